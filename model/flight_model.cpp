@@ -1,0 +1,125 @@
+// The step is written as one straight sequence with exactly the groupings of the model's
+// formulas, into locals first, so that a refused step leaves the record untouched.
+#include "model/flight_model.h"
+
+#include <cmath>
+#include <limits>
+
+namespace korvella {
+
+void SetUp(FlightState& state, const LaunchInputs& inputs) {
+    state.result.clear();
+    state.Pnu = 101325;
+    state.Tnu = 288;
+    state.g = 9.8;
+    state.po1 = 0.0898;
+    state.po = 1.225;
+    state.V2 = inputs.volume;
+    state.P2 = state.Pnu;
+    state.T2 = state.Tnu;
+    state.h = 0;
+    state.kpot = inputs.gasLoss;
+    state.MP = inputs.probeMass;
+    state.MO = inputs.envelopeMass;
+    state.k = inputs.speedPerGram;
+    state.v0 = inputs.horizontalSpeed;
+    state.MH = (state.po1 * state.V2) * 1000;
+    state.s1 = 0;
+    state.tek = 0;
+}
+
+std::string_view DomainLimitName(DomainLimit limit) {
+    switch (limit) {
+        case DomainLimit::kCounter:
+            return "the counter reached 32767";
+        case DomainLimit::kPressureBase:
+            return "the altitude reached the top of the standard atmosphere (pressure zero)";
+        case DomainLimit::kTemperature:
+            return "the air temperature reached absolute zero";
+        case DomainLimit::kNegativeVolume:
+            return "the balloon volume became negative";
+        case DomainLimit::kNonFinite:
+            return "a quantity left the range of a double";
+    }
+    return "unknown limit";
+}
+
+namespace {
+
+// IEEE rounding of a double to single precision, overflowing to infinity like the hardware
+// does, without the undefined behaviour of a C++ cast of an out-of-range value.
+float RoundToSingle(double x) {
+    // FLT_MAX plus half of its last unit: from here on, round-to-nearest gives infinity.
+    constexpr double kOverflow = static_cast<double>(std::numeric_limits<float>::max()) +
+                                 0x1p103;
+    if (std::fabs(x) >= kOverflow) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        return x > 0 ? kInf : -kInf;
+    }
+    return static_cast<float>(x);
+}
+
+bool AllFinite(std::initializer_list<double> values) {
+    for (const double v : values) {
+        if (!std::isfinite(v)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StepResult AdvanceOneSecond(FlightState& state) {
+    if (state.tek == std::numeric_limits<std::int16_t>::max()) {
+        return StepResult::Refused(DomainLimit::kCounter);
+    }
+    const FlightState& s = state;
+    const double P1 = s.P2;
+    const double V1 = s.V2;
+    const float T1 = RoundToSingle(s.T2);
+    const double M = s.MP + s.MO;
+    const double Arh = (s.po * V1) * 1000;
+    const double FL = (Arh - M) - s.MH;
+    const double Vv = s.k * FL;
+    const double h = s.h + Vv;
+    const double Vh = (1.5 * (h / 1000)) + s.v0;
+    const double s1 = s.s1 + Vh;
+    const double T2 = s.Tnu - (0.0065 * h);
+    const double B = 1 - ((0.0065 * h) / s.Tnu);
+    const double E = ((-s.g) * 0.0289644) / ((-8.31) * 0.0065);
+    // NaN fails both comparisons below and is caught by the finiteness check further down.
+    if (B <= 0) return StepResult::Refused(DomainLimit::kPressureBase);
+    if (T2 <= 0) return StepResult::Refused(DomainLimit::kTemperature);
+    if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
+    const double P2 = s.Pnu * std::pow(B, E);
+    const double po = (P2 * 0.0289644) / (8.31 * T2);
+    const float rad = RoundToSingle(std::pow((3 * V1) / (4 * 3.1415), 1.0 / 3));
+    const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
+    const double potgaz = (S * s.kpot) / 1000;
+    const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;
+    // The row shows the volume in litres, so that product must stay finite too.
+    if (!AllFinite({static_cast<double>(T1), M, Arh, FL, Vv, h, Vh, s1, T2, P2, po,
+                    static_cast<double>(rad), S, potgaz, V2, V2 * 1000})) {
+        return StepResult::Refused(DomainLimit::kNonFinite);
+    }
+
+    state.tek = static_cast<std::int16_t>(state.tek + 1);
+    state.P1 = P1;
+    state.V1 = V1;
+    state.T1 = T1;
+    state.M = M;
+    state.Arh = Arh;
+    state.FL = FL;
+    state.Vv = Vv;
+    state.h = h;
+    state.s1 = s1;
+    state.T2 = T2;
+    state.P2 = P2;
+    state.po = po;
+    state.rad = rad;
+    state.S = S;
+    state.potgaz = potgaz;
+    state.V2 = V2;
+    return StepResult::Advanced(Vh);
+}
+
+}  // namespace korvella

@@ -1,0 +1,98 @@
+// The flight model: one record holds every quantity of the flight; SetUp starts a flight from
+// the six launch inputs and AdvanceOneSecond moves it forward by one simulated second. The run
+// control owns the record, steps it once per tick and hands the stepped record to the log for
+// that second's row. No toolkit and no I/O here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvella {
+
+// Every quantity of one flight. Field names, types and order follow the model's own
+// notation; masses in grams, everything else in SI units.
+struct FlightState {
+    double V1 = 0;      // volume at the start of the current second, m^3
+    double V2 = 0;      // volume after the current second, m^3
+    double S = 0;       // envelope surface, m^2
+    double P1 = 0;      // air pressure at the start of the current second, Pa
+    double P2 = 0;      // air pressure at the current altitude, Pa
+    double kpot = 0;    // gas-loss coefficient
+    double potgaz = 0;  // gas lost in the current second
+    double MP = 0;      // probe mass, g
+    double MO = 0;      // envelope mass, g
+    double M = 0;       // MP + MO, g
+    double po1 = 0;     // lifting-gas density, kg/m^3
+    double po = 0;      // air density at the current altitude, kg/m^3
+    float T1 = 0;       // air temperature at the start of the current second, K
+    double T2 = 0;      // air temperature at the current altitude, K
+    double h = 0;       // altitude above the launch point, m
+    double k = 0;       // vertical speed per gram of net lift, (m/s)/g
+    double Tnu = 0;     // sea-level temperature, K
+    double Pnu = 0;     // sea-level pressure, Pa
+    double v0 = 0;      // horizontal speed at the launch altitude, m/s
+    double MH = 0;      // lifting-gas mass, g; fixed for the whole flight
+    double FL = 0;      // net lift, g
+    double g = 0;       // gravitational acceleration, m/s^2
+    double Vv = 0;      // vertical speed, m/s
+    double Arh = 0;     // buoyancy as the mass of displaced air, g
+    double s1 = 0;      // horizontal distance since set-up, m
+    float rad = 0;      // balloon radius, m
+    std::int16_t tek = 0;  // simulated seconds since set-up
+    std::string tekstr;    // the counter as six-digit text (written with the row)
+    std::string result;    // the latest log row
+};
+
+// The six launch inputs, in the order the window's fields give them.
+struct LaunchInputs {
+    double volume = 0;           // m^3
+    double gasLoss = 0;          // gas-loss coefficient
+    double probeMass = 0;        // g
+    double envelopeMass = 0;     // g
+    double speedPerGram = 0;     // (m/s)/g
+    double horizontalSpeed = 0;  // m/s at launch
+};
+
+// The launch inputs a new window shows.
+inline constexpr LaunchInputs kDefaultInputs{0.025, 0.00138, 20, 7, 0.25, 2};
+
+// Starts a new flight. Takes any input; a gas mass beyond the range of a double is kept and
+// the first step refuses it.
+void SetUp(FlightState& state, const LaunchInputs& inputs);
+
+// The edges of the model's domain. A step that would cross one is refused.
+enum class DomainLimit {
+    kCounter,         // the counter would pass 32767
+    kPressureBase,    // 1 - 0.0065 h / Tnu would reach zero or below
+    kTemperature,     // T2 would reach zero or below
+    kNegativeVolume,  // the radius would be taken of a negative volume
+    kNonFinite,       // some quantity, or the volume in litres, would be infinite or not a number
+};
+
+std::string_view DomainLimitName(DomainLimit limit);
+
+// The outcome of one step: either the horizontal speed of the second just taken, or the limit
+// that refused it (the state is then untouched).
+class StepResult {
+public:
+    static constexpr StepResult Advanced(double vh) { return StepResult(vh, false, {}); }
+    static constexpr StepResult Refused(DomainLimit limit) { return StepResult(0, true, limit); }
+
+    constexpr bool advanced() const { return !refused_; }
+    constexpr double Vh() const { return vh_; }
+    constexpr DomainLimit limit() const { return limit_; }
+
+private:
+    constexpr StepResult(double vh, bool refused, DomainLimit limit)
+        : vh_(vh), refused_(refused), limit_(limit) {}
+    double vh_;
+    bool refused_;
+    DomainLimit limit_;
+};
+
+// One simulated second. On success the state holds the new second and the result its
+// horizontal speed; on refusal the state is exactly as it was.
+StepResult AdvanceOneSecond(FlightState& state);
+
+}  // namespace korvella

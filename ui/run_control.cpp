@@ -1,0 +1,79 @@
+#include "ui/run_control.h"
+
+#include <utility>
+
+namespace korvella {
+
+RunControl::RunControl(WindowPort& window, NumberFormat format)
+    : window_(window), format_(std::move(format)), separator_{format_.decimalSeparator} {}
+
+void RunControl::OnOpen() {
+    window_.SetStartEnabled(false);
+    window_.SetTimerEnabled(false);
+    window_.SetTimerPeriod(period_);
+}
+
+void RunControl::OnEnterData() {
+    window_.ClearLog();
+    const LaunchInputs inputs{
+        .volume = ReadNumber(window_.FieldText(Field::kText3)),
+        .gasLoss = ReadNumber(window_.FieldText(Field::kText4)),
+        .probeMass = ReadNumber(window_.FieldText(Field::kText5)),
+        .envelopeMass = ReadNumber(window_.FieldText(Field::kText6)),
+        .speedPerGram = ReadNumber(window_.FieldText(Field::kText7)),
+        .horizontalSpeed = ReadNumber(window_.FieldText(Field::kText8)),
+    };
+    SetUp(flight_, inputs);
+    lastRefusal_.reset();
+    window_.SetStartEnabled(true);
+    if (state_ == RunState::kNotSetUp) state_ = RunState::kReady;
+}
+
+void RunControl::OnStart() {
+    // Before the first set-up the button is disabled; a stray call changes nothing.
+    if (state_ != RunState::kReady) return;
+    SetRunning(true);
+}
+
+void RunControl::OnStop() {
+    if (state_ != RunState::kRunning) return;
+    SetRunning(false);
+}
+
+void RunControl::OnTickDurationChanged() {
+    const auto value = ReadWholeNumber(window_.FieldText(Field::kText2), format_);
+    // A half-typed, foreign or negative text keeps the period the timer has.
+    if (!value || *value < 0) return;
+    period_ = Milliseconds{*value};
+    pacer_.Rearm();
+    window_.SetTimerPeriod(period_);
+}
+
+int RunControl::OnTimer(TickPacer::Clock::time_point now) {
+    if (state_ != RunState::kRunning) return 0;
+    const int due = pacer_.Due(now, period_);
+    int written = 0;
+    while (written < due && OnTick()) ++written;
+    return written;
+}
+
+bool RunControl::OnTick() {
+    if (state_ != RunState::kRunning) return false;
+    const StepResult step = AdvanceOneSecond(flight_);
+    if (!step.advanced()) {
+        lastRefusal_ = step.limit();
+        SetRunning(false);
+        return false;
+    }
+    window_.AddLogRowAtTop(FormatLogRow(flight_, step.Vh(), separator_));
+    window_.SetHeaderText(kLogHeader);
+    return true;
+}
+
+void RunControl::SetRunning(bool running) {
+    state_ = running ? RunState::kRunning : RunState::kReady;
+    if (running) pacer_.Rearm();
+    window_.SetTimerEnabled(running);
+}
+
+}  // namespace korvella

@@ -1,0 +1,36 @@
+// The little of the window that the run control needs, so that the whole behaviour runs and is
+// tested without a toolkit: read a field, clear the log or add a row at its top, write the
+// header, enable Start, and set the timer's enabled state and period. The Qt window implements
+// it; tests implement it with plain strings.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace korvella {
+
+// The window's text fields, by their control names.
+enum class Field { kText1, kText2, kText3, kText4, kText5, kText6, kText7, kText8, kText9 };
+
+using Milliseconds = std::chrono::milliseconds;
+
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+
+    // The current text of a field, UTF-8.
+    virtual std::string FieldText(Field field) const = 0;
+    // Empties the log field.
+    virtual void ClearLog() = 0;
+    // Puts a row, CR and LF before whatever the log field holds, without rewriting the rest.
+    virtual void AddLogRowAtTop(std::string_view row) = 0;
+    // Writes the header field.
+    virtual void SetHeaderText(std::string_view text) = 0;
+    virtual void SetStartEnabled(bool enabled) = 0;
+    // The timer ticks while it is enabled and its period is above zero.
+    virtual void SetTimerEnabled(bool enabled) = 0;
+    virtual void SetTimerPeriod(Milliseconds period) = 0;
+};
+
+}  // namespace korvella
