@@ -1,1 +1,270 @@
+// The window's behaviour through a fake window: run states, rows, the tick duration, refused
+// ticks and the pace of late timer events.
+#include "ui/run_control.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_window.h"
+
+namespace korvella {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = TickPacer::Clock;
+
+const NumberFormat kEnglish{".", ",", "-", "+"};
+
+class RunControlTest : public testing::Test {
+protected:
+    RunControlTest() : control(window, kEnglish) { control.OnOpen(); }
+
+    // The rows an undisturbed default flight writes, computed straight from the model and log.
+    static std::vector<std::string> ExpectedRows(int count) {
+        FlightState s;
+        korvella::SetUp(s, kDefaultInputs);
+        std::vector<std::string> rows;
+        for (int i = 0; i < count; ++i) {
+            const StepResult step = AdvanceOneSecond(s);
+            rows.push_back(FormatLogRow(s, step.Vh(), DecimalSeparator{"."}));
+        }
+        return rows;
+    }
+
+    void EditTickDuration(const std::string& text) {
+        window.fields[Field::kText2] = text;
+        control.OnTickDurationChanged();
+    }
+
+    FakeWindow window;
+    RunControl control;
+};
+
+TEST_F(RunControlTest, OpensNotSetUpWithStartDisabledAndAHundredMillisecondPeriod) {
+    EXPECT_EQ(control.state(), RunState::kNotSetUp);
+    EXPECT_FALSE(window.startEnabled);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(window.period, 100ms);
+    EXPECT_EQ(window.fields[Field::kText2], "1000");  // shown, but not applied until edited
+}
+
+TEST_F(RunControlTest, NothingIsWrittenBeforeSetUpWhateverIsPressed) {
+    control.OnStop();
+    control.OnStart();
+    EXPECT_FALSE(control.OnTick());
+    EXPECT_EQ(control.OnTimer(Clock::now()), 0);
+    EXPECT_EQ(control.state(), RunState::kNotSetUp);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_TRUE(window.rows.empty());
+    EXPECT_TRUE(window.header.empty());
+}
+
+enum class Click { kEnter, kStart, kStop };
+
+struct TransitionCase {
+    const char* name;
+    std::vector<Click> clicks;
+    RunState state;
+    bool startEnabled;
+    bool timerEnabled;
+};
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
+class Transitions : public RunControlTest, public testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(Transitions, EndInTheExpectedState) {
+    for (const Click click : GetParam().clicks) {
+        switch (click) {
+            case Click::kEnter: control.OnEnterData(); break;
+            case Click::kStart: control.OnStart(); break;
+            case Click::kStop: control.OnStop(); break;
+        }
+    }
+    EXPECT_EQ(control.state(), GetParam().state);
+    EXPECT_EQ(window.startEnabled, GetParam().startEnabled);
+    EXPECT_EQ(window.timerEnabled, GetParam().timerEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Transitions,
+    testing::Values(
+        TransitionCase{"StopBeforeSetUp", {Click::kStop}, RunState::kNotSetUp, false, false},
+        TransitionCase{"StartBeforeSetUp", {Click::kStart}, RunState::kNotSetUp, false, false},
+        TransitionCase{"EnterData", {Click::kEnter}, RunState::kReady, true, false},
+        TransitionCase{"StopWhenReady", {Click::kEnter, Click::kStop}, RunState::kReady, true,
+                       false},
+        TransitionCase{"Start", {Click::kEnter, Click::kStart}, RunState::kRunning, true, true},
+        TransitionCase{"StartTwice",
+                       {Click::kEnter, Click::kStart, Click::kStart},
+                       RunState::kRunning, true, true},
+        TransitionCase{"Stop",
+                       {Click::kEnter, Click::kStart, Click::kStop},
+                       RunState::kReady, true, false},
+        TransitionCase{"EnterWhileRunningKeepsRunning",
+                       {Click::kEnter, Click::kStart, Click::kEnter},
+                       RunState::kRunning, true, true},
+        TransitionCase{"EnterWhenReadyStaysReady",
+                       {Click::kEnter, Click::kEnter},
+                       RunState::kReady, true, false},
+        TransitionCase{"StartAfterStop",
+                       {Click::kEnter, Click::kStart, Click::kStop, Click::kStart},
+                       RunState::kRunning, true, true}),
+    [](const testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, TwoTicksPutTheNewestRowFirstAndWriteTheHeader) {
+    control.OnEnterData();
+    control.OnStart();
+    ASSERT_TRUE(control.OnTick());
+    ASSERT_TRUE(control.OnTick());
+    const auto expected = ExpectedRows(2);
+    EXPECT_EQ(window.LogText(), expected[1] + "\r\n" + expected[0] + "\r\n");
+    EXPECT_EQ(window.header, kLogHeader);
+}
+
+TEST_F(RunControlTest, StopThenStartContinuesTheCounter) {
+    control.OnEnterData();
+    control.OnStart();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(control.OnTick());
+    control.OnStop();
+    EXPECT_FALSE(control.OnTick());  // no ticks while stopped
+    control.OnStart();
+    ASSERT_TRUE(control.OnTick());
+    const auto expected = ExpectedRows(4);
+    ASSERT_EQ(window.rows.size(), 4u);
+    EXPECT_EQ(window.rows.back(), expected[3]);
+    EXPECT_EQ(window.rows.back().substr(0, 6), "000004");
+}
+
+TEST_F(RunControlTest, EnterDataWhileRunningEmptiesTheLogAndStartsAgainAtOne) {
+    window.fields[Field::kText5] = "25";  // a different flight first
+    control.OnEnterData();
+    control.OnStart();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(control.OnTick());
+    window.fields[Field::kText5] = "20";
+    control.OnEnterData();
+    EXPECT_TRUE(window.LogText().empty());
+    EXPECT_EQ(window.header, kLogHeader);  // the header stays
+    ASSERT_TRUE(control.OnTick());
+    EXPECT_EQ(window.LogText(), ExpectedRows(1)[0] + "\r\n");
+}
+
+TEST_F(RunControlTest, TextTypedIntoTheLogStaysBelowLaterRows) {
+    control.OnEnterData();
+    control.OnStart();
+    ASSERT_TRUE(control.OnTick());
+    window.TypeIntoLog("note");
+    ASSERT_TRUE(control.OnTick());
+    const auto expected = ExpectedRows(2);
+    EXPECT_EQ(window.LogText(), expected[1] + "\r\n" + expected[0] + "\r\nnote");
+}
+
+TEST_F(RunControlTest, LaunchFieldsAreReadLeniently) {
+    window.fields[Field::kText3] = " 0.025 m3";
+    window.fields[Field::kText5] = "2 0";
+    window.fields[Field::kText7] = "0.25,0";
+    control.OnEnterData();
+    control.OnStart();
+    ASSERT_TRUE(control.OnTick());
+    EXPECT_EQ(window.rows.front(), ExpectedRows(1)[0]);
+}
+
+struct PeriodCase {
+    const char* name;
+    std::vector<std::string> edits;
+    long long period;
+};
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
+class TickDuration : public RunControlTest, public testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(TickDuration, SetsOrKeepsThePeriod) {
+    for (const std::string& text : GetParam().edits) EditTickDuration(text);
+    EXPECT_EQ(control.period(), Milliseconds(GetParam().period));
+    EXPECT_EQ(window.period, Milliseconds(GetParam().period));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TickDuration,
+    testing::Values(PeriodCase{"Valid", {"250"}, 250}, PeriodCase{"Invalid", {"abc"}, 100},
+                    PeriodCase{"EmptyWhileTyping", {"5", "", "50"}, 50},
+                    PeriodCase{"Negative", {"20", "-5"}, 20},
+                    PeriodCase{"MinusWhileTyping", {"-"}, 100},
+                    PeriodCase{"Zero", {"0"}, 0}, PeriodCase{"RoundedHalfToEven", {"2.5"}, 2},
+                    PeriodCase{"Largest", {"32767"}, 32767},
+                    PeriodCase{"TooLarge", {"30", "32768"}, 30},
+                    PeriodCase{"Exponent", {"1e9"}, 100}),
+    [](const testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, ZeroPeriodPausesTicksAndAPositiveOneResumes) {
+    control.OnEnterData();
+    control.OnStart();
+    EditTickDuration("0");
+    EXPECT_EQ(control.state(), RunState::kRunning);
+    EXPECT_TRUE(window.timerEnabled);
+    EXPECT_EQ(control.OnTimer(Clock::now()), 0);
+    EXPECT_TRUE(window.rows.empty());
+    EditTickDuration("5");
+    EXPECT_EQ(control.OnTimer(Clock::now()), 1);
+    EXPECT_EQ(window.rows.size(), 1u);
+}
+
+TEST_F(RunControlTest, RefusedTickStopsTheTimerAndLeavesTheLog) {
+    window.fields[Field::kText3] = "1e308";  // the gas mass overflows
+    control.OnEnterData();
+    control.OnStart();
+    window.TypeIntoLog("kept");
+    EXPECT_FALSE(control.OnTick());
+    EXPECT_EQ(window.LogText(), "kept");
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_EQ(control.state(), RunState::kReady);
+    EXPECT_EQ(control.lastRefusal(), DomainLimit::kNonFinite);
+    control.OnStart();  // pressing Start again meets the same limit
+    EXPECT_EQ(control.OnTimer(Clock::now()), 0);
+    EXPECT_EQ(control.state(), RunState::kReady);
+}
+
+TEST_F(RunControlTest, WholeFlightStopsAtTheCounterLimitWithStartStillEnabled) {
+    control.OnEnterData();
+    control.OnStart();
+    int written = 0;
+    while (control.OnTick()) ++written;
+    EXPECT_EQ(written, 32767);
+    EXPECT_EQ(window.rows.size(), 32767u);
+    EXPECT_EQ(window.rows.back().substr(0, 6), "032767");
+    EXPECT_EQ(control.lastRefusal(), DomainLimit::kCounter);
+    EXPECT_EQ(control.state(), RunState::kReady);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_FALSE(window.timerEnabled);
+}
+
+TEST_F(RunControlTest, LateTimerEventMakesUpTheSecondsThatFellDue) {
+    EditTickDuration("2");
+    control.OnEnterData();
+    control.OnStart();
+    const Clock::time_point t0 = Clock::now();
+    EXPECT_EQ(control.OnTimer(t0), 1);
+    EXPECT_EQ(control.OnTimer(t0 + 2ms), 1);
+    EXPECT_EQ(control.OnTimer(t0 + 10ms), 4);  // three events were missed
+    EXPECT_EQ(window.rows.size(), 6u);
+    const auto expected = ExpectedRows(6);
+    EXPECT_EQ(window.rows, expected);  // each second has its own row, in order
+}
+
+TEST_F(RunControlTest, BurstStopsAtARefusedSecond) {
+    window.fields[Field::kText4] = "1e6";  // the volume turns negative after one second
+    EditTickDuration("1");
+    control.OnEnterData();
+    control.OnStart();
+    const Clock::time_point t0 = Clock::now();
+    EXPECT_EQ(control.OnTimer(t0), 1);
+    EXPECT_EQ(control.OnTimer(t0 + 20ms), 0);
+    EXPECT_EQ(window.rows.size(), 1u);
+    EXPECT_EQ(control.lastRefusal(), DomainLimit::kNegativeVolume);
+    EXPECT_FALSE(window.timerEnabled);
+}
+
+}  // namespace
+}  // namespace korvella
