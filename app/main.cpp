@@ -1,1 +1,51 @@
-int main() { return 0; }
+// Korvella: opens the window and runs until it is closed. Without a display to open it on, it
+// says so on stderr and exits with status 1 instead of letting the toolkit abort.
+#include <QApplication>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/qt/form1.h"
+
+namespace {
+
+bool startingUp = true;
+QtMessageHandler toolkitHandler = nullptr;
+
+void NoDisplay(const char* detail) {
+    std::fprintf(stderr,
+                 "korvella: cannot open a window: %s\n"
+                 "korvella: run it on a desktop, or set DISPLAY (X11) or WAYLAND_DISPLAY.\n",
+                 detail);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// While the application starts, a fatal message can only be the platform plugin failing to
+// reach the display.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (startingUp && type == QtFatalMsg) NoDisplay("no usable display connection");
+    if (toolkitHandler != nullptr) {
+        toolkitHandler(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    toolkitHandler = qInstallMessageHandler(OnToolkitMessage);
+    QApplication app(argc, argv);
+    startingUp = false;
+    QApplication::setApplicationName(QStringLiteral("korvella"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvella.Korvella"));
+
+    korvella::Form1 form;
+    form.show();
+    return QApplication::exec();
+}

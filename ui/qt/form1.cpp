@@ -1,0 +1,287 @@
+#include "ui/qt/form1.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "ui/qt/locale_format.h"
+
+// The icon's pixels, as XPM arrays.
+#include "ui/qt/icons/korvella-16.xpm"
+#include "ui/qt/icons/korvella-32.xpm"
+
+namespace korvella {
+
+using Kind = ControlLayout::Kind;
+
+// clang-format off
+const std::array<ControlLayout, 20> kForm1Layout{{
+    {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, "Начальные данные", 3, {}, {},
+     "Начальные данные полёта"},
+    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, "Объем шара, м3", 4, "Text3", {}, {}},
+    {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, "0.025", 5, {}, {},
+     "Объём шара при пуске, кубические метры"},
+    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, "Потеря газа, г/м2 с", 6, "Text4", {}, {}},
+    {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, "0.00138", 7, {}, {},
+     "Потеря газа через оболочку, граммы с квадратного метра в секунду"},
+    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, "Масса зонда, г", 8, "Text5", {}, {}},
+    {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, "20", 9, {}, {},
+     "Масса зонда, граммы"},
+    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, "Масса оболочки, г", 10, "Text6", {}, {}},
+    {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, "7", 11, {}, {},
+     "Масса оболочки, граммы"},
+    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, "k, м/с за грамм", 12, "Text7", {}, {}},
+    {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, "0.25", 13, {}, {},
+     "Вертикальная скорость на грамм подъёмной силы, метры в секунду"},
+    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, "Vh0, м/с", 14, "Text8", {}, {}},
+    {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, "2", 15, {}, {},
+     "Горизонтальная скорость при пуске, метры в секунду"},
+    {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, "Ввод данных и исходных значений",
+     17, {}, {}, "Начать полёт заново с данными из полей"},
+    {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, "длительность секунды в мс.", 18,
+     "Text2", {}, {}},
+    {"Text2",    Kind::kField,  false, 12240,  720,  1095,  285, "1000", 1, {}, {},
+     "Сколько миллисекунд длится одна секунда полёта"},
+    {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, "Пуск", 2, {}, {},
+     "Запустить полёт или продолжить его после остановки"},
+    {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, "Стоп", 16, {}, {},
+     "Остановить полёт"},
+    {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, "Заголовок журнала",
+     "Названия столбцов журнала"},
+    {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, "Журнал полёта",
+     "Строки журнала, по одной на секунду полёта, новая строка сверху"},
+}};
+// clang-format on
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect PixelRect(const ControlLayout& control) {
+    return {control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
+            control.width / kTwipsPerPixel, control.height / kTwipsPerPixel};
+}
+
+// A push button whose caption wraps onto further lines when it is wider than the button: the
+// Enter-data caption needs three.
+class WrappingButton final : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = std::exchange(option.text, QString());
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect contents =
+            style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap, option.palette,
+                             isEnabled(), caption, QPalette::ButtonText);
+    }
+};
+
+QWidget* Create(const ControlLayout& control, QWidget* parent) {
+    const QString text = Utf8(control.text);
+    switch (control.kind) {
+        case Kind::kFrame:
+            return new QGroupBox(text, parent);
+        case Kind::kLabel: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            return label;
+        }
+        case Kind::kField: {
+            auto* field = new QLineEdit(text, parent);
+            field->setMaxLength(std::numeric_limits<int>::max());
+            return field;
+        }
+        case Kind::kLog: {
+            auto* log = new QPlainTextEdit(text, parent);
+            log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            log->setTabChangesFocus(true);
+            // A row a tick for as long as the flight runs: an undo history of every row would
+            // grow without end.
+            log->setUndoRedoEnabled(false);
+            return log;
+        }
+        case Kind::kButton: {
+            auto* button = new WrappingButton(text, parent);
+            button->setAutoDefault(false);
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QFont Form1Font() {
+    // A condensed face keeps the labels on one line within their 17-pixel-high places and lets
+    // the tick-duration caption take two lines within its 25 pixels.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(10);
+    return font;
+}
+
+QIcon Form1Icon() {
+    QIcon icon;
+    icon.addPixmap(QPixmap(korvella_32_xpm));
+    icon.addPixmap(QPixmap(korvella_16_xpm));
+    return icon;
+}
+
+Form1::Form1(QWidget* parent) : Form1(NumberFormatOf(QLocale::system()), parent) {}
+
+Form1::Form1(NumberFormat format, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      control_(*this, std::move(format)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Корвелла"));
+    setWindowIcon(Form1Icon());
+    setFont(Form1Font());
+    setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+
+    QHash<QString, QWidget*> byName;
+    QWidget* frame = nullptr;
+    for (const ControlLayout& control : kForm1Layout) {
+        QWidget* widget = Create(control, control.inFrame ? frame : this);
+        widget->setObjectName(Utf8(control.name));
+        widget->setGeometry(PixelRect(control));
+        if (!control.accessibleName.empty())
+            widget->setAccessibleName(Utf8(control.accessibleName));
+        if (!control.description.empty()) {
+            widget->setAccessibleDescription(Utf8(control.description));
+        }
+        if (control.kind == Kind::kFrame) frame = widget;
+        byName.insert(widget->objectName(), widget);
+    }
+    for (const ControlLayout& control : kForm1Layout) {
+        if (control.buddy.empty()) continue;
+        auto* label = static_cast<QLabel*>(byName.value(Utf8(control.name)));
+        QWidget* field = byName.value(Utf8(control.buddy));
+        label->setBuddy(field);
+        field->setAccessibleName(label->text());
+    }
+
+    const auto named = [&byName](const char* name) { return byName.value(QLatin1String(name)); };
+    text1_ = static_cast<QPlainTextEdit*>(named("Text1"));
+    for (std::size_t i = 0; i < lineFields_.size(); ++i) {
+        lineFields_[i] = static_cast<QLineEdit*>(byName.value(QStringLiteral("Text%1").arg(i + 2)));
+    }
+    command1_ = static_cast<QPushButton*>(named("Command1"));
+    command2_ = static_cast<QPushButton*>(named("Command2"));
+    command3_ = static_cast<QPushButton*>(named("Command3"));
+
+    // The order of focus follows the tab places; labels and the frame hold theirs but take no
+    // focus.
+    std::vector<const ControlLayout*> focusable;
+    for (const ControlLayout& control : kForm1Layout) {
+        if (control.kind != Kind::kLabel && control.kind != Kind::kFrame)
+            focusable.push_back(&control);
+    }
+    std::ranges::sort(focusable, {}, &ControlLayout::tab);
+    for (std::size_t i = 1; i < focusable.size(); ++i) {
+        setTabOrder(byName.value(Utf8(focusable[i - 1]->name)),
+                    byName.value(Utf8(focusable[i]->name)));
+    }
+    text1_->setFocus();
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setTimerType(Qt::PreciseTimer);
+    control_.OnOpen();
+
+    // Connected once the opening texts stand: Text2's "1000" is applied only when the user
+    // changes it, so until then a simulated second lasts the opening 100 ms.
+    connect(command3_, &QPushButton::clicked, this, [this] { control_.OnEnterData(); });
+    connect(command1_, &QPushButton::clicked, this, [this] { control_.OnStart(); });
+    connect(command2_, &QPushButton::clicked, this, [this] { control_.OnStop(); });
+    connect(lineFields_[0], &QLineEdit::textChanged, this,
+            [this] { control_.OnTickDurationChanged(); });
+    connect(&timer1_, &QTimer::timeout, this,
+            [this] { control_.OnTimer(TickPacer::Clock::now()); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+    }
+}
+
+std::string Form1::FieldText(Field field) const {
+    if (field == Field::kText1) {
+        QString text = text1_->toPlainText();
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        return text.toStdString();
+    }
+    const auto index = static_cast<std::size_t>(field) - static_cast<std::size_t>(Field::kText2);
+    return lineFields_[index]->text().toStdString();
+}
+
+void Form1::ClearLog() {
+    text1_->clear();
+}
+
+void Form1::AddLogRowAtTop(std::string_view row) {
+    QScrollBar* scroll = text1_->verticalScrollBar();
+    const int before = scroll->value();
+    const int linesBefore = scroll->maximum();
+    QTextCursor cursor(text1_->document());
+    cursor.movePosition(QTextCursor::Start);
+    // The line break makes the row a block of its own above the older text.
+    cursor.insertText(Utf8(row) + u'\n');
+    // At the top the newest row stays in view; further down, the rows the user reads stay put.
+    if (before != scroll->minimum()) scroll->setValue(before + scroll->maximum() - linesBefore);
+}
+
+void Form1::SetHeaderText(std::string_view text) {
+    lineFields_.back()->setText(Utf8(text));
+}
+
+void Form1::SetStartEnabled(bool enabled) {
+    command1_->setEnabled(enabled);
+}
+
+void Form1::SetTimerEnabled(bool enabled) {
+    timerEnabled_ = enabled;
+    ApplyTimer();
+}
+
+void Form1::SetTimerPeriod(Milliseconds period) {
+    timerPeriod_ = period;
+    ApplyTimer();
+}
+
+void Form1::ApplyTimer() {
+    if (!timerEnabled_ || timerPeriod_ <= Milliseconds::zero()) {
+        timer1_.stop();
+    } else if (!timer1_.isActive() || timer1_.intervalAsDuration() != timerPeriod_) {
+        timer1_.start(timerPeriod_);
+    }
+}
+
+}  // namespace korvella

@@ -1,0 +1,92 @@
+// Form1, the program's one window: the launch inputs in the "Начальные данные" frame on the
+// upper left, the tick duration with Start and Stop on the upper right, the header line and the
+// log across the full width below. Every control keeps its classic name (Text1..Text9,
+// Command1..Command3, Label1..Label7, Frame1, Timer1) as its Qt object name.
+//
+// The window is the toolkit side of the run control: clicks, every change of the tick-duration
+// field and the timer's events go to the RunControl it owns (and with it the flight), and the
+// run control writes back through the WindowPort calls.
+//
+//   Command3/Command1/Command2 clicked, Text2 changed, Timer1 timeout -> RunControl
+//   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / Timer1
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <string_view>
+
+#include "ui/run_control.h"
+#include "ui/window_port.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace korvella {
+
+// One control of the window: where it stands and what it shows when the window opens. Places
+// and sizes are in twips, those of Frame1's controls relative to the frame.
+struct ControlLayout {
+    enum class Kind { kFrame, kLabel, kField, kLog, kButton };
+
+    std::string_view name;
+    Kind kind;
+    bool inFrame;
+    int left, top, width, height;
+    std::string_view text;            // caption or opening text, UTF-8
+    int tab;                          // place in the order of focus
+    std::string_view buddy;           // labels: the field they name
+    std::string_view accessibleName;  // for controls that have no caption or label of their own
+    std::string_view description;     // what a screen reader says about the control
+};
+
+inline constexpr int kTwipsPerPixel = 15;  // 96 dpi
+inline constexpr int kClientWidthTwips = 14925;
+inline constexpr int kClientHeightTwips = 7665;
+
+// Every control, in the order the window creates them.
+extern const std::array<ControlLayout, 20> kForm1Layout;
+
+class Form1 final : public QWidget, public WindowPort {
+  public:
+    // Reads the tick-duration field in the user's number format and writes the log's
+    // unrounded columns with its decimal separator.
+    explicit Form1(QWidget* parent = nullptr);
+    // The same in a given number format.
+    explicit Form1(NumberFormat format, QWidget* parent = nullptr);
+
+    // The run control behind the window: its state, period and flight.
+    const RunControl& runControl() const { return control_; }
+
+    std::string FieldText(Field field) const override;
+    void ClearLog() override;
+    void AddLogRowAtTop(std::string_view row) override;
+    void SetHeaderText(std::string_view text) override;
+    void SetStartEnabled(bool enabled) override;
+    void SetTimerEnabled(bool enabled) override;
+    void SetTimerPeriod(Milliseconds period) override;
+
+  private:
+    // Starts, restarts or stops Timer1 to match the enabled state and period.
+    void ApplyTimer();
+
+    QPlainTextEdit* text1_ = nullptr;
+    std::array<QLineEdit*, 8> lineFields_{};  // Text2 .. Text9
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QTimer timer1_{this};
+    bool timerEnabled_ = false;
+    Milliseconds timerPeriod_{0};
+    RunControl control_;
+};
+
+// The window's font: one face and size for every control, small enough that every caption and
+// label shows whole within its place.
+QFont Form1Font();
+
+// The window's icon, 32 x 32 and 16 x 16 pixels in the 16-colour palette.
+QIcon Form1Icon();
+
+}  // namespace korvella
