@@ -11,6 +11,7 @@ packages=(
     xvfb xauth xdotool xclip x11-utils
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
+    libxml2-utils
 )
 
 # One dpkg query for all; a package dpkg has never heard of is missing from its answer.

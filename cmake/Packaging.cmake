@@ -1,0 +1,43 @@
+# The Debian package: `cpack -G DEB` in the build directory packs what `cmake --install` installs,
+# under /usr. Its Depends line is not written by hand: dpkg-shlibdeps derives it from the libraries
+# the installed binaries actually link, so it stays right when a link changes.
+
+set(KORVELLA_PACKAGE_MAINTAINER "Korvella maintainers <maintainers@users.noreply.c-seed-047e152f.example>"
+    CACHE STRING "Maintainer field of the Debian package: a name and an e-mail address")
+
+# Hand every value to CPack as written, so the regular expressions and the multi-line description
+# need no second layer of escaping.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvella)
+set(CPACK_PACKAGE_VENDOR "Korvella developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KORVELLA_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of a small hydrogen balloon's free flight")
+# Debian's extended description: paragraphs are separated by a line holding a lone dot.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Korvella simulates the free flight of a small hydrogen balloon carrying a probe,\n"
+    "one simulated second at a time. The user enters the balloon's volume, its gas\n"
+    "loss, the masses of probe and envelope, the speed gained per gram of lift and\n"
+    "the initial horizontal speed; every second then adds a row with altitude, air\n"
+    "pressure and temperature, volume, lift, speeds and distance to the flight log.\n"
+    ".\n"
+    "The window is in Russian. The flightlog command prints the same log for batch\n"
+    "use.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KORVELLA_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+# The source tarball must not sweep up build trees or the repository's history.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/fuzz-out/")
+
+include(CPack)

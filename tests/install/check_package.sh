@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Packs the Debian package from the build tree, unpacks it into a scratch root the way dpkg
+# would, and checks what a user's system would receive: every file in its place and nothing
+# else, runnable stripped programs, a launcher whose program and icon exist, valid desktop data
+# and a Depends line that dpkg-shlibdeps derived from the binaries.
+set -euo pipefail
+
+cpack= config= work= id= programs= icon_sizes=
+while (($#)); do
+    case $1 in
+        --cpack) cpack=$2 ;;
+        --config) config=$2 ;;
+        --work) work=$2 ;;
+        --id) id=$2 ;;
+        --programs) programs=$2 ;;
+        --icon-sizes) icon_sizes=$2 ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+IFS=';' read -r -a programs <<<"$programs"
+IFS=';' read -r -a icon_sizes <<<"$icon_sizes"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+rm -rf -- "$work"
+mkdir -p -- "$work/out" "$work/root"
+"$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack could not build the package" >&2
+    exit 1
+}
+debs=("$work"/out/*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    echo "FAIL: expected one .deb in $work/out, found: ${debs[*]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+echo "package: $deb"
+
+# ---- Control fields -------------------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+arch=$(dpkg --print-architecture)
+[[ $(field Package) == korvella ]] && pass "Package korvella" || fail "Package is '$(field Package)'"
+[[ $(field Architecture) == "$arch" ]] && pass "Architecture $arch" ||
+    fail "Architecture is '$(field Architecture)', not $arch"
+[[ $(field Section) == science ]] && pass "Section science" || fail "Section is '$(field Section)'"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^\>@]+@[^\>]+\>$ ]] && pass "Maintainer '$(field Maintainer)'" ||
+    fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
+[[ -n $(field Description) ]] && pass "Description present" || fail "no Description"
+
+# dpkg-shlibdeps writes versioned entries (libc6 (>= 2.34)); a hand-written list would not
+# normally carry the minimum versions of every library.
+depends=$(field Depends)
+echo "Depends: $depends"
+grep -q 'Depends:' <(dpkg-deb -I "$deb") || fail "dpkg -I shows no Depends line"
+expected_libs=(libc6 libstdc++6 libqt6core6)
+if [[ " ${programs[*]} " == *" korvella "* ]]; then expected_libs+=(libqt6gui6 libqt6widgets6); fi
+for lib in "${expected_libs[@]}"; do
+    if [[ ", $depends," =~ ,\ $lib\ \(\>=\ [^\)]+\), ]]; then
+        pass "Depends has $lib with a minimum version"
+    else
+        fail "Depends lacks a versioned $lib"
+    fi
+done
+
+# ---- Files ----------------------------------------------------------------------------------
+# Everything a user receives, and nothing more: a stray install rule (a static library, a
+# header, a helper tool) shows up here as an unexpected file.
+expected=()
+for p in "${programs[@]}"; do expected+=("./usr/bin/$p"); done
+expected+=("./usr/share/applications/$id.desktop"
+           "./usr/share/metainfo/$id.metainfo.xml"
+           "./usr/share/icons/hicolor/scalable/apps/$id.svg"
+           "./usr/share/doc/korvella/copyright")
+for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
+
+listing=$(dpkg-deb -c "$deb")
+actual=$(awk '$1 !~ /^d/ { print $NF }' <<<"$listing" | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [[ $actual == "$wanted" ]]; then
+    pass "file list is exactly the expected ${#expected[@]} files"
+else
+    fail "file list differs (< missing, > unexpected):"
+    diff <(echo "$wanted") <(echo "$actual") | grep '^[<>]' >&2 || true
+fi
+if awk '{ print $2 }' <<<"$listing" | grep -qv '^root/root$'; then
+    fail "some entries are not owned by root/root"
+else
+    pass "every entry owned by root/root"
+fi
+
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+
+mode() { stat -c %a "$1"; }
+for f in "${expected[@]}"; do
+    path=$root/${f#./}
+    [[ -f $path ]] || continue
+    want=644
+    [[ $f == ./usr/bin/* ]] && want=755
+    [[ $(mode "$path") == "$want" ]] || fail "$f has mode $(mode "$path"), not $want"
+done
+
+for p in "${programs[@]}"; do
+    bin=$root/usr/bin/$p
+    [[ -x $bin ]] || { fail "usr/bin/$p missing or not executable"; continue; }
+    description=$(file -b "$bin")
+    [[ $description == ELF* && $description == *", stripped"* ]] && pass "usr/bin/$p is a stripped ELF" ||
+        fail "usr/bin/$p: $description"
+    # A run path into the build tree would make the installed program load the developer's
+    # libraries, or none.
+    if readelf -d "$bin" | grep -qE '\((RPATH|RUNPATH)\)'; then
+        fail "usr/bin/$p carries a run path: $(readelf -d "$bin" | grep -E 'RPATH|RUNPATH')"
+    else
+        pass "usr/bin/$p has no run path"
+    fi
+done
+
+# The packed, stripped flightlog still computes the first second of the default flight.
+flightlog_out=$(LC_ALL=C "$root/usr/bin/flightlog" 1 0.025 0.00138 20 7 0.25 2 2>&1) ||
+    fail "packed flightlog failed: $flightlog_out"
+first_second='000001      0      101320      14      25      1.38      0.345000000000001      2      2'
+if tr -d '\r' <<<"$flightlog_out" | grep -qxF "$first_second"; then
+    pass "packed flightlog prints the first second"
+else
+    fail "packed flightlog printed: $flightlog_out"
+fi
+
+# ---- Launcher, icons, description -----------------------------------------------------------
+entry=$root/usr/share/applications/$id.desktop
+if [[ -f $entry ]]; then
+    desktop-file-validate "$entry" && pass "installed entry validates" || fail "installed entry invalid"
+    key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
+    [[ $(key Icon) == "$id" ]] && pass "Icon=$id" || fail "Icon is '$(key Icon)', not $id"
+    exec_program=$(key Exec | awk '{ print $1 }')
+    [[ $exec_program != */* && -x $root/usr/bin/$exec_program ]] &&
+        pass "Exec runs usr/bin/$exec_program from PATH" ||
+        fail "Exec '$(key Exec)' names no packaged program in usr/bin"
+fi
+
+for s in "${icon_sizes[@]}"; do
+    png=$root/usr/share/icons/hicolor/${s}x${s}/apps/$id.png
+    [[ -f $png ]] || continue
+    description=$(file -b "$png")
+    [[ $description == "PNG image data, $s x $s,"* ]] && pass "${s}x$s icon is a $s px PNG" ||
+        fail "${s}x$s icon: $description"
+done
+svg=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+if [[ -f $svg ]]; then
+    [[ $(file -b "$svg") == "SVG Scalable Vector Graphics image"* ]] && pass "scalable icon is SVG" ||
+        fail "scalable icon: $(file -b "$svg")"
+fi
+
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+if [[ -f $metainfo ]]; then
+    appstreamcli validate --no-net "$metainfo" && pass "installed metainfo validates" ||
+        fail "installed metainfo invalid"
+    grep -q "<id>$id</id>" "$metainfo" && pass "metainfo id $id" || fail "metainfo id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" &&
+        pass "metainfo launches $id.desktop" || fail "metainfo launchable is not $id.desktop"
+    for p in "${programs[@]}"; do
+        grep -q "<binary>$p</binary>" "$metainfo" && pass "metainfo provides $p" ||
+            fail "metainfo does not provide $p"
+    done
+fi
+
+if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all package checks passed"
