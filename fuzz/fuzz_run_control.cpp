@@ -1,0 +1,272 @@
+// Fuzz target: the run control driven by an arbitrary sequence of window events through a fake
+// window made of plain strings. The first byte picks the user's number format; then each event
+// is an opcode byte followed by its operands:
+//   0 Enter data   1 Start   2 Stop   3 one tick
+//   4 edit: field byte (Text2..Text8), length byte, that many bytes of new text
+//   5 timer event: two bytes of delay (low 15 bits: amount, top bit: seconds instead of ms)
+// After every event the window must agree with the run control's state: Start never disabled
+// once enabled, no row before set-up, the log only growing at its top between set-ups, the
+// first row after Enter data numbered 000001 and each further row one more, the timer enabled
+// exactly while running, and the period never negative.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/row_check.h"
+#include "log/flight_log.h"
+#include "ui/readers.h"
+#include "ui/run_control.h"
+#include "ui/window_port.h"
+
+using namespace korvella;
+
+namespace {
+
+// A window of plain strings that also keeps a record of what the run control did to it.
+class FakeWindow final : public WindowPort {
+  public:
+    FakeWindow() {
+        fields_[Index(Field::kText2)] = "1000";
+        fields_[Index(Field::kText3)] = "0.025";
+        fields_[Index(Field::kText4)] = "0.00138";
+        fields_[Index(Field::kText5)] = "20";
+        fields_[Index(Field::kText6)] = "7";
+        fields_[Index(Field::kText7)] = "0.25";
+        fields_[Index(Field::kText8)] = "2";
+    }
+
+    std::string FieldText(Field field) const override {
+        if (field == Field::kText1) return LogText();
+        return fields_[Index(field)];
+    }
+    void ClearLog() override {
+        rows_.clear();
+        ++clears;
+    }
+    void AddLogRowAtTop(std::string_view row) override {
+        rows_.emplace_back(row);
+        ++rowsAdded;
+    }
+    void SetHeaderText(std::string_view text) override { fields_[Index(Field::kText9)] = text; }
+    void SetStartEnabled(bool enabled) override {
+        FUZZ_CHECK(enabled || !startEnabled, "Start disabled after it was enabled");
+        startEnabled = enabled;
+    }
+    void SetTimerEnabled(bool enabled) override { timerEnabled = enabled; }
+    void SetTimerPeriod(Milliseconds period) override {
+        FUZZ_CHECK(period.count() >= 0, "negative timer period");
+        timerPeriod = period;
+    }
+
+    void Edit(Field field, std::string_view text) { fields_[Index(field)] = text; }
+    const std::string& Header() const { return fields_[Index(Field::kText9)]; }
+    // The log newest row first, as the field shows it: each row followed by CR LF.
+    std::string LogText() const {
+        std::string text;
+        for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
+            text += *row;
+            text += kLogLineEnd;
+        }
+        return text;
+    }
+    // Rows oldest first: rows_[i] sits i+1 lines above the bottom of the log.
+    const std::vector<std::string>& RowsOldestFirst() const { return rows_; }
+
+    int clears = 0;
+    int rowsAdded = 0;
+    bool startEnabled = false;
+    bool timerEnabled = true;  // the opening must disable it
+    Milliseconds timerPeriod{-1};
+
+  private:
+    static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
+    std::string fields_[9];
+    // Kept oldest first so that a row at the top is an append; the field's text is the reverse.
+    std::vector<std::string> rows_;
+};
+
+constexpr Field kEditable[] = {Field::kText2, Field::kText3, Field::kText4, Field::kText5,
+                               Field::kText6, Field::kText7, Field::kText8};
+
+NumberFormat FormatFromByte(std::uint8_t choice) {
+    NumberFormat format;
+    format.decimalSeparator = (choice & 1) ? "," : ".";
+    format.groupSeparator = (choice & 2) ? "\u00a0" : ",";
+    format.negativeSign = (choice & 4) ? "\u2212" : "-";
+    return format;
+}
+
+class Reader {
+  public:
+    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    std::string_view Bytes(std::size_t n) {
+        n = std::min(n, size_ - at_);
+        const std::string_view out(reinterpret_cast<const char*>(data_ + at_), n);
+        at_ += n;
+        return out;
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+struct Expectations {
+    bool setUp = false;
+    bool anyRow = false;
+    std::optional<int> lastCounter;  // of the top row since the last set-up
+};
+
+// The rows a handler added, each checked for its form and its counter.
+void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& expect,
+                  const DecimalSeparator& separator) {
+    const auto& rows = window.RowsOldestFirst();
+    for (std::size_t i = before; i < rows.size(); ++i) {
+        const int counter = fuzz::CheckRowShape(rows[i], separator);
+        const int wanted = expect.lastCounter ? *expect.lastCounter + 1 : 1;
+        FUZZ_CHECK(counter == wanted, "row out of sequence: " + fuzz::Escaped(rows[i]));
+        expect.lastCounter = counter;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Reader in(data, size);
+    const NumberFormat format = FormatFromByte(in.Byte());
+    const DecimalSeparator separator{format.decimalSeparator};
+    FakeWindow window;
+    RunControl control(window, format);
+    control.OnOpen();
+    FUZZ_CHECK(!window.startEnabled && !window.timerEnabled, "opening state");
+    FUZZ_CHECK(window.timerPeriod == RunControl::kOpeningPeriod, "opening period");
+
+    Expectations expect;
+    auto now = TickPacer::Clock::time_point{} + std::chrono::hours(1);
+    while (!in.done()) {
+        const RunState stateBefore = control.state();
+        const Milliseconds periodBefore = control.period();
+        const std::size_t rowsBefore = window.RowsOldestFirst().size();
+        const std::string topBefore = rowsBefore ? window.RowsOldestFirst().back() : "";
+        const int clearsBefore = window.clears;
+        const int addedBefore = window.rowsAdded;
+        bool enteredData = false;
+        std::optional<Milliseconds> editedPeriod;
+        int reportedRows = -1;
+        bool singleTick = false;
+
+        switch (in.Byte() % 6) {
+            case 0:
+                control.OnEnterData();
+                enteredData = true;
+                break;
+            case 1:
+                control.OnStart();
+                break;
+            case 2:
+                control.OnStop();
+                break;
+            case 3:
+                reportedRows = control.OnTick() ? 1 : 0;
+                singleTick = true;
+                break;
+            case 4: {
+                const Field field = kEditable[in.Byte() % std::size(kEditable)];
+                window.Edit(field, in.Bytes(in.Byte()));
+                if (field == Field::kText2) {
+                    control.OnTickDurationChanged();
+                    const auto read = ReadWholeNumber(window.FieldText(Field::kText2), format);
+                    editedPeriod = read && *read >= 0 ? Milliseconds{*read} : periodBefore;
+                }
+                break;
+            }
+            case 5: {
+                const unsigned low = in.Byte();
+                const unsigned high = in.Byte();
+                const unsigned amount = ((high & 0x7f) << 8) | low;
+                now += (high & 0x80) ? std::chrono::duration_cast<TickPacer::Clock::duration>(
+                                           std::chrono::seconds(amount))
+                                     : std::chrono::duration_cast<TickPacer::Clock::duration>(
+                                           std::chrono::milliseconds(amount));
+                reportedRows = control.OnTimer(now);
+                FUZZ_CHECK(reportedRows >= 0 && reportedRows <= TickPacer::kMaxBurst,
+                           "burst out of range");
+                break;
+            }
+        }
+
+        const int added = window.rowsAdded - addedBefore;
+        const auto& rows = window.RowsOldestFirst();
+
+        // Controls agree with the run state.
+        FUZZ_CHECK(window.timerEnabled == (control.state() == RunState::kRunning),
+                   "timer enabled state differs from the run state");
+        FUZZ_CHECK(window.startEnabled == (control.state() != RunState::kNotSetUp),
+                   "Start enabled before set-up, or not after it");
+        FUZZ_CHECK(control.period().count() >= 0, "negative period");
+        FUZZ_CHECK(window.timerPeriod == control.period(), "timer period differs");
+        FUZZ_CHECK(
+            editedPeriod ? control.period() == *editedPeriod : control.period() == periodBefore,
+            "period changed other than by its field");
+
+        // Transitions.
+        if (enteredData) {
+            FUZZ_CHECK(window.clears == clearsBefore + 1 && rows.empty() && added == 0,
+                       "Enter data must leave exactly an empty log");
+            FUZZ_CHECK(control.state() ==
+                           (stateBefore == RunState::kNotSetUp ? RunState::kReady : stateBefore),
+                       "Enter data changed the run state");
+            FUZZ_CHECK(control.flight().tek == 0 && control.flight().result.empty(),
+                       "Enter data did not start a new flight");
+            expect.setUp = true;
+            expect.lastCounter.reset();
+            continue;
+        }
+        FUZZ_CHECK(window.clears == clearsBefore, "log cleared other than by Enter data");
+
+        // The previous log is a suffix of the new one: the rows below are those that were
+        // there, and anything new sits above them.
+        FUZZ_CHECK(rows.size() == rowsBefore + static_cast<std::size_t>(added),
+                   "rows vanished from the log");
+        FUZZ_CHECK(rowsBefore == 0 || rows[rowsBefore - 1] == topBefore, "an old row changed");
+        FUZZ_CHECK(!expect.setUp ? added == 0 : true, "row written before set-up");
+        FUZZ_CHECK(added == 0 || stateBefore == RunState::kRunning,
+                   "row written while not running");
+        if (reportedRows >= 0) {
+            FUZZ_CHECK(added == reportedRows, "rows written differ from the rows reported");
+        } else {
+            FUZZ_CHECK(added == 0, "a row from an event that is no tick");
+        }
+        CheckNewRows(window, rowsBefore, expect, separator);
+        if (added > 0) {
+            // The step does not keep Vh; it is the launch speed plus 1.5 m/s per km of the new
+            // altitude, the same arithmetic the step does.
+            const FlightState& flight = control.flight();
+            const double vh = (1.5 * (flight.h / 1000)) + flight.v0;
+            fuzz::CheckRow(rows.back(), flight, vh, separator);
+            expect.anyRow = true;
+        }
+        FUZZ_CHECK(window.Header() == (expect.anyRow ? kLogHeader : ""),
+                   "header differs from the rows written");
+        // Only a refused second stops a running flight on a tick; it stops it for good, until
+        // the user starts it again.
+        if (reportedRows >= 0 && stateBefore == RunState::kRunning &&
+            control.state() != RunState::kRunning) {
+            FUZZ_CHECK(control.state() == RunState::kReady && control.lastRefusal(),
+                       "a tick stopped the flight without a refusal");
+        }
+        if (singleTick && stateBefore == RunState::kRunning && added == 0) {
+            FUZZ_CHECK(control.state() == RunState::kReady && control.lastRefusal(),
+                       "a running flight skipped a tick without refusing it");
+        }
+    }
+    return 0;
+}
