@@ -23,6 +23,14 @@ void AppendWholeNumber(std::string& out, double value) {
         return;
     }
     NumberBuffer buf;
+    // Most values fit a 64-bit integer exactly, and integer text is much cheaper; the range is
+    // checked first, so nothing can wrap.
+    if (whole > -9.2e18 && whole < 9.2e18) {
+        const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(),
+                                             static_cast<long long>(whole));
+        out.append(buf.data(), end);
+        return;
+    }
     // Precision 0 in fixed form prints the exact value of the (whole) double, every digit.
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), whole,
                                          std::chars_format::fixed, 0);
