@@ -1,0 +1,102 @@
+// The cost of one tick in the real window, with the log already holding 0 to 32,767 rows,
+// against the naive way of adding a row: reading the whole log text and writing it back.
+// Runs under the offscreen platform unless a display is set; nothing is painted in the loop.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log/flight_log.h"
+#include "model/flight_model.h"
+#include "ui/qt/form1.h"
+#include "ui/run_control.h"
+
+namespace {
+
+// Rows of a real flight, to fill the log with text of the right shape.
+const std::vector<std::string>& FlightRows() {
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> out;
+        korvella::FlightState s;
+        korvella::SetUp(s, korvella::kDefaultInputs);
+        for (int i = 0; i < 32767; ++i) {
+            const korvella::StepResult step = korvella::AdvanceOneSecond(s);
+            out.push_back(korvella::FormatLogRow(s, step.Vh(), korvella::DecimalSeparator{"."}));
+        }
+        return out;
+    }();
+    return rows;
+}
+
+struct Window {
+    Window() {
+        form.show();
+        QApplication::processEvents();
+    }
+    void Prefill(long long rows) {
+        for (long long i = 0; i < rows; ++i) {
+            form.AddLogRowAtTop(FlightRows()[static_cast<std::size_t>(i)]);
+        }
+        QApplication::processEvents();  // one layout and paint of the prefilled log
+    }
+    korvella::Form1 form{korvella::NumberFormat{}};
+};
+
+void BM_Tick(benchmark::State& bench) {
+    Window window;
+    // A run control of our own over the real window, so a tick is exactly one second.
+    korvella::RunControl control(window.form, korvella::NumberFormat{});
+    control.OnEnterData();
+    window.Prefill(bench.range(0));
+    control.OnStart();
+    int ticks = 0;
+    for (auto _ : bench) {
+        if (!control.OnTick()) bench.SkipWithError("the flight reached a limit");
+        if (++ticks == 20000) {  // stay clear of the counter's limit
+            bench.PauseTiming();
+            control.OnEnterData();
+            window.Prefill(bench.range(0));
+            control.OnStart();
+            ticks = 0;
+            bench.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Tick)->Arg(0)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeTextRewrite(benchmark::State& bench) {
+    Window window;
+    auto* log = window.form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    const QString row = QString::fromStdString(FlightRows().front());
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        // Keep the log at its size: the rewrite being measured is the one that adds a row.
+        window.form.ClearLog();
+        window.Prefill(bench.range(0));
+        bench.ResumeTiming();
+        log->setPlainText(row + QStringLiteral("\r\n") + log->toPlainText());
+    }
+}
+BENCHMARK(BM_WholeTextRewrite)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
