@@ -32,7 +32,7 @@ namespace korvella {
 using Kind = ControlLayout::Kind;
 
 // clang-format off
-const std::array<ControlLayout, 20> kForm1Layout{{
+constexpr std::array<ControlLayout, 20> kForm1Layout{{
     {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, "Начальные данные", 3, {}, {},
      "Начальные данные полёта"},
     {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, "Объем шара, м3", 4, "Text3", {}, {}},
@@ -226,9 +226,12 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     connect(&timer1_, &QTimer::timeout, this,
             [this] { control_.OnTimer(TickPacer::Clock::now()); });
 
+    // The frame is not known before the window is shown: the client area's size stands in for
+    // it, which leaves the window off centre by half the frame's borders at most.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                 screen->availableGeometry())
+                 .topLeft());
     }
 }
 

@@ -56,8 +56,10 @@ class Form1 final : public QWidget, public WindowPort {
     // The same in a given number format.
     explicit Form1(NumberFormat format, QWidget* parent = nullptr);
 
-    // The run control behind the window: its state, period and flight.
+    // The run control behind the window: its state, period and flight. Tests also drive single
+    // ticks through it.
     const RunControl& runControl() const { return control_; }
+    RunControl& runControl() { return control_; }
 
     std::string FieldText(Field field) const override;
     void ClearLog() override;

@@ -1,0 +1,560 @@
+// The window as a user meets it: what it shows when it opens, where its controls stand, the
+// order of focus, and what the buttons, the tick-duration field and the ticks do to the log.
+// Single ticks are driven through the window's run control; runs of the real timer are waited
+// on by their outcome, never for a fixed time.
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "log/flight_log.h"
+#include "model/flight_model.h"
+#include "ui/qt/form1.h"
+
+using korvella::Field;
+using korvella::Form1;
+using korvella::RunState;
+
+namespace {
+
+// The rows of a flight with the window's opening inputs, oldest first, written with ".".
+std::vector<std::string> DefaultRows(int count) {
+    korvella::FlightState state;
+    korvella::SetUp(state, korvella::kDefaultInputs);
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i) {
+        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
+        rows.push_back(korvella::FormatLogRow(state, step.Vh(), korvella::DecimalSeparator{}));
+    }
+    return rows;
+}
+
+// The log text of the first `count` seconds: newest row first, CR LF after every row.
+std::string DefaultLog(int count) {
+    std::string log;
+    for (const std::string& row : DefaultRows(count)) log = korvella::JoinLog(row, log);
+    return log;
+}
+
+// The block of the log at the top of its view.
+QString TopVisibleRow(QPlainTextEdit* log) {
+    return log->cursorForPosition(QPoint(2, 2)).block().text();
+}
+
+class PaintCounter final : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+class Form1Test final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Form1> form;
+
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = form->findChild<T*>(QLatin1String(name));
+        if (control == nullptr) qFatal("no control %s", name);
+        return control;
+    }
+    QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
+    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QTimer* Timer() { return Control<QTimer>("Timer1"); }
+    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    std::string LogText() const { return form->FieldText(Field::kText1); }
+
+    void EnterDataAndStart() {
+        Click("Command3");
+        Click("Command1");
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+    }
+
+  private slots:
+    void init() {
+        form = std::make_unique<Form1>(korvella::NumberFormat{});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void opensWithItsCaptionSizeAndFrame() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Корвелла"));
+        QCOMPARE(form->size(), QSize(995, 511));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+    }
+
+    void opensCentredOnTheScreen() {
+        const QPoint screen = form->screen()->availableGeometry().center();
+        const QRect frame = form->frameGeometry();
+        // Up to half the frame's borders off, as the frame is not known before the window shows.
+        const QSize borders = frame.size() - form->size();
+        const QPoint off = frame.center() - screen;
+        QVERIFY2(std::abs(off.x()) <= borders.width() / 2 + 1 &&
+                     std::abs(off.y()) <= borders.height() / 2 + 1,
+                 qPrintable(QStringLiteral("window centre off by %1,%2 with borders %3x%4")
+                                .arg(off.x())
+                                .arg(off.y())
+                                .arg(borders.width())
+                                .arg(borders.height())));
+    }
+
+    void opensWithTheDefaultTexts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Text1 log") << "Text1"
+                                   << "";
+        QTest::newRow("Text2 tick duration") << "Text2"
+                                             << "1000";
+        QTest::newRow("Text3 volume") << "Text3"
+                                      << "0.025";
+        QTest::newRow("Text4 gas loss") << "Text4"
+                                        << "0.00138";
+        QTest::newRow("Text5 probe mass") << "Text5"
+                                          << "20";
+        QTest::newRow("Text6 envelope mass") << "Text6"
+                                             << "7";
+        QTest::newRow("Text7 speed per gram") << "Text7"
+                                              << "0.25";
+        QTest::newRow("Text8 horizontal speed") << "Text8"
+                                                << "2";
+        QTest::newRow("Text9 header") << "Text9"
+                                      << "";
+        QTest::newRow("Label1") << "Label1"
+                                << "Объем шара, м3";
+        QTest::newRow("Label2") << "Label2"
+                                << "Потеря газа, г/м2 с";
+        QTest::newRow("Label3") << "Label3"
+                                << "Масса зонда, г";
+        QTest::newRow("Label4") << "Label4"
+                                << "Масса оболочки, г";
+        // The "с" of "м/с" here is Cyrillic, unlike the Latin "c" of the log header.
+        QTest::newRow("Label5") << "Label5"
+                                << "k, м/\u0441 за грамм";
+        QTest::newRow("Label6") << "Label6"
+                                << "Vh0, м/\u0441";
+        QTest::newRow("Label7") << "Label7"
+                                << "длительность секунды в мс.";
+        QTest::newRow("Command1") << "Command1"
+                                  << "Пуск";
+        QTest::newRow("Command2") << "Command2"
+                                  << "Стоп";
+        QTest::newRow("Command3") << "Command3"
+                                  << "Ввод данных и исходных значений";
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Начальные данные";
+    }
+    void opensWithTheDefaultTexts() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QWidget* control = form->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QString shown;
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) shown = edit->text();
+        if (auto* log = qobject_cast<QPlainTextEdit*>(control)) shown = log->toPlainText();
+        if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+        if (auto* button = qobject_cast<QPushButton*>(control)) shown = button->text();
+        if (auto* frame = qobject_cast<QGroupBox*>(control)) shown = frame->title();
+        QCOMPARE(shown, text);
+    }
+
+    void opensNotSetUpWithStartDisabledAndTheTimerAt100Ms() {
+        QVERIFY(!Button("Command1")->isEnabled());
+        QVERIFY(Button("Command2")->isEnabled());
+        QVERIFY(Button("Command3")->isEnabled());
+        QVERIFY(!Timer()->isActive());
+        QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
+        // Text2 shows 1000, but only an edit of it sets the period.
+        QCOMPARE(form->runControl().period(), korvella::Milliseconds{100});
+    }
+
+    void controlsStandAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Form1" << QRect(40, 16, 761, 121);
+        QTest::newRow("Label1") << "Label1"
+                                << "Frame1" << QRect(16, 24, 97, 17);
+        QTest::newRow("Text3") << "Text3"
+                               << "Frame1" << QRect(136, 24, 49, 19);
+        QTest::newRow("Label2") << "Label2"
+                                << "Frame1" << QRect(16, 48, 105, 17);
+        QTest::newRow("Text4") << "Text4"
+                               << "Frame1" << QRect(136, 48, 49, 19);
+        QTest::newRow("Text6") << "Text6"
+                               << "Frame1" << QRect(136, 96, 57, 19);
+        QTest::newRow("Label5") << "Label5"
+                                << "Frame1" << QRect(224, 24, 97, 17);
+        QTest::newRow("Text8") << "Text8"
+                               << "Frame1" << QRect(336, 48, 57, 19);
+        QTest::newRow("Command3") << "Command3"
+                                  << "Frame1" << QRect(448, 24, 121, 81);
+        QTest::newRow("Label7") << "Label7"
+                                << "Form1" << QRect(816, 16, 89, 25);
+        QTest::newRow("Text2") << "Text2"
+                               << "Form1" << QRect(816, 48, 73, 19);
+        QTest::newRow("Command1") << "Command1"
+                                  << "Form1" << QRect(816, 80, 57, 33);
+        QTest::newRow("Command2") << "Command2"
+                                  << "Form1" << QRect(880, 80, 49, 33);
+        QTest::newRow("Text9") << "Text9"
+                               << "Form1" << QRect(48, 152, 881, 19);
+        QTest::newRow("Text1") << "Text1"
+                               << "Form1" << QRect(48, 184, 881, 273);
+    }
+    void controlsStandAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, place);
+        QWidget* control = form->findChild<QWidget*>(name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), place);
+    }
+
+    // Every caption and label shows whole in its place, wrapped at word boundaries where it
+    // needs more than one line; every opening value shows whole in its field.
+    void textsFitTheirPlaces() {
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            const QRect place = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                place, Qt::TextWordWrap | label->alignment(), label->text());
+            QVERIFY2(place.contains(needed), qPrintable(label->objectName()));
+        }
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect place =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const QRect needed = button->fontMetrics().boundingRect(
+                place, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+            QVERIFY2(place.contains(needed), qPrintable(button->objectName()));
+        }
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            // The line edit keeps 2 pixels beside its text and 1 above and below it.
+            const QRect place = edit->style()
+                                    ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                    .adjusted(2, 1, -2, -1);
+            const QFontMetrics metrics = edit->fontMetrics();
+            QVERIFY2(metrics.horizontalAdvance(edit->text()) <= place.width(),
+                     qPrintable(edit->objectName()));
+            QVERIFY2(metrics.height() <= place.height(), qPrintable(edit->objectName()));
+        }
+        auto* frame = Control<QGroupBox>("Frame1");
+        QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
+    }
+
+    void oneFontForTheWholeWindow() {
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            QCOMPARE(control->font(), form->font());
+        }
+    }
+
+    void focusStartsInTheLogAndFollowsTheTabOrder() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), Log());
+
+        const auto walk = [&](int steps) {
+            QStringList names;
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                names << QApplication::focusWidget()->objectName();
+            }
+            return names;
+        };
+        // Start is disabled until the first set-up and takes no focus.
+        QCOMPARE(walk(11), QStringList({"Text2", "Text3", "Text4", "Text5", "Text6", "Text7",
+                                        "Text8", "Command2", "Command3", "Text9", "Text1"}));
+        Click("Command3");
+        Log()->setFocus();
+        QCOMPARE(walk(12),
+                 QStringList({"Text2", "Command1", "Text3", "Text4", "Text5", "Text6", "Text7",
+                              "Text8", "Command2", "Command3", "Text9", "Text1"}));
+    }
+
+    void labelsNameTheirFieldsForScreenReaders_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("volume") << "Label1"
+                                << "Text3";
+        QTest::newRow("gas loss") << "Label2"
+                                  << "Text4";
+        QTest::newRow("probe mass") << "Label3"
+                                    << "Text5";
+        QTest::newRow("envelope mass") << "Label4"
+                                       << "Text6";
+        QTest::newRow("speed per gram") << "Label5"
+                                        << "Text7";
+        QTest::newRow("horizontal speed") << "Label6"
+                                          << "Text8";
+        QTest::newRow("tick duration") << "Label7"
+                                       << "Text2";
+    }
+    void labelsNameTheirFieldsForScreenReaders() {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        auto* labelControl = form->findChild<QLabel*>(label);
+        auto* fieldControl = form->findChild<QLineEdit*>(field);
+        QCOMPARE(labelControl->buddy(), fieldControl);
+        QCOMPARE(fieldControl->accessibleName(), labelControl->text());
+        QVERIFY(!fieldControl->accessibleDescription().isEmpty());
+    }
+
+    void uncaptionedControlsHaveAccessibleNames() {
+        QVERIFY(!Log()->accessibleName().isEmpty());
+        QVERIFY(!Edit("Text9")->accessibleName().isEmpty());
+        for (const char* name : {"Command1", "Command2", "Command3"}) {
+            QVERIFY2(!Button(name)->accessibleDescription().isEmpty(), name);
+        }
+    }
+
+    void theIconIsABalloonAt32And16Pixels() {
+        const QIcon icon = form->windowIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        for (const int size : {32, 16}) {
+            const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(size, size));
+            std::set<QRgb> colours;
+            int white = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) == 0) continue;
+                    colours.insert(pixel);
+                    if (pixel == qRgb(255, 255, 255)) ++white;
+                }
+            }
+            QVERIFY(colours.size() <= 16);
+            QVERIFY(colours.count(qRgb(128, 128, 128)) == 1);  // the seams
+            QVERIFY(white > size * size / 8);                  // the envelope
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);            // transparent ground
+        }
+    }
+
+    void beforeSetUpNothingRuns() {
+        Click("Command1");  // disabled: the click goes nowhere
+        Click("Command2");
+        QTest::keyClicks(Edit("Text2"), "5");
+        QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
+        QVERIFY(!Timer()->isActive());
+        QVERIFY(!form->runControl().OnTick());
+        QVERIFY(Log()->toPlainText().isEmpty());
+        QVERIFY(Edit("Text9")->text().isEmpty());
+    }
+
+    void enterDataEnablesStartWithoutStartingTheTimer() {
+        Log()->setPlainText(QStringLiteral("older text"));
+        Click("Command3");
+        QVERIFY(Button("Command1")->isEnabled());
+        QVERIFY(Log()->toPlainText().isEmpty());
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QVERIFY(!Timer()->isActive());
+        QCOMPARE(form->runControl().flight().V2, 0.025);
+    }
+
+    void twoTicksGiveTwoRowsNewestFirstAndTheHeader() {
+        EnterDataAndStart();
+        QVERIFY(form->runControl().OnTick());
+        QCOMPARE(Edit("Text9")->text().toStdString(), std::string(korvella::kLogHeader));
+        QVERIFY(form->runControl().OnTick());
+        const std::vector<std::string> rows = DefaultRows(2);
+        QCOMPARE(rows[0], std::string("000001      0      101320      14      25      1.38      "
+                                      "0.345000000000001      2      2"));
+        QCOMPARE(LogText(), rows[1] + "\r\n" + rows[0] + "\r\n");
+        QCOMPARE(Log()->document()->firstBlock().text().toStdString(), rows[1]);
+    }
+
+    void theTimerRunsTheFlightAndStopAndStartContinueIt() {
+        Click("Command3");
+        Edit("Text2")->setText(QStringLiteral("5"));
+        Click("Command1");
+        QVERIFY(Timer()->isActive());
+        QCOMPARE(Timer()->interval(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 3, 10000);
+        Click("Command2");
+        QVERIFY(!Timer()->isActive());
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        const int stoppedAt = form->runControl().flight().tek;
+        QCOMPARE(LogText(), DefaultLog(stoppedAt));
+
+        // Stop holds the flight: the ticks that were due are not made up afterwards.
+        Click("Command2");
+        QCOMPARE(form->runControl().flight().tek, stoppedAt);
+
+        Click("Command1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= stoppedAt + 2, 10000);
+        Click("Command2");
+        // One flight without a gap or a restart.
+        QCOMPARE(LogText(), DefaultLog(form->runControl().flight().tek));
+    }
+
+    void enterDataWhileRunningStartsAFreshFlightAndKeepsRunning() {
+        EnterDataAndStart();
+        for (int i = 0; i < 3; ++i) QVERIFY(form->runControl().OnTick());
+        Click("Command3");
+        QVERIFY(Log()->toPlainText().isEmpty());
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+        QVERIFY(Timer()->isActive());
+        QVERIFY(form->runControl().OnTick());
+        QCOMPARE(LogText(), DefaultLog(1));
+    }
+
+    // Each row's text arrives as one change, as a paste would bring it.
+    void tickDurationField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<bool>("ticking");
+        QTest::newRow("whole number") << "250" << 250 << true;
+        QTest::newRow("half rounds to even") << "2.5" << 2 << true;
+        QTest::newRow("blanks around") << " 40 " << 40 << true;
+        QTest::newRow("zero keeps it enabled but silent") << "0" << 0 << false;
+        QTest::newRow("empty keeps the period") << "" << 100 << true;
+        QTest::newRow("not a number keeps the period") << "12ab" << 100 << true;
+        QTest::newRow("negative keeps the period") << "-5" << 100 << true;
+        QTest::newRow("beyond 32767 keeps the period") << "40000" << 100 << true;
+    }
+    void tickDurationField() {
+        QFETCH(QString, text);
+        QFETCH(int, period);
+        QFETCH(bool, ticking);
+        EnterDataAndStart();
+        Edit("Text2")->clear();  // an empty text: the period stays
+        Edit("Text2")->setText(text);
+        QCOMPARE(form->runControl().period().count(), period);
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+        QCOMPARE(Timer()->isActive(), ticking);
+        if (ticking) QCOMPARE(Timer()->interval(), period);
+    }
+
+    // Every keystroke is a change: a half-typed text that reads as a number sets the period,
+    // one that does not keeps the last.
+    void typingSetsThePeriodAtEveryKeystroke() {
+        EnterDataAndStart();
+        Edit("Text2")->selectAll();
+        QTest::keyClicks(Edit("Text2"), "35x");
+        QCOMPARE(form->runControl().period().count(), 35);
+        QCOMPARE(Timer()->interval(), 35);
+        QTest::keyClick(Edit("Text2"), Qt::Key_Backspace);
+        QTest::keyClick(Edit("Text2"), Qt::Key_Backspace);
+        QCOMPARE(form->runControl().period().count(), 3);
+        QCOMPARE(Timer()->interval(), 3);
+    }
+
+    void aPositivePeriodAfterZeroResumesTheTicks() {
+        EnterDataAndStart();
+        Edit("Text2")->setText(QStringLiteral("0"));
+        QVERIFY(!Timer()->isActive());
+        Edit("Text2")->setText(QStringLiteral("3"));
+        QVERIFY(Timer()->isActive());
+        QCOMPARE(Timer()->interval(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 2, 10000);
+    }
+
+    void theTickDurationAppliesWhileStoppedToo() {
+        Click("Command3");
+        Edit("Text2")->setText(QStringLiteral("40"));
+        QVERIFY(!Timer()->isActive());
+        Click("Command1");
+        QCOMPARE(Timer()->interval(), 40);
+    }
+
+    void aRefusedTickLeavesTheLogAndStopsTheTimer() {
+        // A gas mass beyond the range of a double: the first step cannot be taken.
+        Edit("Text3")->setText(QStringLiteral("1e308"));
+        EnterDataAndStart();
+        Log()->setPlainText(QStringLiteral("заметка"));
+        QVERIFY(!form->runControl().OnTick());
+        QCOMPARE(Log()->toPlainText(), QStringLiteral("заметка"));
+        QVERIFY(Edit("Text9")->text().isEmpty());
+        QVERIFY(!Timer()->isActive());
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QVERIFY(Button("Command1")->isEnabled());
+    }
+
+    void textTypedIntoTheLogStaysBelowTheRows() {
+        EnterDataAndStart();
+        QVERIFY(form->runControl().OnTick());
+        Log()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Log(), "my note");
+        QVERIFY(form->runControl().OnTick());
+        const std::vector<std::string> rows = DefaultRows(2);
+        QCOMPARE(LogText(), rows[1] + "\r\n" + rows[0] + "\r\nmy note");
+    }
+
+    void theViewFollowsTheNewestRowOnlyFromTheTop() {
+        EnterDataAndStart();
+        for (int i = 0; i < 200; ++i) QVERIFY(form->runControl().OnTick());
+        QApplication::processEvents();
+        QScrollBar* scroll = Log()->verticalScrollBar();
+        QCOMPARE(scroll->value(), scroll->minimum());
+        QCOMPARE(TopVisibleRow(Log()).left(6), QStringLiteral("000200"));
+
+        // A reader further down keeps the rows in view while newer ones arrive above them.
+        scroll->setValue(scroll->maximum() / 2);
+        QApplication::processEvents();
+        const QString reading = TopVisibleRow(Log());
+        for (int i = 0; i < 10; ++i) QVERIFY(form->runControl().OnTick());
+        QApplication::processEvents();
+        QCOMPARE(TopVisibleRow(Log()), reading);
+
+        // Back at the top, the newest row is in view again.
+        scroll->setValue(scroll->minimum());
+        QVERIFY(form->runControl().OnTick());
+        QApplication::processEvents();
+        QCOMPARE(TopVisibleRow(Log()).left(6), QStringLiteral("000211"));
+    }
+
+    void aBurstOfRowsIsPaintedOnce() {
+        EnterDataAndStart();
+        QApplication::processEvents();
+        PaintCounter counter;
+        Log()->viewport()->installEventFilter(&counter);
+        for (int i = 0; i < korvella::TickPacer::kMaxBurst; ++i) {
+            QVERIFY(form->runControl().OnTick());
+        }
+        QCOMPARE(counter.paints, 0);  // rows only schedule a repaint
+        QTRY_VERIFY(counter.paints >= 1);
+        QVERIFY(counter.paints <= 2);
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "window_test.moc"
