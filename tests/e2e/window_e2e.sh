@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the korvella program under its own Xvfb as a user would: finds the window by its caption,
+# checks its size, presses Enter data and Start, waits for rows, presses Stop, and copies the log
+# and the header out through the clipboard to check them.
+#
+#   window_e2e.sh PATH/TO/korvella
+set -euo pipefail
+
+program=${1:?usage: window_e2e.sh PATH/TO/korvella}
+
+if [[ -z ${KORVELLA_E2E_INSIDE:-} ]]; then
+    export KORVELLA_E2E_INSIDE=1
+    exec xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24 -nolisten tcp' \
+        bash "$0" "$@"
+fi
+
+fail() {
+    echo "e2e: FAIL: $*" >&2
+    exit 1
+}
+
+# Polls a command until it succeeds or the deadline in seconds passes.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset WAYLAND_DISPLAY
+work=$(mktemp -d)
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+cleanup() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+window=""
+find_window() { window=$(xdotool search --onlyvisible --name '^Корвелла$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+wait_for 20 find_window || fail "no window captioned Корвелла appeared; program output: $(cat "$work/out.log")"
+echo "e2e: window $window"
+
+geometry=$(xdotool getwindowgeometry --shell "$window")
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+[[ $width == 995 && $height == 511 ]] || fail "window is ${width}x${height}, not 995x511"
+
+# Centres of controls in window pixels (15 twips to a pixel).
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+command3=(548 80) # Enter data: Frame1 at 40,16; the button at 448,24 within it, 121 x 81
+command1=(844 96) # Start: 816,80, 57 x 33
+command2=(904 96) # Stop: 880,80, 49 x 33
+text9=(488 161)   # header field: 48,152, 881 x 19
+text1=(488 320)   # log field: 48,184, 881 x 273
+
+# Copies a field's whole text out through the clipboard.
+copy_field() {
+    click "$1" "$2"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+log_lines() { copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true; }
+has_rows() { (($(log_lines) >= $1)); }
+
+click "${command3[@]}"
+click "${command1[@]}"
+wait_for 20 has_rows 5 || fail "no five rows within 20 s of Start"
+click "${command2[@]}"
+
+log=$(copy_field "${text1[@]}")
+header=$(copy_field "${text9[@]}")
+
+expected_header='Время,с   h,м      P,Па      Т,С     V,л        Тяга,г                           Vv,м/c                         Vh,м/c   S,м'
+[[ $header == "$expected_header" ]] || fail "header is '$header'"
+
+mapfile -t rows < <(grep -v '^$' <<<"$log")
+((${#rows[@]} >= 5)) || fail "only ${#rows[@]} rows after Stop"
+previous=""
+for row in "${rows[@]}"; do
+    counter=${row:0:6}
+    [[ $counter =~ ^[0-9]{6}$ ]] || fail "row without a counter: '$row'"
+    if [[ -n $previous ]]; then
+        ((10#$counter == 10#$previous - 1)) || fail "counter $counter follows $previous"
+    fi
+    previous=$counter
+done
+first='000001      0      101320      14      25      1.38      0.345000000000001      2      2'
+[[ ${rows[-1]} == "$first" ]] || fail "the oldest row is '${rows[-1]}', not the first second's"
+
+# Stopped means stopped: the log does not grow any more.
+count=${#rows[@]}
+sleep 0.5
+after=$(copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true)
+((after == count)) || fail "the log grew from $count to $after rows after Stop"
+
+echo "e2e: ${count} rows, newest ${rows[0]:0:6}, oldest is the first second; header as expected"
