@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
                 step = korvella::AdvanceOneSecond(s);
             }
             form.AddLogRowAtTop(korvella::FormatLogRow(s, step.Vh(), korvella::DecimalSeparator{}));
+            // Let the log lay out as it goes, as it does between ticks: a bulk insertion
+            // without events in between holds several times the memory until the next layout.
+            if (i % 64 == 63) QApplication::processEvents();
         }
     }
     text2->setFocus();
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
     QTest::mouseClick(start, Qt::LeftButton);
     wall.start();
     probe.start();
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] {
+    QTimer::singleShot(std::chrono::milliseconds(seconds * 1000), Qt::PreciseTimer, &app, [&] {
         QTest::mouseClick(stop, Qt::LeftButton);
         app.quit();
     });
