@@ -24,7 +24,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     ".\n"
     "The window is in Russian. The flightlog command prints the same log for batch\n"
     "use.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The DEB generator installs under /usr by itself; setting the prefix here would also push the
+# source tarball under usr/.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KORVELLA_PACKAGE_MAINTAINER})

@@ -27,7 +27,11 @@ pass() { echo "ok: $*"; }
 
 rm -rf -- "$work"
 mkdir -p -- "$work/out" "$work/root"
-"$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
+# With the Makefile generator CPack first builds every target through "preinstall"; a test must
+# not build (ctest runs after the build, perhaps beside another one). Naming a generator that has
+# no such step makes CPack only install what has been built.
+"$cpack" --config "$config" -G DEB -B "$work/out" -D CPACK_CMAKE_GENERATOR=Ninja \
+    >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log" >&2
     echo "FAIL: cpack could not build the package" >&2
     exit 1
@@ -58,12 +62,14 @@ echo "Depends: $depends"
 grep -q 'Depends:' <(dpkg-deb -I "$deb") || fail "dpkg -I shows no Depends line"
 expected_libs=(libc6 libstdc++6 libqt6core6)
 if [[ " ${programs[*]} " == *" korvella "* ]]; then expected_libs+=(libqt6gui6 libqt6widgets6); fi
+IFS=',' read -r -a entries <<<"$depends"
 for lib in "${expected_libs[@]}"; do
-    if [[ ", $depends," =~ ,\ $lib\ \(\>=\ [^\)]+\), ]]; then
-        pass "Depends has $lib with a minimum version"
-    else
-        fail "Depends lacks a versioned $lib"
-    fi
+    found=
+    for entry in "${entries[@]}"; do
+        entry=${entry# }
+        [[ $entry == "$lib (>= "*")" ]] && found=$entry
+    done
+    [[ -n $found ]] && pass "Depends has $found" || fail "Depends lacks a versioned $lib"
 done
 
 # ---- Files ----------------------------------------------------------------------------------
