@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     if (argc < 4) return Fail("usage: icon_export SIZE OUT.png SOURCE...");
     const std::string_view sizeText = argv[1];
     int size = 0;
-    const auto [end, error] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    const auto [end, error] =
+        std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
     if (error != std::errc{} || end != sizeText.data() + sizeText.size() || size <= 0)
         return Fail("SIZE must be a positive whole number, not '" + std::string(sizeText) + "'");
 
@@ -113,8 +114,8 @@ int main(int argc, char** argv) {
             for (const std::string& line : array) lines.push_back(line.c_str());
             const QImage image(lines.data());
             if (image.isNull())
-                return Fail(std::string("the ") + std::string(sizeText) + " px image in " + argv[k] +
-                            " is no valid XPM");
+                return Fail(std::string("the ") + std::string(sizeText) + " px image in " +
+                            argv[k] + " is no valid XPM");
             if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG"))
                 return Fail(std::string("cannot write ") + argv[2]);
             return 0;
