@@ -71,6 +71,11 @@ for lib in "${expected_libs[@]}"; do
     done
     [[ -n $found ]] && pass "Depends has $found" || fail "Depends lacks a versioned $lib"
 done
+# The window's face comes from a font package, which no library link reveals.
+if [[ " ${programs[*]} " == *" korvella "* ]]; then
+    [[ ", $depends," == *", fonts-dejavu-extra,"* ]] && pass "Depends has fonts-dejavu-extra" ||
+        fail "Depends lacks fonts-dejavu-extra, the window's face"
+fi
 
 # ---- Files ----------------------------------------------------------------------------------
 # Everything a user receives, and nothing more: a stray install rule (a static library, a
