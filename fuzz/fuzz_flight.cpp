@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                Escaped(text));
 
     int second = 0;
+    FlightState before;  // assigned, not constructed, per step: its texts keep their buffers
     for (;;) {
-        const FlightState before = state;
+        before = state;
         const StepResult step = AdvanceOneSecond(state);
         if (!step.advanced()) {
             FUZZ_CHECK(fuzz::SameRecord(before, state),

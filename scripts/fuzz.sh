@@ -39,7 +39,9 @@ if [[ ${FUZZ_NO_BUILD:-0} != 1 ]]; then
     cmake --build "$build" --parallel "${JOBS:-2}" --target "${targets[@]}"
 fi
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
+# A small quarantine: a full flight allocates on every row, and the default 256 MB of freed
+# blocks costs more in page faults than the long reach buys for use-after-free.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 status=0

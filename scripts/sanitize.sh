@@ -3,8 +3,7 @@
 # "asan" preset) and runs the test suite there; any sanitizer report fails the run.
 #   scripts/sanitize.sh                               every target, every test
 #   scripts/sanitize.sh core_tests -- -R SetUp        only these targets; ctest arguments after --
-# With targets given, the tests of executables that were not built are left out of the run
-# (a test whose executable is missing still fails: name its target too).
+# With targets given, only the tests those executables run are run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=$here/build-asan
@@ -24,7 +23,16 @@ if [[ ! -f "$dir/CMakeCache.txt" ]]; then
 fi
 if ((${#targets[@]} > 0)); then
     cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
-    ctest_args=(--exclude-regex '_NOT_BUILT$' "${ctest_args[@]}")
+    # Only the tests whose command is one of the built executables (other suites' tests would
+    # fail for want of theirs).
+    regex=$(cd "$dir" && ctest --show-only=json-v1 | python3 -c '
+import json, os, re, sys
+wanted = set(sys.argv[1:])
+names = [t["name"] for t in json.load(sys.stdin)["tests"]
+         if t.get("command") and os.path.basename(t["command"][0]) in wanted]
+print("^(" + "|".join(re.escape(n) for n in names) + ")$" if names else "^$")
+' "${targets[@]}")
+    ctest_args=(--tests-regex "$regex" "${ctest_args[@]}")
 else
     cmake --build "$dir" --parallel "$jobs"
 fi
