@@ -25,10 +25,19 @@ class Mismatch(Exception):
     pass
 
 
+def locale_environment(locale):
+    """A bare locale name goes into LANG; "NAME=VALUE NAME=VALUE" sets those variables, so that
+    the precedence of LC_ALL, LC_NUMERIC and LANG can be tried too."""
+    if "=" not in locale:
+        return {"LANG": locale}
+    return dict(assignment.split("=", 1) for assignment in locale.split())
+
+
 def run(command, locale=None):
+    # Nothing of the caller's locale may leak in: the expected separator is fixed by the test.
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     if locale is not None:
-        env["LANG"] = locale
+        env.update(locale_environment(locale))
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=300)
     return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
@@ -62,8 +71,16 @@ def compare_text(cpp, ref):
     cpp_lines = cpp.decode("utf-8", "replace").split("\r\n")
     ref_lines = ref.decode("utf-8", "replace").split("\r\n")
     index, c, r = first_difference(cpp_lines, ref_lines)
-    raise Mismatch("text log differs first at line %d (line 0 is the header)\n"
-                   "  flightlog: %r\n  reference: %r" % (index, c, r))
+    message = ("text log differs first at line %d (line 0 is the header)\n"
+               "  flightlog: %r\n  reference: %r" % (index, c, r))
+    if len(cpp_lines) == len(ref_lines):
+        # Rows run newest first, so the earliest second that went wrong is the last difference.
+        last = max(i for i, (a, b) in enumerate(zip(cpp_lines, ref_lines)) if a != b)
+        if last != index:
+            message += ("\nand last at line %d, the earliest second that differs\n"
+                        "  flightlog: %r\n  reference: %r"
+                        % (last, cpp_lines[last], ref_lines[last]))
+    raise Mismatch(message)
 
 
 def parse_csv_value(text, where):
@@ -145,7 +162,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--flightlog", required=True)
     parser.add_argument("--reference", required=True)
-    parser.add_argument("--locale", default="C", help="LANG for flightlog's text log")
+    parser.add_argument("--locale", default="C",
+                        help="LANG for flightlog's text log, or NAME=VALUE assignments")
     parser.add_argument("--separator", default=".", help="decimal separator of that locale")
     parser.add_argument("--exit-status", type=int, default=0)
     parser.add_argument("--stop", help="second after which the model must refuse, or 'none'")
@@ -159,12 +177,25 @@ def main():
     # CMake lists cannot hold an empty element, so an empty launch text travels as a marker.
     args.flight = ["" if text == EMPTY_TEXT else text for text in args.flight]
 
+    # Both forms are compared even when the first differs: the CSV names the earliest second.
+    problems = []
+    code, stop, text_out = None, None, b""
     try:
         code, stop, text_out = compare_mode(args, csv=False)
-        compare_mode(args, csv=True)
-        check_expectations(args, code, stop, text_out)
     except Mismatch as mismatch:
-        print("MISMATCH for flight %r in locale %s:\n%s" % (args.flight, args.locale, mismatch))
+        problems.append(str(mismatch))
+    try:
+        compare_mode(args, csv=True)
+    except Mismatch as mismatch:
+        problems.append(str(mismatch))
+    if not problems:
+        try:
+            check_expectations(args, code, stop, text_out)
+        except Mismatch as mismatch:
+            problems.append(str(mismatch))
+    if problems:
+        print("MISMATCH for flight %r in locale %s:\n%s"
+              % (args.flight, args.locale, "\n".join(problems)))
         return 1
     rows = text_out.count(b"\r\n") - 1 if text_out else 0
     print("flight %r agrees: %d rows, stop after %s" % (args.flight, max(rows, 0), stop))

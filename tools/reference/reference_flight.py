@@ -51,8 +51,9 @@ CSV_HEADER = ("time_s,altitude_m,pressure_Pa,temperature_C,volume_l,lift_g,"
 COLUMN_SEPARATOR = " " * 6
 LINE_END = "\r\n"
 
-# Languages whose ordinary number format uses a decimal comma; kept short on purpose, since
-# the tests pass --separator and only a human running the script relies on this guess.
+# Languages whose ordinary number format uses a decimal comma.  Only the language is looked at,
+# so regional exceptions such as de_CH (a point) come out wrong; the tests pass --separator and
+# only a human running the script by hand relies on this guess.
 COMMA_LANGUAGES = {"ru", "uk", "be", "de", "fr", "es", "it", "pt", "pl", "cs", "sk", "nl",
                    "da", "sv", "nb", "nn", "no", "fi", "tr", "el", "hu", "ro", "bg", "hr",
                    "sl", "sr", "lt", "lv", "et", "id", "vi", "ca"}
