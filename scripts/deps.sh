@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    qt6-base-dev fonts-dejavu-core fonts-dejavu-extra imagemagick
+    qt6-base-dev fonts-dejavu-core fonts-dejavu-extra imagemagick openbox
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
     xvfb xauth xdotool xclip x11-utils

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs the korvella program under its own Xvfb as a user would: finds the window by its caption,
-# checks its size, presses Enter data and Start, waits for rows, presses Stop, and copies the log
-# and the header out through the clipboard to check them.
+# Runs the korvella program under its own Xvfb and Openbox as a user would: finds the window by
+# its caption, checks its size and that the window manager may neither resize nor maximize it,
+# presses Enter data and Start, waits for rows, presses Stop, and copies the log and the header
+# out through the clipboard to check them.
 #
 #   window_e2e.sh PATH/TO/korvella
 set -euo pipefail
+[[ -n ${KORVELLA_E2E_TRACE:-} ]] && set -x
 
 program=${1:?usage: window_e2e.sh PATH/TO/korvella}
 
@@ -33,17 +35,34 @@ wait_for() {
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset WAYLAND_DISPLAY
 work=$(mktemp -d)
-"$program" >"$work/out.log" 2>&1 &
-pid=$!
+wm=""
+pid=""
 cleanup() {
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill $pid $wm 2>/dev/null || true
+    wait $pid $wm 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+openbox >"$work/wm.log" 2>&1 &
+wm=$!
+# A window mapped while the window manager is still starting can be left unmanaged and unmapped;
+# Openbox publishes its client list once it has taken over the screen.
+wm_ready() { [[ $(xprop -root _NET_CLIENT_LIST) == *"window id"* ]]; }
+wait_for 20 wm_ready || fail "the window manager did not start: $(cat "$work/wm.log")"
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+
 window=""
-find_window() { window=$(xdotool search --onlyvisible --name '^Корвелла$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+# Found once the window manager has framed it.
+# (No early-closing pipes such as "| head" or "| grep -q": under pipefail the writer's SIGPIPE
+# would fail the whole test.)
+find_window() {
+    local found
+    found=$(xdotool search --onlyvisible --name '^Корвелла$' 2>/dev/null) || return 1
+    window=${found%%$'\n'*}
+    [[ -n $window && $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS) == *=* ]]
+}
 wait_for 20 find_window || fail "no window captioned Корвелла appeared; program output: $(cat "$work/out.log")"
 echo "e2e: window $window"
 
@@ -51,6 +70,12 @@ geometry=$(xdotool getwindowgeometry --shell "$window")
 width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
 height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
 [[ $width == 995 && $height == 511 ]] || fail "window is ${width}x${height}, not 995x511"
+
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+grep -q '_NET_WM_ACTION_MINIMIZE' <<<"$actions" || fail "the window cannot be minimized: $actions"
+grep -q '_NET_WM_ACTION_CLOSE' <<<"$actions" || fail "the window cannot be closed: $actions"
+! grep -q -E '_NET_WM_ACTION_(RESIZE|MAXIMIZE)' <<<"$actions" ||
+    fail "the window manager may resize or maximize the window: $actions"
 
 # Centres of controls in window pixels (15 twips to a pixel).
 click() {
@@ -62,11 +87,19 @@ command2=(904 96) # Stop: 880,80, 49 x 33
 text9=(488 161)   # header field: 48,152, 881 x 19
 text1=(488 320)   # log field: 48,184, 881 x 273
 
-# Copies a field's whole text out through the clipboard.
+# Copies a field's whole text out through the clipboard. A marker put there first tells the
+# field's copy from whatever the clipboard held before.
+copied=""
+clipboard_changed() {
+    copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied != "$marker" ]]
+}
 copy_field() {
+    marker="e2e marker $RANDOM$RANDOM"
+    printf '%s' "$marker" | xclip -i -selection clipboard
     click "$1" "$2"
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null
+    wait_for 10 clipboard_changed || fail "nothing was copied from the field at $1,$2"
+    printf '%s\n' "$copied"
 }
 
 log_lines() { copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true; }
