@@ -173,8 +173,9 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         QWidget* widget = Create(control, control.inFrame ? frame : this);
         widget->setObjectName(Utf8(control.name));
         widget->setGeometry(PixelRect(control));
-        if (!control.accessibleName.empty())
+        if (!control.accessibleName.empty()) {
             widget->setAccessibleName(Utf8(control.accessibleName));
+        }
         if (!control.description.empty()) {
             widget->setAccessibleDescription(Utf8(control.description));
         }
@@ -202,8 +203,9 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     // focus.
     std::vector<const ControlLayout*> focusable;
     for (const ControlLayout& control : kForm1Layout) {
-        if (control.kind != Kind::kLabel && control.kind != Kind::kFrame)
+        if (control.kind != Kind::kLabel && control.kind != Kind::kFrame) {
             focusable.push_back(&control);
+        }
     }
     std::ranges::sort(focusable, {}, &ControlLayout::tab);
     for (std::size_t i = 1; i < focusable.size(); ++i) {

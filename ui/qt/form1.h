@@ -11,6 +11,8 @@
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / Timer1
 #pragma once
 
+#include <QFont>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 #include <array>
