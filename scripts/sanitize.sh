@@ -39,7 +39,9 @@ fi
 
 # abort_on_error gives a core-style stop that ctest reports as a failure even when a test
 # catches exits; detect_stack_use_after_return widens what ASan sees in the model's locals.
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# No strict_string_checks: libxkbcommon-x11 strndup()s atom names that xcb hands over without a
+# terminating NUL, which is correct use but fails that check as soon as a window opens.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$here/tools/sanitizers/lsan.supp:print_suppressions=0"
 
