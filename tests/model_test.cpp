@@ -67,6 +67,8 @@ struct ExpectedSecond {
     float T1, rad;
 };
 
+void PrintTo(const ExpectedSecond& e, std::ostream* os) { *os << "second " << e.second; }
+
 class DefaultFlight : public testing::TestWithParam<ExpectedSecond> {};
 
 TEST_P(DefaultFlight, MatchesIndependentValues) {
