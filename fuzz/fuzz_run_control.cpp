@@ -159,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int clearsBefore = window.clears;
         const int addedBefore = window.rowsAdded;
         bool enteredData = false;
+        std::optional<RunState> wantedState;  // for the buttons, whose outcome is fixed
         std::optional<Milliseconds> editedPeriod;
         int reportedRows = -1;
         bool singleTick = false;
@@ -170,9 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 1:
                 control.OnStart();
+                // Start before set-up is a click on a disabled button.
+                wantedState = stateBefore == RunState::kNotSetUp ? stateBefore : RunState::kRunning;
                 break;
             case 2:
                 control.OnStop();
+                wantedState = stateBefore == RunState::kNotSetUp ? stateBefore : RunState::kReady;
                 break;
             case 3:
                 reportedRows = control.OnTick() ? 1 : 0;
@@ -218,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "period changed other than by its field");
 
         // Transitions.
+        if (wantedState) FUZZ_CHECK(control.state() == *wantedState, "Start or Stop went astray");
         if (enteredData) {
             FUZZ_CHECK(window.clears == clearsBefore + 1 && rows.empty() && added == 0,
                        "Enter data must leave exactly an empty log");
@@ -237,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(rows.size() == rowsBefore + static_cast<std::size_t>(added),
                    "rows vanished from the log");
         FUZZ_CHECK(rowsBefore == 0 || rows[rowsBefore - 1] == topBefore, "an old row changed");
-        FUZZ_CHECK(!expect.setUp ? added == 0 : true, "row written before set-up");
+        FUZZ_CHECK(expect.setUp || added == 0, "row written before set-up");
         FUZZ_CHECK(added == 0 || stateBefore == RunState::kRunning,
                    "row written while not running");
         if (reportedRows >= 0) {
