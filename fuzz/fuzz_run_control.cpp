@@ -122,7 +122,7 @@ class Reader {
 struct Expectations {
     bool setUp = false;
     bool anyRow = false;
-    std::optional<int> lastCounter;  // of the top row since the last set-up
+    int lastCounter = 0;  // of the top row; 0 while the flight has no row yet
 };
 
 // The rows a handler added, each checked for its form and its counter.
@@ -131,8 +131,7 @@ void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& ex
     const auto& rows = window.RowsOldestFirst();
     for (std::size_t i = before; i < rows.size(); ++i) {
         const int counter = fuzz::CheckRowShape(rows[i], separator);
-        const int wanted = expect.lastCounter ? *expect.lastCounter + 1 : 1;
-        FUZZ_CHECK(counter == wanted, "row out of sequence: " + fuzz::Escaped(rows[i]));
+        FUZZ_CHECK(counter == expect.lastCounter + 1, "row out of sequence: " + fuzz::Escaped(rows[i]));
         expect.lastCounter = counter;
     }
 }
@@ -232,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(control.flight().tek == 0 && control.flight().result.empty(),
                        "Enter data did not start a new flight");
             expect.setUp = true;
-            expect.lastCounter.reset();
+            expect.lastCounter = 0;
             continue;
         }
         FUZZ_CHECK(window.clears == clearsBefore, "log cleared other than by Enter data");
