@@ -131,7 +131,8 @@ void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& ex
     const auto& rows = window.RowsOldestFirst();
     for (std::size_t i = before; i < rows.size(); ++i) {
         const int counter = fuzz::CheckRowShape(rows[i], separator);
-        FUZZ_CHECK(counter == expect.lastCounter + 1, "row out of sequence: " + fuzz::Escaped(rows[i]));
+        FUZZ_CHECK(counter == expect.lastCounter + 1,
+                   "row out of sequence: " + fuzz::Escaped(rows[i]));
         expect.lastCounter = counter;
     }
 }
