@@ -130,7 +130,9 @@ QWidget* Create(const ControlLayout& control, QWidget* parent) {
         }
         case Kind::kButton: {
             auto* button = new WrappingButton(text, parent);
-            button->setAutoDefault(false);
+            // Return and Enter press the focused button as Space does. The window is no dialog,
+            // so without this Qt lets both keys fall through and they do nothing.
+            button->setAutoDefault(true);
             return button;
         }
     }

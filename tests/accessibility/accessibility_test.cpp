@@ -1,0 +1,272 @@
+// The window for users of screen readers and of the keyboard alone: what assistive technology is
+// told about each control, and a whole flight set up, started and stopped without the mouse.
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
+#include "ui/qt/form1.h"
+
+using korvella::Form1;
+using korvella::RunState;
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The focus stops of the window with Start enabled, in the order Tab visits them from the log.
+const QStringList kTabOrderSetUp{"Text2", "Command1", "Text3",    "Text4",    "Text5", "Text6",
+                                 "Text7", "Text8",    "Command2", "Command3", "Text9", "Text1"};
+
+QStringList TabOrder(bool setUp) {
+    QStringList order = kTabOrderSetUp;
+    if (!setUp) order.removeOne(QStringLiteral("Command1"));
+    return order;
+}
+
+QStringList Reversed(QStringList names) {
+    std::reverse(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+class AccessibilityTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Form1> form;
+
+    template <typename T = QWidget>
+    T* Control(const QString& name) {
+        T* control = form->findChild<T*>(name);
+        if (control == nullptr) qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    QPlainTextEdit* Log() { return Control<QPlainTextEdit>(QStringLiteral("Text1")); }
+    int LogRows() {
+        const QString text = Log()->toPlainText();
+        return text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n'));
+    }
+
+    // Moves the focus one stop with the keyboard and names where it lands. Every stop must be
+    // one a screen reader can announce: named, and reported as focused.
+    QString Step(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == nullptr) return QStringLiteral("<nothing>");
+        QAccessibleInterface* accessible = Accessible(focused);
+        if (accessible == nullptr || accessible->text(QAccessible::Name).isEmpty() ||
+            !accessible->state().focused) {
+            return focused->objectName() + QStringLiteral(" (not announced)");
+        }
+        return focused->objectName();
+    }
+    QStringList Walk(qsizetype stops, Qt::Key key = Qt::Key_Tab,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QStringList names;
+        for (qsizetype i = 0; i < stops; ++i) names << Step(key, modifiers);
+        return names;
+    }
+
+    // Presses the focused button the way a keyboard user does.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+  private slots:
+    void init() {
+        form = std::make_unique<Form1>(korvella::NumberFormat{});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), Log());
+    }
+    void cleanup() { form.reset(); }
+
+    void fieldsAreNamedByTheirLabels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("volume") << "Label1"
+                                << "Text3";
+        QTest::newRow("gas loss") << "Label2"
+                                  << "Text4";
+        QTest::newRow("probe mass") << "Label3"
+                                    << "Text5";
+        QTest::newRow("envelope mass") << "Label4"
+                                       << "Text6";
+        QTest::newRow("speed per gram") << "Label5"
+                                        << "Text7";
+        QTest::newRow("horizontal speed") << "Label6"
+                                          << "Text8";
+        QTest::newRow("tick duration") << "Label7"
+                                       << "Text2";
+    }
+    void fieldsAreNamedByTheirLabels() {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        auto* labelControl = Control<QLabel>(label);
+        QAccessibleInterface* fieldAccessible = Accessible(Control(field));
+        QVERIFY(fieldAccessible != nullptr);
+        QCOMPARE(fieldAccessible->text(QAccessible::Name), labelControl->text());
+        QVERIFY(!fieldAccessible->text(QAccessible::Description).isEmpty());
+        // The label is also reported as the field's label, so a reader can tie the two.
+        QAccessibleInterface* labelAccessible = Accessible(labelControl);
+        bool labelled = false;
+        for (const auto& [other, relation] : fieldAccessible->relations(QAccessible::Label)) {
+            labelled = labelled || other == labelAccessible;
+        }
+        QVERIFY(labelled);
+    }
+
+    void controlsTellWhatTheyAre_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::newRow("Start") << "Command1" << QAccessible::Button;
+        QTest::newRow("Stop") << "Command2" << QAccessible::Button;
+        QTest::newRow("Enter data") << "Command3" << QAccessible::Button;
+        QTest::newRow("log") << "Text1" << QAccessible::EditableText;
+        QTest::newRow("header") << "Text9" << QAccessible::EditableText;
+        QTest::newRow("tick duration") << "Text2" << QAccessible::EditableText;
+        QTest::newRow("volume") << "Text3" << QAccessible::EditableText;
+        QTest::newRow("frame") << "Frame1" << QAccessible::Grouping;
+    }
+    // Names and descriptions are what a screen reader speaks, the role tells how to use it.
+    void controlsTellWhatTheyAre() {
+        QFETCH(QString, name);
+        QFETCH(QAccessible::Role, role);
+        QAccessibleInterface* accessible = Accessible(Control(name));
+        QVERIFY(accessible != nullptr);
+        QVERIFY(accessible->isValid());
+        QCOMPARE(accessible->role(), role);
+        QVERIFY(!accessible->text(QAccessible::Name).trimmed().isEmpty());
+        QVERIFY(!accessible->text(QAccessible::Description).trimmed().isEmpty());
+    }
+
+    void buttonsAreNamedByTheirCaptions_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Start") << "Command1";
+        QTest::newRow("Stop") << "Command2";
+        QTest::newRow("Enter data") << "Command3";
+    }
+    void buttonsAreNamedByTheirCaptions() {
+        QFETCH(QString, name);
+        auto* button = Control<QPushButton>(name);
+        QCOMPARE(Accessible(button)->text(QAccessible::Name), button->text());
+        // A reader offers to press a button only while it can be pressed: Start after set-up.
+        QTest::keyClick(Control(QStringLiteral("Command3")), Qt::Key_Space);
+        QVERIFY(button->isEnabled());
+        QAccessibleActionInterface* actions = Accessible(button)->actionInterface();
+        QVERIFY(actions != nullptr);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    void theFrameIsNamedByItsCaptionAndHoldsTheInputs() {
+        auto* frame = Control<QGroupBox>(QStringLiteral("Frame1"));
+        QAccessibleInterface* accessible = Accessible(frame);
+        QCOMPARE(accessible->text(QAccessible::Name), frame->title());
+        for (const char* name :
+             {"Label1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Command3"}) {
+            QVERIFY2(accessible->indexOfChild(Accessible(Control(QLatin1String(name)))) >= 0, name);
+        }
+    }
+
+    void startIsReportedUnavailableUntilSetUp() {
+        QAccessibleInterface* start = Accessible(Control(QStringLiteral("Command1")));
+        QVERIFY(start->state().disabled);
+        QVERIFY(!start->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        // Through the reader's own press action, as a screen-reader user would press it.
+        Accessible(Control(QStringLiteral("Command3")))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        // The press is animated: the click follows once the button has shown itself down.
+        QTRY_COMPARE(form->runControl().state(), RunState::kReady);
+        QVERIFY(!start->state().disabled);
+        QVERIFY(start->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+
+    void shiftTabWalksBackInReverseOrder_data() {
+        QTest::addColumn<bool>("setUp");
+        QTest::addColumn<Qt::Key>("key");
+        // X11 delivers Shift+Tab as Backtab; other platforms as Tab with Shift held.
+        QTest::newRow("before set-up, Backtab") << false << Qt::Key_Backtab;
+        QTest::newRow("before set-up, Tab") << false << Qt::Key_Tab;
+        QTest::newRow("after set-up, Backtab") << true << Qt::Key_Backtab;
+        QTest::newRow("after set-up, Tab") << true << Qt::Key_Tab;
+    }
+    void shiftTabWalksBackInReverseOrder() {
+        QFETCH(bool, setUp);
+        QFETCH(Qt::Key, key);
+        if (setUp) {
+            QTest::keyClick(Control(QStringLiteral("Command3")), Qt::Key_Space);
+            Log()->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), Log());
+        }
+        const QStringList forward = TabOrder(setUp);
+        // Back from the log, round to the log again: the exact reverse of the Tab order.
+        QStringList backward = Reversed(forward);
+        backward.removeFirst();
+        backward << QStringLiteral("Text1");
+        QCOMPARE(Walk(backward.size(), key, Qt::ShiftModifier), backward);
+        // And forward again once more, to see that the two directions agree.
+        QCOMPARE(Walk(forward.size()), forward);
+    }
+
+    void aFlightByKeyboardAlone_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers{};
+        QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers{};
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers{Qt::KeypadModifier};
+    }
+    void aFlightByKeyboardAlone() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+
+        // Before set-up Start is no stop of its own: from the log to Enter data.
+        QStringList toEnterData = TabOrder(false);
+        toEnterData = toEnterData.mid(0, toEnterData.indexOf(QStringLiteral("Command3")) + 1);
+        QCOMPARE(Walk(toEnterData.size()), toEnterData);
+        Press(key, modifiers);
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QVERIFY(Control(QStringLiteral("Command1"))->isEnabled());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command3"));
+
+        // Start now follows the tick duration: round past the header and the log to it.
+        QCOMPARE(Walk(4), QStringList({"Text9", "Text1", "Text2", "Command1"}));
+        Press(key, modifiers);
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+        QTRY_VERIFY(LogRows() >= 1);
+        QTRY_VERIFY(!Control<QLineEdit>(QStringLiteral("Text9"))->text().isEmpty());
+
+        // On through the inputs to Stop.
+        QCOMPARE(Walk(7),
+                 QStringList({"Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Command2"}));
+        Press(key, modifiers);
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+
+        // Stopped: over several timer periods no further row arrives. The wait runs out
+        // without its condition, as it should.
+        const int rows = LogRows();
+        const auto period = form->runControl().period();
+        QVERIFY(!QTest::qWaitFor([&] { return LogRows() != rows; },
+                                 static_cast<int>(5 * period.count())));
+        QCOMPARE(LogRows(), rows);
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
