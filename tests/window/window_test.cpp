@@ -94,6 +94,14 @@ class Form1Test final : public QObject {
         QCOMPARE(form->runControl().state(), RunState::kRunning);
     }
 
+    // Running, with a period of 0 so that only the test's own ticks write rows, however long
+    // they take (under a sanitizer 200 ticks outlast the opening 100 ms period).
+    void EnterDataAndStartWithoutTimerTicks() {
+        Edit("Text2")->setText(QStringLiteral("0"));
+        EnterDataAndStart();
+        QVERIFY(!Timer()->isActive());
+    }
+
   private slots:
     void init() {
         form = std::make_unique<Form1>(korvella::NumberFormat{});
@@ -510,7 +518,7 @@ class Form1Test final : public QObject {
     }
 
     void textTypedIntoTheLogStaysBelowTheRows() {
-        EnterDataAndStart();
+        EnterDataAndStartWithoutTimerTicks();
         QVERIFY(form->runControl().OnTick());
         Log()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Log(), "my note");
@@ -520,7 +528,7 @@ class Form1Test final : public QObject {
     }
 
     void theViewFollowsTheNewestRowOnlyFromTheTop() {
-        EnterDataAndStart();
+        EnterDataAndStartWithoutTimerTicks();
         for (int i = 0; i < 200; ++i) QVERIFY(form->runControl().OnTick());
         QApplication::processEvents();
         QScrollBar* scroll = Log()->verticalScrollBar();
@@ -543,7 +551,7 @@ class Form1Test final : public QObject {
     }
 
     void aBurstOfRowsIsPaintedOnce() {
-        EnterDataAndStart();
+        EnterDataAndStartWithoutTimerTicks();
         QApplication::processEvents();
         PaintCounter counter;
         Log()->viewport()->installEventFilter(&counter);
