@@ -266,7 +266,11 @@ void Form1::AddLogRowAtTop(std::string_view row) {
 }
 
 void Form1::SetHeaderText(std::string_view text) {
-    lineFields_.back()->setText(Utf8(text));
+    // Rewritten on every tick, but laid out again only when it changed (the user may have
+    // edited it): shaping a 124-character line costs more than the rest of the tick.
+    QLineEdit* const header = lineFields_.back();
+    const QString wanted = Utf8(text);
+    if (header->text() != wanted) header->setText(wanted);
 }
 
 void Form1::SetStartEnabled(bool enabled) {
