@@ -29,13 +29,14 @@ using korvella::robustness::DefaultLaunchTexts;
 using korvella::robustness::Entry;
 using korvella::robustness::LogProblem;
 using korvella::robustness::ModelFlight;
+using korvella::robustness::RowProblem;
 using korvella::robustness::WindowDriver;
 
 // Stops the calling test function when a state check inside a helper has failed.
-#define VERIFY_STATE(window, state)                     \
-    do {                                                \
-        VerifyState(window, state);                     \
-        if (QTest::currentTestFailed()) return;         \
+#define VERIFY_STATE(window, state)             \
+    do {                                        \
+        VerifyState(window, state);             \
+        if (QTest::currentTestFailed()) return; \
     } while (false)
 
 namespace {
@@ -81,6 +82,7 @@ const std::vector<BadText>& BadTexts() {
         {"comma decimal", "0,025", "", 0, "", Entry::kTyped, 0, false},
         {"comma after digits", "2,5", "", 0, "", Entry::kTyped, 2, false},
         {"letters", "abc", "", 0, "", Entry::kTyped, 0, true},
+        {"blanks between digits", "1 0 0", "", 0, "", Entry::kTyped, 100, false},
         {"digits then letters", "12abc", "", 0, "", Entry::kTyped, 12, false},
         {"a lone point", ".", "", 0, "", Entry::kTyped, 0, false},
         {"a lone minus", "-", "", 0, "", Entry::kTyped, 0, false},
@@ -96,19 +98,20 @@ const std::vector<BadText>& BadTexts() {
         {"10000 digits of a tiny fraction", "0.", "0", 9998, "1", Entry::kPasted, 0, false},
         {"1 MB of nines", "", "9", kOneMegabyte, "", Entry::kPasted, kMax, false},
         {"1 MB of blanks before 7", "", " ", kOneMegabyte, "7", Entry::kPasted, 7, true},
-        {"1 MB of zeros after 0.025", "0.025", "0", kOneMegabyte, "", Entry::kPasted, 0.025,
-         false},
+        {"1 MB of zeros after 0.025", "0.025", "0", kOneMegabyte, "", Entry::kPasted, 0.025, false},
         {"1 MB of Cyrillic", "", "абв", kOneMegabyte / 3, "", Entry::kPasted, 0, false},
         {"1 MB of lines", "", "1\n", kOneMegabyte / 2, "", Entry::kPasted, kMax, false},
         {"NUL typed", "7", QString(QChar(0)), 1, "9", Entry::kTyped, 79, false},
         {"NUL pasted", "7", QString(QChar(0)), 1, "9", Entry::kPasted, 7, false},
         {"CR typed", "7\r9", "", 0, "", Entry::kTyped, 79, false},
         {"CR pasted", "7\r9", "", 0, "", Entry::kPasted, 7, false},
-        {"ESC typed", "\x1b"
-                      "7",
+        {"ESC typed",
+         "\x1b"
+         "7",
          "", 0, "", Entry::kTyped, 7, false},
-        {"ESC pasted", "\x1b"
-                       "7",
+        {"ESC pasted",
+         "\x1b"
+         "7",
          "", 0, "", Entry::kPasted, 0, false},
         {"tab and line feed pasted", "\t7\n", "", 0, "", Entry::kPasted, 7, false},
         {"line feed between digits pasted", "1\n000", "", 0, "", Entry::kPasted, 1000, false},
@@ -117,8 +120,7 @@ const std::vector<BadText>& BadTexts() {
         {"Hebrew", u"שבע"_s, "", 0, "", Entry::kTyped, 0, false},
         {"digits then Hebrew", u"7 שבע"_s, "", 0, "", Entry::kTyped, 7, false},
         {"right-to-left mark first", u"\u200F7"_s, "", 0, "", Entry::kTyped, 0, false},
-        {"right-to-left override pasted", u"\u202E52\u202C"_s, "", 0, "", Entry::kPasted, 0,
-         false},
+        {"right-to-left override pasted", u"\u202E52\u202C"_s, "", 0, "", Entry::kPasted, 0, false},
         {"emoji", u"🎈"_s, "", 0, "", Entry::kTyped, 0, true},
         {"digit emoji digit", u"7🎈5"_s, "", 0, "", Entry::kTyped, 7, false},
         {"emoji pasted before a digit", u"🎈7"_s, "", 0, "", Entry::kPasted, 0, false},
@@ -135,6 +137,10 @@ const std::vector<BadText>& LimitTexts() {
         {"negative", "-1", "", 0, "", Entry::kTyped, -1, true},
         {"1e308", "1e308", "", 0, "", Entry::kTyped, 1e308, true},
         {"-1e308", "-1e308", "", 0, "", Entry::kTyped, -1e308, false},
+        // Large and tiny but finite: the flight goes on with lift or vertical speed in exponent
+        // form.
+        {"1e20", "1e20", "", 0, "", Entry::kTyped, 1e20, false},
+        {"1e-20", "1e-20", "", 0, "", Entry::kTyped, 1e-20, false},
     };
     return texts;
 }
@@ -159,6 +165,81 @@ class BadInputTest final : public QObject {
     }
 
   private slots:
+    // The checks below are only as good as the row check: it must reject every malformed row.
+    void theRowCheckRejectsMalformedRows_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("wellFormed");
+        const QString first = QString::fromStdString(DefaultFirstRow("."));
+        const auto with = [](int column, const QString& text, const QString& separator) {
+            QStringList columns = QString::fromStdString(DefaultFirstRow(separator.toStdString()))
+                                      .split(QStringLiteral("      "));
+            columns[column - 1] = text;
+            return columns.join(QStringLiteral("      "));
+        };
+        QTest::newRow("the first row") << first << "." << true;
+        QTest::newRow("the first row with a comma") << with(6, "1,38", ",") << "," << true;
+        QTest::newRow("exponent form") << with(7, "1.5E-05", ".") << "." << true;
+        QTest::newRow("exponent form with a comma") << with(7, "-1,5E+20", ",") << "," << true;
+        QTest::newRow("whole unrounded value") << with(6, "2", ".") << "." << true;
+        QTest::newRow("huge whole column") << with(9, "1" + QString(308, '0'), ".") << "." << true;
+        QTest::newRow("point where a comma belongs") << first << "," << false;
+        QTest::newRow("five spaces") << QString(first).replace(6, 6, "     ") << "." << false;
+        QTest::newRow("seven spaces") << QString(first).replace(6, 6, "       ") << "." << false;
+        QTest::newRow("a tab") << QString(first).replace(6, 6, "\t") << "." << false;
+        QTest::newRow("eight columns") << first.section("      ", 0, 7) << "." << false;
+        QTest::newRow("ten columns") << first + "      2"
+                                     << "." << false;
+        QTest::newRow("trailing blank") << first + " "
+                                        << "." << false;
+        QTest::newRow("leading blank") << " " + first << "." << false;
+        QTest::newRow("inf") << with(6, "inf", ".") << "." << false;
+        QTest::newRow("INF") << with(2, "INF", ".") << "." << false;
+        QTest::newRow("nan") << with(7, "-nan", ".") << "." << false;
+        QTest::newRow("1.#INF") << with(7, "1.#INF", ".") << "." << false;
+        QTest::newRow("negative zero") << with(2, "-0", ".") << "." << false;
+        QTest::newRow("leading zero") << with(3, "0101320", ".") << "." << false;
+        QTest::newRow("fraction in a whole column") << with(4, "14.5", ".") << "." << false;
+        QTest::newRow("exponent in a whole column") << with(9, "2E+00", ".") << "." << false;
+        QTest::newRow("trailing zero") << with(6, "1.380", ".") << "." << false;
+        QTest::newRow("no digit after the point") << with(6, "1.", ".") << "." << false;
+        QTest::newRow("no digit before the point") << with(7, ".345", ".") << "." << false;
+        QTest::newRow("16 significant digits")
+            << with(7, "0.3450000000000001", ".") << "." << false;
+        QTest::newRow("lower-case exponent") << with(7, "1.5e-05", ".") << "." << false;
+        QTest::newRow("one-digit exponent") << with(7, "1.5E-5", ".") << "." << false;
+        QTest::newRow("mantissa of ten") << with(7, "15E-05", ".") << "." << false;
+        QTest::newRow("five-digit counter") << with(1, "00001", ".") << "." << false;
+        QTest::newRow("wrong counter") << with(1, "000002", ".") << "." << false;
+    }
+    void theRowCheckRejectsMalformedRows() {
+        QFETCH(QString, row);
+        QFETCH(QString, separator);
+        QFETCH(bool, wellFormed);
+        const std::string problem = RowProblem(row.toStdString(), 1, separator.toStdString());
+        QVERIFY2(problem.empty() == wellFormed, problem.c_str());
+    }
+
+    void theLogCheckRejectsMalformedLogs_data() {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("wellFormed");
+        const QString first = QString::fromStdString(DefaultFirstRow("."));
+        const QString second = QString(first).replace(0, 6, "000002");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("two rows") << second + "\r\n" + first + "\r\n" << true;
+        QTest::newRow("oldest first") << first + "\r\n" + second + "\r\n" << false;
+        QTest::newRow("a second missing") << second + "\r\n" << false;
+        QTest::newRow("no line end after the last row") << first << false;
+        QTest::newRow("a bare line feed") << second + "\n" + first + "\r\n" << false;
+        QTest::newRow("an empty line") << second + "\r\n\r\n" + first + "\r\n" << false;
+    }
+    void theLogCheckRejectsMalformedLogs() {
+        QFETCH(QString, log);
+        QFETCH(bool, wellFormed);
+        const std::string problem = LogProblem(log.toStdString(), ".");
+        QVERIFY2(problem.empty() == wellFormed, problem.c_str());
+    }
+
     void launchFieldTakesAnyText_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("format");
@@ -199,13 +280,13 @@ class BadInputTest final : public QObject {
                                     : korvella::robustness::EnglishFormat());
         QVERIFY(window.Exposed());
         EnterRunAndRecover(window, field, head + fill.repeated(repeat) + tail,
-                         static_cast<Entry>(entry), reads, realTimer, separator);
+                           static_cast<Entry>(entry), reads, realTimer, separator);
     }
 
   private:
     void EnterRunAndRecover(WindowDriver& window, const QString& fieldName, const QString& text,
-                          Entry entry, double reads, bool realTimer,
-                          const std::string& separator) {
+                            Entry entry, double reads, bool realTimer,
+                            const std::string& separator) {
         const LaunchField* launch = nullptr;
         for (const LaunchField& candidate : kLaunchFields) {
             if (fieldName == QLatin1String(candidate.name)) launch = &candidate;
@@ -234,9 +315,10 @@ class BadInputTest final : public QObject {
             korvella::FlightState expected;
             korvella::SetUp(expected, inputs);
             const korvella::FlightState& actual = window.control().flight();
-            const double got[] = {actual.V2, actual.kpot, actual.MP, actual.MO, actual.k, actual.v0};
-            const double want[] = {expected.V2,   expected.kpot, expected.MP,
-                                   expected.MO,   expected.k,    expected.v0};
+            const double got[] = {actual.V2, actual.kpot, actual.MP,
+                                  actual.MO, actual.k,    actual.v0};
+            const double want[] = {expected.V2, expected.kpot, expected.MP,
+                                   expected.MO, expected.k,    expected.v0};
             for (std::size_t i = 0; i < std::size(got); ++i) {
                 QVERIFY2(SameDouble(got[i], want[i]),
                          qPrintable(QStringLiteral("launch input %1 read as %2, not %3")
@@ -355,7 +437,7 @@ class BadInputTest final : public QObject {
         QTest::addColumn<int>("period");  // -1: the previous period stays
         struct Row {
             const char* name;
-            const char* text;
+            QString text;
             int english;
             int russian;
         };
@@ -370,6 +452,24 @@ class BadInputTest final : public QObject {
             {"1e9", "1e9", -1, -1},
             {"comma fraction", "2,5", -1, 2},
             {"point fraction", "2.5", 2, -1},
+            {"half rounds to even upward", "3.5", 4, -1},
+            {"blanks around", " 25 ", 25, 25},
+            {"1e400", "1e400", -1, -1},
+            {"hexadecimal", "&H7FFF", -1, -1},
+            {"blanks only", "   ", -1, -1},
+            {"10000 digits", QString(10000, u'7'), -1, -1},
+            {"1 MB of digits", QString(kOneMegabyte, u'7'), -1, -1},
+            {"NUL inside", QStringLiteral("2") + QChar(0) + QStringLiteral("5"), -1, -1},
+            {"CR after", "25\r", -1, -1},
+            {"ESC before",
+             "\x1b"
+             "25",
+             -1, -1},
+            {"Arabic-Indic digits", u"٢٥"_s, -1, -1},
+            {"Hebrew", u"שבע"_s, -1, -1},
+            {"right-to-left override", u"\u202E25\u202C"_s, -1, -1},
+            {"emoji", u"🎈"_s, -1, -1},
+            {"digits then emoji", u"25🎈"_s, -1, -1},
         };
         for (const Row& row : rows) {
             QTest::addRow("%s, en", row.name) << "en" << row.text << row.english;
@@ -395,6 +495,10 @@ class BadInputTest final : public QObject {
         QCOMPARE(changes.count(), 1);
 
         const int expected = period < 0 ? 40 : period;
+        // Only blanks may stand around the number; the reader also takes CR, LF, tab, VT and FF
+        // there, so a pasted "25" with a line end sets 25.
+        QEXPECT_FAIL("CR after, en", "whole-number reader trims any ASCII white space", Abort);
+        QEXPECT_FAIL("CR after, ru", "whole-number reader trims any ASCII white space", Abort);
         QCOMPARE(window.control().period().count(), expected);
         VERIFY_STATE(window, RunState::kRunning);
         if (expected > 0) QCOMPARE(window.Timer()->interval(), expected);

@@ -15,7 +15,9 @@ namespace {
 constexpr std::string_view kColumnSeparator = "      ";
 constexpr int kColumns = 9;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, IsDigit);

@@ -21,7 +21,7 @@ std::string LogProblem(std::string_view log, std::string_view separator);
 
 // The flight the window must show, stepped beside it by the model alone.
 class ModelFlight {
-public:
+  public:
     ModelFlight(const LaunchInputs& inputs, std::string separator);
 
     // The row of the next second, or nothing when the model refuses it; then refusal() says
@@ -32,7 +32,7 @@ public:
     // The log after every second stepped so far, newest row first.
     std::string Log() const;
 
-private:
+  private:
     FlightState state_;
     std::string separator_;
     std::vector<std::string> rows_;  // oldest first

@@ -81,8 +81,13 @@ class LongRunTest final : public QObject {
         QCOMPARE(log->document()->blockCount(), kLastSecond + 1);
         QVERIFY(log->document()->lastBlock().text().isEmpty());
         QVERIFY(log->document()->firstBlock().text().startsWith(QStringLiteral("032767      ")));
-        QVERIFY(log->document()->findBlockByNumber(kLastSecond - 1).text().startsWith(
-            QStringLiteral("000001      ")));
+        QVERIFY(log->document()
+                    ->findBlockByNumber(kLastSecond - 1)
+                    .text()
+                    .startsWith(QStringLiteral("000001      ")));
+        // Near the top of the climb the vertical speed passes close to zero: the check has
+        // met the exponent form too.
+        QVERIFY(full.find("E-") != std::string::npos);
         const std::string problem = LogProblem(full, ".");
         QVERIFY2(problem.empty(), problem.c_str());
         ModelFlight model(korvella::kDefaultInputs, ".");

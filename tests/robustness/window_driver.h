@@ -43,7 +43,7 @@ inline std::string DefaultFirstRow(const std::string& separator) {
 }
 
 class WindowDriver {
-public:
+  public:
     explicit WindowDriver(NumberFormat format) : form_(std::make_unique<Form1>(std::move(format))) {
         form_->show();
     }
@@ -111,7 +111,7 @@ public:
         return QTest::qWaitFor([&answered] { return answered; }, 10000);
     }
 
-private:
+  private:
     std::unique_ptr<Form1> form_;
 };
 
