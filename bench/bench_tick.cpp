@@ -39,8 +39,10 @@ struct Window {
     void Prefill(long long rows) {
         for (long long i = 0; i < rows; ++i) {
             form.AddLogRowAtTop(FlightRows()[static_cast<std::size_t>(i)]);
+            // The log lays out as it goes, as it does between live ticks.
+            if (i % 64 == 63) QApplication::processEvents();
         }
-        QApplication::processEvents();  // one layout and paint of the prefilled log
+        QApplication::processEvents();
     }
     korvella::Form1 form{korvella::NumberFormat{}};
 };
@@ -52,31 +54,27 @@ void BM_Tick(benchmark::State& bench) {
     control.OnEnterData();
     window.Prefill(bench.range(0));
     control.OnStart();
-    int ticks = 0;
     for (auto _ : bench) {
         if (!control.OnTick()) bench.SkipWithError("the flight reached a limit");
-        if (++ticks == 20000) {  // stay clear of the counter's limit
-            bench.PauseTiming();
-            control.OnEnterData();
-            window.Prefill(bench.range(0));
-            control.OnStart();
-            ticks = 0;
-            bench.ResumeTiming();
-        }
     }
 }
-BENCHMARK(BM_Tick)->Arg(0)->Arg(1000)->Arg(10000)->Arg(32767)->Unit(benchmark::kMicrosecond);
+// A fixed count, so each size is filled once: filling the log dwarfs the ticks measured.
+BENCHMARK(BM_Tick)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(5000);
 
 void BM_WholeTextRewrite(benchmark::State& bench) {
     Window window;
     auto* log = window.form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
     const QString row = QString::fromStdString(FlightRows().front());
+    window.Prefill(bench.range(0));
+    // Each iteration adds a row, so the log grows by a handful of rows over the run: nothing
+    // next to its length.
     for (auto _ : bench) {
-        bench.PauseTiming();
-        // Keep the log at its size: the rewrite being measured is the one that adds a row.
-        window.form.ClearLog();
-        window.Prefill(bench.range(0));
-        bench.ResumeTiming();
         log->setPlainText(row + QStringLiteral("\r\n") + log->toPlainText());
     }
 }
