@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/flight_log.h"
@@ -275,9 +276,10 @@ class BadInputTest final : public QObject {
         QFETCH(bool, realTimer);
 
         const bool russian = format == QStringLiteral("ru");
-        const std::string separator = russian ? "," : ".";
-        WindowDriver window(russian ? korvella::robustness::RussianFormat()
-                                    : korvella::robustness::EnglishFormat());
+        korvella::NumberFormat numbers =
+            russian ? korvella::robustness::RussianFormat() : korvella::robustness::EnglishFormat();
+        const std::string separator = numbers.decimalSeparator;
+        WindowDriver window(std::move(numbers));
         QVERIFY(window.Exposed());
         EnterRunAndRecover(window, field, head + fill.repeated(repeat) + tail,
                            static_cast<Entry>(entry), reads, realTimer, separator);

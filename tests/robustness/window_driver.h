@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ui/qt/form1.h"
 #include "ui/qt/locale_format.h"
