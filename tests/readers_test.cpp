@@ -87,7 +87,8 @@ TEST_P(ReadWholeEnglish, ReadsWholeTextRoundingHalfToEven) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadWholeEnglish,
     testing::Values(WholeCase{"Thousand", "1000", 1000}, WholeCase{"Default", "250", 250},
-                    WholeCase{"Zero", "0", 0}, WholeCase{"Blanks", "  12\t", 12},
+                    WholeCase{"Zero", "0", 0}, WholeCase{"Blanks", "  12 ", 12},
+                    WholeCase{"TabAround", "\t12", {}}, WholeCase{"LineEndAfter", "25\r\n", {}},
                     WholeCase{"HalfDownToEven", "2.5", 2}, WholeCase{"HalfUpToEven", "3.5", 4},
                     WholeCase{"NegativeHalf", "-2.5", -2}, WholeCase{"AboveHalf", "2.51", 3},
                     WholeCase{"Largest", "32767", 32767}, WholeCase{"TooLarge", "32768", {}},

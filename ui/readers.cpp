@@ -123,7 +123,9 @@ double ReadNumber(std::string_view text) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// Only the space counts as a blank around a whole number: a pasted line end or tab makes the
+// text something other than a number.
+bool IsBlank(char c) { return c == ' '; }
 
 bool ConsumePrefix(std::string_view& text, std::string_view prefix) {
     if (prefix.empty() || !text.starts_with(prefix)) return false;

@@ -497,10 +497,6 @@ class BadInputTest final : public QObject {
         QCOMPARE(changes.count(), 1);
 
         const int expected = period < 0 ? 40 : period;
-        // Only blanks may stand around the number; the reader also takes CR, LF, tab, VT and FF
-        // there, so a pasted "25" with a line end sets 25.
-        QEXPECT_FAIL("CR after, en", "whole-number reader trims any ASCII white space", Abort);
-        QEXPECT_FAIL("CR after, ru", "whole-number reader trims any ASCII white space", Abort);
         QCOMPARE(window.control().period().count(), expected);
         VERIFY_STATE(window, RunState::kRunning);
         if (expected > 0) QCOMPARE(window.Timer()->interval(), expected);
