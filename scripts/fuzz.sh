@@ -48,15 +48,20 @@ status=0
 for t in "${targets[@]}"; do
     work=$build/corpus/$t
     artifacts=$build/artifacts/$t
+    log=$build/logs/$t.log
     rm -rf "$artifacts"
-    mkdir -p "$work" "$artifacts"
-    echo "== $t: ${seconds}s" >&2
+    mkdir -p "$work" "$artifacts" "$build/logs"
+    echo "== $t: ${seconds}s (log: $log)" >&2
+    # libFuzzer reports every new input; the log keeps that, the terminal gets the summary.
     # A full-length flight takes well under a second even instrumented; 30 s is a hang.
     if "$build/bin/$t" "$work" "$here/fuzz/corpus/$t" \
         -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=30 -rss_limit_mb=2048 \
-        -dict="$here/fuzz/numbers.dict" -artifact_prefix="$artifacts/" -print_final_stats=1; then
+        -dict="$here/fuzz/numbers.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+        >"$log" 2>&1; then
+        grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done )' "$log" >&2 || true
         continue
     fi
+    tail -n 80 "$log" >&2
     status=1
     mkdir -p "$here/fuzz/regressions/$t"
     for crash in "$artifacts"/*; do
