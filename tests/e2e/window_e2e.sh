@@ -130,10 +130,13 @@ done
 first='000001      0      101320      14      25      1.38      0.345000000000001      2      2'
 [[ ${rows[-1]} == "$first" ]] || fail "the oldest row is '${rows[-1]}', not the first second's"
 
-# Stopped means stopped: the log does not grow any more.
+# Stopped means stopped: for a second or more (ten periods and more) the log must not grow.
 count=${#rows[@]}
-sleep 0.5
-after=$(copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true)
-((after == count)) || fail "the log grew from $count to $after rows after Stop"
+log_grew() {
+    local now
+    now=$(copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true)
+    ((now != count))
+}
+if wait_for 2 log_grew; then fail "the log grew past $count rows after Stop"; fi
 
 echo "e2e: ${count} rows, newest ${rows[0]:0:6}, oldest is the first second; header as expected"
