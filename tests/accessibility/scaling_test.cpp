@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -18,6 +19,10 @@
 #include <memory>
 
 #include "ui/qt/form1.h"
+// The window's hand-drawn pictures, to tell a picture shown as drawn from one resampled.
+#include "ui/qt/icons/korvella-16.xpm"
+#include "ui/qt/icons/korvella-32.xpm"
+#include "ui/qt/icons/korvella-64.xpm"
 
 using korvella::Form1;
 
@@ -229,6 +234,33 @@ class ScalingTest final : public QObject {
         QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(size, size));
         QVERIFY(pixmap.width() >= size);
         QVERIFY(pixmap.width() <= std::lround(size * ratio));
+    }
+
+    // At a whole-number scale every size the desktop asks for has a picture drawn for exactly
+    // its device pixels: shown as drawn, neither enlarged from a smaller one nor reduced.
+    void theIconIsDrawnForWholeNumberScales_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("title bar, 16") << 16;
+        QTest::newRow("task switcher, 32") << 32;
+    }
+    void theIconIsDrawnForWholeNumberScales() {
+        QFETCH(int, size);
+        if (!qFuzzyCompare(ratio, std::round(ratio)))
+            QSKIP("no picture is drawn for a fractional scale");
+        const int device = static_cast<int>(std::lround(size * ratio));
+        const char* const* drawn = nullptr;
+        for (const char* const* source : {korvella_16_xpm, korvella_32_xpm, korvella_64_xpm}) {
+            if (QImage(source).width() == device) drawn = source;
+        }
+        QVERIFY2(drawn != nullptr, qPrintable(QStringLiteral("no %1 px picture").arg(device)));
+        QVERIFY(form->windowIcon().availableSizes().contains(QSize(device, device)));
+
+        const QPixmap pixmap = form->windowIcon().pixmap(QSize(size, size), ratio);
+        QCOMPARE(pixmap.size(), QSize(device, device));
+        QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(size, size));
+        QImage expected = QImage(drawn).convertToFormat(QImage::Format_ARGB32);
+        expected.setDevicePixelRatio(ratio);
+        QCOMPARE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), expected);
     }
 };
 

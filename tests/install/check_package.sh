@@ -87,6 +87,12 @@ expected+=("./usr/share/applications/$id.desktop"
            "./usr/share/icons/hicolor/scalable/apps/$id.svg"
            "./usr/share/doc/korvella/copyright")
 for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
+# The window's three pictures, 16 and 32 px for ordinary screens and 64 px for the task switcher
+# on a screen of twice the density: a build that stops exporting one must not shrink the list.
+for s in 16 32 64; do
+    [[ " ${icon_sizes[*]} " == *" $s "* ]] && pass "the build exports the ${s}x$s icon" ||
+        fail "the build exports no ${s}x$s icon"
+done
 
 listing=$(dpkg-deb -c "$deb")
 actual=$(awk '$1 !~ /^d/ { print $NF }' <<<"$listing" | sort)

@@ -352,12 +352,13 @@ class Form1Test final : public QObject {
         }
     }
 
-    void theIconIsABalloonAt32And16Pixels() {
+    void theIconIsABalloonAt64_32And16Pixels() {
         const QIcon icon = form->windowIcon();
         const QList<QSize> sizes = icon.availableSizes();
+        QVERIFY(sizes.contains(QSize(64, 64)));
         QVERIFY(sizes.contains(QSize(32, 32)));
         QVERIFY(sizes.contains(QSize(16, 16)));
-        for (const int size : {32, 16}) {
+        for (const int size : {64, 32, 16}) {
             const QImage image = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(image.size(), QSize(size, size));
             std::set<QRgb> colours;

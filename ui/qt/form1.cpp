@@ -26,6 +26,7 @@
 // The icon's pixels, as XPM arrays.
 #include "ui/qt/icons/korvella-16.xpm"
 #include "ui/qt/icons/korvella-32.xpm"
+#include "ui/qt/icons/korvella-64.xpm"
 
 namespace korvella {
 
@@ -151,6 +152,9 @@ QFont Form1Font() {
 
 QIcon Form1Icon() {
     QIcon icon;
+    // The 64 px picture is for screens of twice the density: there a 32 px icon would
+    // otherwise be the 32 px picture enlarged, blocky.
+    icon.addPixmap(QPixmap(korvella_64_xpm));
     icon.addPixmap(QPixmap(korvella_32_xpm));
     icon.addPixmap(QPixmap(korvella_16_xpm));
     return icon;
