@@ -7,7 +7,7 @@
 namespace {
 
 void BM_StepAndRow(benchmark::State& bench) {
-    const korvella::DecimalSeparator separator{","};
+    const std::string_view separator = ",";
     korvella::FlightState flight;
     korvella::SetUp(flight, korvella::kDefaultInputs);
     for (auto _ : bench) {

@@ -24,7 +24,7 @@ const std::vector<std::string>& FlightRows() {
         korvella::SetUp(s, korvella::kDefaultInputs);
         for (int i = 0; i < 32767; ++i) {
             const korvella::StepResult step = korvella::AdvanceOneSecond(s);
-            out.push_back(korvella::FormatLogRow(s, step.Vh(), korvella::DecimalSeparator{"."}));
+            out.push_back(korvella::FormatLogRow(s, step.Vh(), "."));
         }
         return out;
     }();

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
                 korvella::SetUp(s, korvella::kDefaultInputs);
                 step = korvella::AdvanceOneSecond(s);
             }
-            form.AddLogRowAtTop(korvella::FormatLogRow(s, step.Vh(), korvella::DecimalSeparator{}));
+            form.AddLogRowAtTop(korvella::FormatLogRow(s, step.Vh(), "."));
             // Let the log lay out as it goes, as it does between ticks: a bulk insertion
             // without events in between holds several times the memory until the next layout.
             if (i % 64 == 63) QApplication::processEvents();

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .speedPerGram = ReadNumber(pieces[4]),
         .horizontalSpeed = ReadNumber(pieces[5]),
     };
-    const DecimalSeparator separator{pieces[6].starts_with(',') ? "," : "."};
+    const std::string_view separator = pieces[6].starts_with(',') ? "," : ".";
 
     FlightState state;
     SetUp(state, inputs);

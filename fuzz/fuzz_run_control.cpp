@@ -127,7 +127,7 @@ struct Expectations {
 
 // The rows a handler added, each checked for its form and its counter.
 void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& expect,
-                  const DecimalSeparator& separator) {
+                  std::string_view separator) {
     const auto& rows = window.RowsOldestFirst();
     for (std::size_t i = before; i < rows.size(); ++i) {
         const int counter = fuzz::CheckRowShape(rows[i], separator);
@@ -142,7 +142,7 @@ void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& ex
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader in(data, size);
     const NumberFormat format = FormatFromByte(in.Byte());
-    const DecimalSeparator separator{format.decimalSeparator};
+    const std::string_view separator = format.decimalSeparator;
     FakeWindow window;
     RunControl control(window, format);
     control.OnOpen();

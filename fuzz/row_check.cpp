@@ -85,7 +85,7 @@ void CheckWholeColumn(std::string_view column, double value, std::string_view ro
 // The general form: [-] digits [sep digits] [E (+|-) two or more digits], at most 15
 // significant digits, no trailing zero after the separator, no "-0". Returns the text with
 // "." and "e" in place of the separator and "E", ready for from_chars.
-std::string CheckGeneralText(std::string_view column, const DecimalSeparator& separator,
+std::string CheckGeneralText(std::string_view column, std::string_view separator,
                              std::string_view row) {
     // Built only for a failure message: the check runs on every row of long flights.
     const auto context = [&] { return Escaped(column) + " in " + Escaped(row); };
@@ -103,8 +103,8 @@ std::string CheckGeneralText(std::string_view column, const DecimalSeparator& se
     plain += intPart;
     rest.remove_prefix(intDigits);
     std::string_view fraction;
-    if (!rest.empty() && rest.starts_with(separator.text)) {
-        rest.remove_prefix(separator.text.size());
+    if (!rest.empty() && rest.starts_with(separator)) {
+        rest.remove_prefix(separator.size());
         std::size_t n = 0;
         while (n < rest.size() && IsDigit(rest[n])) ++n;
         fraction = rest.substr(0, n);
@@ -136,7 +136,7 @@ std::string CheckGeneralText(std::string_view column, const DecimalSeparator& se
     return plain;
 }
 
-void CheckGeneralColumn(std::string_view column, double value, const DecimalSeparator& separator,
+void CheckGeneralColumn(std::string_view column, double value, std::string_view separator,
                         std::string_view row) {
     const std::string plain = CheckGeneralText(column, separator, row);
     // The value rounded to 15 significant digits, read back, is what the column must hold.
@@ -163,7 +163,7 @@ int CounterOf(std::string_view column, std::string_view row) {
 
 }  // namespace
 
-int CheckRowShape(std::string_view row, const DecimalSeparator& separator) {
+int CheckRowShape(std::string_view row, std::string_view separator) {
     FUZZ_CHECK(HasNoInfOrNan(row), "inf or nan in row: " + Escaped(row));
     FUZZ_CHECK(row.find_first_of("\r\n") == std::string_view::npos,
                "line end inside a row: " + Escaped(row));
@@ -177,7 +177,7 @@ int CheckRowShape(std::string_view row, const DecimalSeparator& separator) {
 }
 
 void CheckRow(std::string_view row, const FlightState& state, double vh,
-              const DecimalSeparator& separator) {
+              std::string_view separator) {
     const int counter = CheckRowShape(row, separator);
     const auto columns = SplitRow(row);
     FUZZ_CHECK(counter == state.tek, "counter is not tek: " + Escaped(row));

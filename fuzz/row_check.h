@@ -12,10 +12,10 @@
 namespace korvella::fuzz {
 
 // The form of a row alone; returns its counter.
-int CheckRowShape(std::string_view row, const DecimalSeparator& separator);
+int CheckRowShape(std::string_view row, std::string_view separator);
 
 // A row against the state after the step it shows and that step's Vh.
 void CheckRow(std::string_view row, const FlightState& state, double vh,
-              const DecimalSeparator& separator);
+              std::string_view separator);
 
 }  // namespace korvella::fuzz

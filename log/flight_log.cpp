@@ -37,7 +37,7 @@ void AppendWholeNumber(std::string& out, double value) {
     out.append(buf.data(), ec == std::errc{} ? end : buf.data());
 }
 
-void AppendGeneralNumber(std::string& out, double value, const DecimalSeparator& separator) {
+void AppendGeneralNumber(std::string& out, double value, std::string_view separator) {
     if (value == 0) {
         out += '0';
         return;
@@ -48,7 +48,7 @@ void AppendGeneralNumber(std::string& out, double value, const DecimalSeparator&
     if (ec != std::errc{}) return;
     for (const char* p = buf.data(); p != end; ++p) {
         if (*p == '.') {
-            out += separator.text;
+            out += separator;
         } else if (*p == 'e') {
             out += 'E';
         } else {
@@ -84,13 +84,13 @@ std::string WholeNumberText(double value) {
     return out;
 }
 
-std::string GeneralNumberText(double value, const DecimalSeparator& separator) {
+std::string GeneralNumberText(double value, std::string_view separator) {
     std::string out;
     AppendGeneralNumber(out, value, separator);
     return out;
 }
 
-const std::string& FormatLogRow(FlightState& state, double Vh, const DecimalSeparator& separator) {
+const std::string& FormatLogRow(FlightState& state, double Vh, std::string_view separator) {
     state.tekstr.clear();
     AppendCounter(state.tekstr, state.tek);
 
@@ -116,12 +116,22 @@ const std::string& FormatLogRow(FlightState& state, double Vh, const DecimalSepa
     return row;
 }
 
-std::string JoinLog(std::string_view row, std::string_view previous) {
+std::string LogText(std::span<const std::string> rowsOldestFirst,
+                    std::optional<std::string_view> header, std::string_view below) {
+    std::size_t size = below.size();
+    if (header) size += header->size() + kLogLineEnd.size();
+    for (const std::string& row : rowsOldestFirst) size += row.size() + kLogLineEnd.size();
     std::string out;
-    out.reserve(row.size() + kLogLineEnd.size() + previous.size());
-    out += row;
-    out += kLogLineEnd;
-    out += previous;
+    out.reserve(size);
+    if (header) {
+        out += *header;
+        out += kLogLineEnd;
+    }
+    for (auto row = rowsOldestFirst.rbegin(); row != rowsOldestFirst.rend(); ++row) {
+        out += *row;
+        out += kLogLineEnd;
+    }
+    out += below;
     return out;
 }
 

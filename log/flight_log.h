@@ -12,6 +12,8 @@
 //   two digits: "2,5E-05", "-1,23456789012345E+20". Negative zero is "0".
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,15 +26,8 @@ inline constexpr std::string_view kLogHeader =
     "Время,с   h,м      P,Па      Т,С     V,л        Тяга,г                           "
     "Vv,м/c                         Vh,м/c   S,м";
 
-inline constexpr std::string_view LogHeader() { return kLogHeader; }
-
 // What ends every row in the log.
 inline constexpr std::string_view kLogLineEnd = "\r\n";
-
-// The decimal separator of the user's locale, as UTF-8 text ("." or "," in practice).
-struct DecimalSeparator {
-    std::string text = ".";
-};
 
 // The counter as six-digit text, by the prefix table (000001 ... 032767).
 std::string CounterText(int tek);
@@ -41,13 +36,17 @@ std::string CounterText(int tek);
 std::string WholeNumberText(double value);
 
 // An unrounded value in general form with up to 15 significant digits.
-std::string GeneralNumberText(double value, const DecimalSeparator& separator);
+std::string GeneralNumberText(double value, std::string_view separator);
 
 // Builds the row of the second just taken, writes the counter text and the row into the
 // state (tekstr, result) and returns the row.
-const std::string& FormatLogRow(FlightState& state, double Vh, const DecimalSeparator& separator);
+const std::string& FormatLogRow(FlightState& state, double Vh, std::string_view separator);
 
-// The log after a new row: the row, CR, LF, then the previous log.
-std::string JoinLog(std::string_view row, std::string_view previous);
+// A log as text: the header line when there is one, then the rows newest first, CR LF after
+// every line, then `below`: what the log field held under these rows (older rows, or whatever
+// the user typed there). `rowsOldestFirst` is in the order the seconds were flown.
+std::string LogText(std::span<const std::string> rowsOldestFirst,
+                    std::optional<std::string_view> header = std::nullopt,
+                    std::string_view below = {});
 
 }  // namespace korvella

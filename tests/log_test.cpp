@@ -3,14 +3,15 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "log/flight_log.h"
 
 namespace korvella {
 namespace {
 
-const DecimalSeparator kPoint{"."};
-const DecimalSeparator kComma{","};
+constexpr std::string_view kPoint = ".";
+constexpr std::string_view kComma = ",";
 
 struct TextCase {
     const char* name;
@@ -79,7 +80,7 @@ TEST(GeneralNumberText, UsesTheGivenDecimalSeparatorEverywhere) {
     EXPECT_EQ(GeneralNumberText(0.34500000000000086, kComma), "0,345000000000001");
     EXPECT_EQ(GeneralNumberText(-6.39015279888522e-05, kComma), "-6,39015279888522E-05");
     EXPECT_EQ(GeneralNumberText(2.0, kComma), "2");
-    EXPECT_EQ(GeneralNumberText(1.5, DecimalSeparator{"\u066b"}), "1\u066b5");
+    EXPECT_EQ(GeneralNumberText(1.5, "\u066b"), "1\u066b5");
 }
 
 // Counts code points of UTF-8 text.
@@ -135,11 +136,17 @@ TEST(FormatLogRow, ColumnsRoundDownAndKeepWholeLiftWithoutSeparator) {
               "100000000000000000000");
 }
 
-TEST(JoinLog, NewestRowFirstEachFollowedByCrLf) {
-    const std::string afterOne = JoinLog("row1", "");
-    EXPECT_EQ(afterOne, "row1\r\n");
-    EXPECT_EQ(JoinLog("row2", afterOne), "row2\r\nrow1\r\n");
-    EXPECT_EQ(JoinLog("row3", "typed by the user"), "row3\r\ntyped by the user");
+TEST(LogText, NewestRowFirstEachFollowedByCrLf) {
+    const std::vector<std::string> rows{"row1", "row2"};
+    EXPECT_EQ(LogText({}), "");
+    EXPECT_EQ(LogText(std::span(rows).first(1)), "row1\r\n");
+    EXPECT_EQ(LogText(rows), "row2\r\nrow1\r\n");
+    EXPECT_EQ(LogText(rows, kLogHeader), std::string(kLogHeader) + "\r\nrow2\r\nrow1\r\n");
+    // What stood in the log field before the rows stays below them, as it was.
+    EXPECT_EQ(LogText(std::span(rows).last(1), std::nullopt, "typed by the user"),
+              "row2\r\ntyped by the user");
+    // An empty header is still a line of its own.
+    EXPECT_EQ(LogText({}, "", "log"), "\r\nlog");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         std::vector<std::string> rows;
         for (int i = 0; i < count; ++i) {
             const StepResult step = AdvanceOneSecond(s);
-            rows.push_back(FormatLogRow(s, step.Vh(), DecimalSeparator{"."}));
+            rows.push_back(FormatLogRow(s, step.Vh(), "."));
         }
         return rows;
     }

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "log/flight_csv.h"
 #include "log/flight_log.h"
+#include "model/flight_record.h"
 #include "model/flight_model.h"
-#include "ui/qt/locale_format.h"
+#include "locale/number_format.h"
 #include "ui/readers.h"
 
 namespace {
@@ -44,22 +46,6 @@ bool ParseSteps(std::string_view text, int& steps) {
     return ec == std::errc{} && end == text.data() + text.size() && steps >= 0 && steps <= 32767;
 }
 
-// Shortest text that reads back as exactly the same double.
-void AppendExact(std::string& out, double value) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, end);
-}
-
-void AppendCsvRow(std::string& out, const FlightState& s, double vh) {
-    out += std::to_string(s.tek);
-    for (const double v : {s.h, s.P2, s.T2 - 273, s.V2 * 1000, s.FL, s.Vv, vh, s.s1}) {
-        out += ',';
-        AppendExact(out, v);
-    }
-    out += '\n';
-}
-
 void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 }  // namespace
@@ -87,7 +73,7 @@ int main(int argc, char** argv) {
         .speedPerGram = korvella::ReadNumber(args[5]),
         .horizontalSpeed = korvella::ReadNumber(args[6]),
     };
-    const korvella::DecimalSeparator separator{
+    const std::string separator{
         csv ? std::string(".") : korvella::NumberFormatOf(QLocale::system()).decimalSeparator};
 
     FlightState state;
@@ -96,8 +82,7 @@ int main(int argc, char** argv) {
     std::string out;
     std::vector<std::string> rows;
     if (csv) {
-        out += "time_s,altitude_m,pressure_Pa,temperature_C,volume_l,lift_g,"
-               "vertical_speed_m_s,horizontal_speed_m_s,distance_m\n";
+        out += korvella::kCsvHeader;
     } else {
         rows.reserve(static_cast<std::size_t>(steps));
     }
@@ -110,20 +95,12 @@ int main(int argc, char** argv) {
             break;
         }
         if (csv) {
-            AppendCsvRow(out, state, step.Vh());
+            korvella::AppendCsvRow(out, korvella::SampleAfterStep(state, step.Vh()));
         } else {
             rows.push_back(korvella::FormatLogRow(state, step.Vh(), separator));
         }
     }
-    if (!csv) {
-        out.reserve(korvella::kLogHeader.size() + rows.size() * 100);
-        out += korvella::kLogHeader;
-        out += korvella::kLogLineEnd;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            out += *row;
-            out += korvella::kLogLineEnd;
-        }
-    }
+    if (!csv) out = korvella::LogText(rows, korvella::kLogHeader);
     Write(out);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 namespace korvella {
 
 RunControl::RunControl(WindowPort& window, NumberFormat format)
-    : window_(window), format_(std::move(format)), separator_{format_.decimalSeparator} {}
+    : window_(window), format_(std::move(format)) {}
 
 void RunControl::OnOpen() {
     window_.SetStartEnabled(false);
@@ -65,7 +65,7 @@ bool RunControl::OnTick() {
         SetRunning(false);
         return false;
     }
-    window_.AddLogRowAtTop(FormatLogRow(flight_, step.Vh(), separator_));
+    window_.AddLogRowAtTop(FormatLogRow(flight_, step.Vh(), format_.decimalSeparator));
     window_.SetHeaderText(kLogHeader);
     return true;
 }

@@ -54,7 +54,6 @@ private:
 
     WindowPort& window_;
     NumberFormat format_;
-    DecimalSeparator separator_;
     FlightState flight_;
     RunState state_ = RunState::kNotSetUp;
     Milliseconds period_ = kOpeningPeriod;

@@ -162,7 +162,7 @@ std::optional<std::string> ModelFlight::Step() {
         refusal_ = step.limit();
         return std::nullopt;
     }
-    return rows_.emplace_back(FormatLogRow(state_, step.Vh(), DecimalSeparator{separator_}));
+    return rows_.emplace_back(FormatLogRow(state_, step.Vh(), separator_));
 }
 
 std::string ModelFlight::Log() const {

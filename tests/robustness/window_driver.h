@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "ui/qt/form1.h"
-#include "ui/qt/locale_format.h"
+#include "locale/number_format.h"
 
 namespace korvella::robustness {
 

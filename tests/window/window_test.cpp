@@ -39,16 +39,14 @@ std::vector<std::string> DefaultRows(int count) {
     std::vector<std::string> rows;
     for (int i = 0; i < count; ++i) {
         const korvella::StepResult step = korvella::AdvanceOneSecond(state);
-        rows.push_back(korvella::FormatLogRow(state, step.Vh(), korvella::DecimalSeparator{}));
+        rows.push_back(korvella::FormatLogRow(state, step.Vh(), "."));
     }
     return rows;
 }
 
 // The log text of the first `count` seconds: newest row first, CR LF after every row.
 std::string DefaultLog(int count) {
-    std::string log;
-    for (const std::string& row : DefaultRows(count)) log = korvella::JoinLog(row, log);
-    return log;
+    return korvella::LogText(DefaultRows(count));
 }
 
 // The block of the log at the top of its view.

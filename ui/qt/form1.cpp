@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/qt/locale_format.h"
+#include "locale/number_format.h"
 
 // The icon's pixels, as XPM arrays.
 #include "ui/qt/icons/korvella-16.xpm"

@@ -1,4 +1,4 @@
-#include "ui/qt/locale_format.h"
+#include "locale/number_format.h"
 
 namespace korvella {
 
