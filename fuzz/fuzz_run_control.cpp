@@ -31,17 +31,17 @@ namespace {
 class FakeWindow final : public WindowPort {
   public:
     FakeWindow() {
-        fields_[Index(Field::kText2)] = "1000";
-        fields_[Index(Field::kText3)] = "0.025";
-        fields_[Index(Field::kText4)] = "0.00138";
-        fields_[Index(Field::kText5)] = "20";
-        fields_[Index(Field::kText6)] = "7";
-        fields_[Index(Field::kText7)] = "0.25";
-        fields_[Index(Field::kText8)] = "2";
+        fields_[Index(Field::kTickDuration)] = "1000";
+        fields_[Index(Field::kVolume)] = "0.025";
+        fields_[Index(Field::kGasLoss)] = "0.00138";
+        fields_[Index(Field::kProbeMass)] = "20";
+        fields_[Index(Field::kEnvelopeMass)] = "7";
+        fields_[Index(Field::kSpeedPerGram)] = "0.25";
+        fields_[Index(Field::kHorizontalSpeed)] = "2";
     }
 
     std::string FieldText(Field field) const override {
-        if (field == Field::kText1) return LogText();
+        if (field == Field::kLog) return LogText();
         return fields_[Index(field)];
     }
     void ClearLog() override {
@@ -52,7 +52,7 @@ class FakeWindow final : public WindowPort {
         rows_.emplace_back(row);
         ++rowsAdded;
     }
-    void SetHeaderText(std::string_view text) override { fields_[Index(Field::kText9)] = text; }
+    void SetHeaderText(std::string_view text) override { fields_[Index(Field::kHeader)] = text; }
     void SetStartEnabled(bool enabled) override {
         FUZZ_CHECK(enabled || !startEnabled, "Start disabled after it was enabled");
         startEnabled = enabled;
@@ -64,7 +64,7 @@ class FakeWindow final : public WindowPort {
     }
 
     void Edit(Field field, std::string_view text) { fields_[Index(field)] = text; }
-    const std::string& Header() const { return fields_[Index(Field::kText9)]; }
+    const std::string& Header() const { return fields_[Index(Field::kHeader)]; }
     // The log newest row first, as the field shows it: each row followed by CR LF.
     std::string LogText() const {
         std::string text;
@@ -90,8 +90,8 @@ class FakeWindow final : public WindowPort {
     std::vector<std::string> rows_;
 };
 
-constexpr Field kEditable[] = {Field::kText2, Field::kText3, Field::kText4, Field::kText5,
-                               Field::kText6, Field::kText7, Field::kText8};
+constexpr Field kEditable[] = {Field::kTickDuration, Field::kVolume, Field::kGasLoss, Field::kProbeMass,
+                               Field::kEnvelopeMass, Field::kSpeedPerGram, Field::kHorizontalSpeed};
 
 NumberFormat FormatFromByte(std::uint8_t choice) {
     NumberFormat format;
@@ -185,9 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 4: {
                 const Field field = kEditable[in.Byte() % std::size(kEditable)];
                 window.Edit(field, in.Bytes(in.Byte()));
-                if (field == Field::kText2) {
+                if (field == Field::kTickDuration) {
                     control.OnTickDurationChanged();
-                    const auto read = ReadWholeNumber(window.FieldText(Field::kText2), format);
+                    const auto read = ReadWholeNumber(window.FieldText(Field::kTickDuration), format);
                     editedPeriod = read && *read >= 0 ? Milliseconds{*read} : periodBefore;
                 }
                 break;

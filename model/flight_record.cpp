@@ -33,9 +33,6 @@ FlightSample LaunchSample(const FlightState& state) {
 void FlightRecord::Start(const FlightState& afterSetUp) {
     launch_ = LaunchSample(afterSetUp);
     seconds_.clear();
-    // A whole flight is at most 32,767 seconds (about 2.6 MB of samples): reserving it once
-    // keeps the vector from copying itself while the window ticks at its fastest pace.
-    seconds_.reserve(32767);
 }
 
 }  // namespace korvella

@@ -15,17 +15,17 @@ namespace korvella {
 class FakeWindow : public WindowPort {
 public:
     FakeWindow() {
-        fields[Field::kText2] = "1000";
-        fields[Field::kText3] = "0.025";
-        fields[Field::kText4] = "0.00138";
-        fields[Field::kText5] = "20";
-        fields[Field::kText6] = "7";
-        fields[Field::kText7] = "0.25";
-        fields[Field::kText8] = "2";
+        fields[Field::kTickDuration] = "1000";
+        fields[Field::kVolume] = "0.025";
+        fields[Field::kGasLoss] = "0.00138";
+        fields[Field::kProbeMass] = "20";
+        fields[Field::kEnvelopeMass] = "7";
+        fields[Field::kSpeedPerGram] = "0.25";
+        fields[Field::kHorizontalSpeed] = "2";
     }
 
     std::string FieldText(Field field) const override {
-        if (field == Field::kText1) return LogText();
+        if (field == Field::kLog) return LogText();
         const auto it = fields.find(field);
         return it == fields.end() ? std::string() : it->second;
     }

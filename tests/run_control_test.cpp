@@ -34,7 +34,7 @@ protected:
     }
 
     void EditTickDuration(const std::string& text) {
-        window.fields[Field::kText2] = text;
+        window.fields[Field::kTickDuration] = text;
         control.OnTickDurationChanged();
     }
 
@@ -47,7 +47,7 @@ TEST_F(RunControlTest, OpensNotSetUpWithStartDisabledAndAHundredMillisecondPerio
     EXPECT_FALSE(window.startEnabled);
     EXPECT_FALSE(window.timerEnabled);
     EXPECT_EQ(window.period, 100ms);
-    EXPECT_EQ(window.fields[Field::kText2], "1000");  // shown, but not applied until edited
+    EXPECT_EQ(window.fields[Field::kTickDuration], "1000");  // shown, but not applied until edited
 }
 
 TEST_F(RunControlTest, NothingIsWrittenBeforeSetUpWhateverIsPressed) {
@@ -138,11 +138,11 @@ TEST_F(RunControlTest, StopThenStartContinuesTheCounter) {
 }
 
 TEST_F(RunControlTest, EnterDataWhileRunningEmptiesTheLogAndStartsAgainAtOne) {
-    window.fields[Field::kText5] = "25";  // a different flight first
+    window.fields[Field::kProbeMass] = "25";  // a different flight first
     control.OnEnterData();
     control.OnStart();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(control.OnTick());
-    window.fields[Field::kText5] = "20";
+    window.fields[Field::kProbeMass] = "20";
     control.OnEnterData();
     EXPECT_TRUE(window.LogText().empty());
     EXPECT_EQ(window.header, kLogHeader);  // the header stays
@@ -161,9 +161,9 @@ TEST_F(RunControlTest, TextTypedIntoTheLogStaysBelowLaterRows) {
 }
 
 TEST_F(RunControlTest, LaunchFieldsAreReadLeniently) {
-    window.fields[Field::kText3] = " 0.025 m3";
-    window.fields[Field::kText5] = "2 0";
-    window.fields[Field::kText7] = "0.25,0";
+    window.fields[Field::kVolume] = " 0.025 m3";
+    window.fields[Field::kProbeMass] = "2 0";
+    window.fields[Field::kSpeedPerGram] = "0.25,0";
     control.OnEnterData();
     control.OnStart();
     ASSERT_TRUE(control.OnTick());
@@ -211,7 +211,7 @@ TEST_F(RunControlTest, ZeroPeriodPausesTicksAndAPositiveOneResumes) {
 }
 
 TEST_F(RunControlTest, RefusedTickStopsTheTimerAndLeavesTheLog) {
-    window.fields[Field::kText3] = "1e308";  // the gas mass overflows
+    window.fields[Field::kVolume] = "1e308";  // the gas mass overflows
     control.OnEnterData();
     control.OnStart();
     window.TypeIntoLog("kept");
@@ -254,7 +254,7 @@ TEST_F(RunControlTest, LateTimerEventMakesUpTheSecondsThatFellDue) {
 }
 
 TEST_F(RunControlTest, BurstStopsAtARefusedSecond) {
-    window.fields[Field::kText4] = "1e6";  // the volume turns negative after one second
+    window.fields[Field::kGasLoss] = "1e6";  // the volume turns negative after one second
     EditTickDuration("1");
     control.OnEnterData();
     control.OnStart();

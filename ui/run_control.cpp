@@ -16,15 +16,15 @@ void RunControl::OnOpen() {
 void RunControl::OnEnterData() {
     window_.ClearLog();
     const LaunchInputs inputs{
-        .volume = ReadNumber(window_.FieldText(Field::kText3)),
-        .gasLoss = ReadNumber(window_.FieldText(Field::kText4)),
-        .probeMass = ReadNumber(window_.FieldText(Field::kText5)),
-        .envelopeMass = ReadNumber(window_.FieldText(Field::kText6)),
-        .speedPerGram = ReadNumber(window_.FieldText(Field::kText7)),
-        .horizontalSpeed = ReadNumber(window_.FieldText(Field::kText8)),
+        .volume = ReadNumber(window_.FieldText(Field::kVolume)),
+        .gasLoss = ReadNumber(window_.FieldText(Field::kGasLoss)),
+        .probeMass = ReadNumber(window_.FieldText(Field::kProbeMass)),
+        .envelopeMass = ReadNumber(window_.FieldText(Field::kEnvelopeMass)),
+        .speedPerGram = ReadNumber(window_.FieldText(Field::kSpeedPerGram)),
+        .horizontalSpeed = ReadNumber(window_.FieldText(Field::kHorizontalSpeed)),
     };
     SetUp(flight_, inputs);
-    lastRefusal_.reset();
+    history_.StartFlight(inputs, flight_);
     window_.SetStartEnabled(true);
     if (state_ == RunState::kNotSetUp) state_ = RunState::kReady;
 }
@@ -41,7 +41,7 @@ void RunControl::OnStop() {
 }
 
 void RunControl::OnTickDurationChanged() {
-    const auto value = ReadWholeNumber(window_.FieldText(Field::kText2), format_);
+    const auto value = ReadWholeNumber(window_.FieldText(Field::kTickDuration), format_);
     // A half-typed, foreign or negative text keeps the period the timer has.
     if (!value || *value < 0) return;
     period_ = Milliseconds{*value};
@@ -61,10 +61,11 @@ bool RunControl::OnTick() {
     if (state_ != RunState::kRunning) return false;
     const StepResult step = AdvanceOneSecond(flight_);
     if (!step.advanced()) {
-        lastRefusal_ = step.limit();
+        history_.SetRefused(step.limit());
         SetRunning(false);
         return false;
     }
+    history_.AddSecond(SampleAfterStep(flight_, step.Vh()));
     window_.AddLogRowAtTop(FormatLogRow(flight_, step.Vh(), format_.decimalSeparator));
     window_.SetHeaderText(kLogHeader);
     return true;

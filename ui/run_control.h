@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "log/flight_log.h"
+#include "ui/flight_history.h"
 #include "model/flight_model.h"
 #include "ui/readers.h"
 #include "ui/tick_pacer.h"
@@ -47,7 +48,9 @@ public:
     Milliseconds period() const { return period_; }
     const FlightState& flight() const { return flight_; }
     // The limit that stopped the last refused tick, until the next set-up.
-    std::optional<DomainLimit> lastRefusal() const { return lastRefusal_; }
+    std::optional<DomainLimit> lastRefusal() const { return history_.current().refusedBy; }
+    // Every second of the current flight as values, and the flights before it.
+    const FlightHistory& history() const { return history_; }
 
 private:
     void SetRunning(bool running);
@@ -58,7 +61,7 @@ private:
     RunState state_ = RunState::kNotSetUp;
     Milliseconds period_ = kOpeningPeriod;
     TickPacer pacer_;
-    std::optional<DomainLimit> lastRefusal_;
+    FlightHistory history_;
 };
 
 }  // namespace korvella

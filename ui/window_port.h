@@ -10,8 +10,20 @@
 
 namespace korvella {
 
-// The window's text fields, by their control names.
-enum class Field { kText1, kText2, kText3, kText4, kText5, kText6, kText7, kText8, kText9 };
+// The window's text fields, by what they hold. The Qt window maps each to its classic control
+// (the log is Text1, the tick duration Text2, the six launch inputs Text3 to Text8, the header
+// Text9).
+enum class Field {
+    kLog,
+    kTickDuration,
+    kVolume,
+    kGasLoss,
+    kProbeMass,
+    kEnvelopeMass,
+    kSpeedPerGram,
+    kHorizontalSpeed,
+    kHeader,
+};
 
 using Milliseconds = std::chrono::milliseconds;
 

@@ -67,8 +67,8 @@ class WindowDriver {
 
     void Click(const QString& name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
     // The log as the run control reads it: CR LF after every row.
-    std::string LogText() const { return form_->FieldText(Field::kText1); }
-    std::string Header() const { return form_->FieldText(Field::kText9); }
+    std::string LogText() const { return form_->FieldText(Field::kLog); }
+    std::string Header() const { return form_->FieldText(Field::kHeader); }
 
     // Replaces the field's whole text, as a user selects all and then types or pastes.
     static void Enter(QLineEdit* field, const QString& text, Entry entry) {

@@ -84,7 +84,7 @@ class Form1Test final : public QObject {
     QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
     QTimer* Timer() { return Control<QTimer>("Timer1"); }
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    std::string LogText() const { return form->FieldText(Field::kText1); }
+    std::string LogText() const { return form->FieldText(Field::kLog); }
 
     void EnterDataAndStart() {
         Click("Command3");

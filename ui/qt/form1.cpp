@@ -197,10 +197,16 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
 
     const auto named = [&byName](const char* name) { return byName.value(QLatin1String(name)); };
-    text1_ = static_cast<QPlainTextEdit*>(named("Text1"));
-    for (std::size_t i = 0; i < lineFields_.size(); ++i) {
-        lineFields_[i] = static_cast<QLineEdit*>(byName.value(QStringLiteral("Text%1").arg(i + 2)));
-    }
+    const auto lineField = [&named](const char* name) { return static_cast<QLineEdit*>(named(name)); };
+    log_ = static_cast<QPlainTextEdit*>(named("Text1"));
+    tickDuration_ = lineField("Text2");
+    volume_ = lineField("Text3");
+    gasLoss_ = lineField("Text4");
+    probeMass_ = lineField("Text5");
+    envelopeMass_ = lineField("Text6");
+    speedPerGram_ = lineField("Text7");
+    horizontalSpeed_ = lineField("Text8");
+    header_ = lineField("Text9");
     command1_ = static_cast<QPushButton*>(named("Command1"));
     command2_ = static_cast<QPushButton*>(named("Command2"));
     command3_ = static_cast<QPushButton*>(named("Command3"));
@@ -218,7 +224,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         setTabOrder(byName.value(Utf8(focusable[i - 1]->name)),
                     byName.value(Utf8(focusable[i]->name)));
     }
-    text1_->setFocus();
+    log_->setFocus();
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setTimerType(Qt::PreciseTimer);
@@ -229,7 +235,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     connect(command3_, &QPushButton::clicked, this, [this] { control_.OnEnterData(); });
     connect(command1_, &QPushButton::clicked, this, [this] { control_.OnStart(); });
     connect(command2_, &QPushButton::clicked, this, [this] { control_.OnStop(); });
-    connect(lineFields_[0], &QLineEdit::textChanged, this,
+    connect(tickDuration_, &QLineEdit::textChanged, this,
             [this] { control_.OnTickDurationChanged(); });
     connect(&timer1_, &QTimer::timeout, this,
             [this] { control_.OnTimer(TickPacer::Clock::now()); });
@@ -243,25 +249,48 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
 }
 
+QLineEdit* Form1::LineField(Field field) const {
+    switch (field) {
+        case Field::kTickDuration:
+            return tickDuration_;
+        case Field::kVolume:
+            return volume_;
+        case Field::kGasLoss:
+            return gasLoss_;
+        case Field::kProbeMass:
+            return probeMass_;
+        case Field::kEnvelopeMass:
+            return envelopeMass_;
+        case Field::kSpeedPerGram:
+            return speedPerGram_;
+        case Field::kHorizontalSpeed:
+            return horizontalSpeed_;
+        case Field::kHeader:
+            return header_;
+        case Field::kLog:
+            break;
+    }
+    return nullptr;
+}
+
 std::string Form1::FieldText(Field field) const {
-    if (field == Field::kText1) {
-        QString text = text1_->toPlainText();
+    if (field == Field::kLog) {
+        QString text = log_->toPlainText();
         text.replace(u'\n', QStringLiteral("\r\n"));
         return text.toStdString();
     }
-    const auto index = static_cast<std::size_t>(field) - static_cast<std::size_t>(Field::kText2);
-    return lineFields_[index]->text().toStdString();
+    return LineField(field)->text().toStdString();
 }
 
 void Form1::ClearLog() {
-    text1_->clear();
+    log_->clear();
 }
 
 void Form1::AddLogRowAtTop(std::string_view row) {
-    QScrollBar* scroll = text1_->verticalScrollBar();
+    QScrollBar* scroll = log_->verticalScrollBar();
     const int before = scroll->value();
     const int linesBefore = scroll->maximum();
-    QTextCursor cursor(text1_->document());
+    QTextCursor cursor(log_->document());
     cursor.movePosition(QTextCursor::Start);
     // The line break makes the row a block of its own above the older text.
     cursor.insertText(Utf8(row) + u'\n');
@@ -272,9 +301,8 @@ void Form1::AddLogRowAtTop(std::string_view row) {
 void Form1::SetHeaderText(std::string_view text) {
     // Rewritten on every tick, but laid out again only when it changed (the user may have
     // edited it): shaping a 124-character line costs more than the rest of the tick.
-    QLineEdit* const header = lineFields_.back();
     const QString wanted = Utf8(text);
-    if (header->text() != wanted) header->setText(wanted);
+    if (header_->text() != wanted) header_->setText(wanted);
 }
 
 void Form1::SetStartEnabled(bool enabled) {

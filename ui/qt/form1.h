@@ -75,8 +75,18 @@ class Form1 final : public QWidget, public WindowPort {
     // Starts, restarts or stops Timer1 to match the enabled state and period.
     void ApplyTimer();
 
-    QPlainTextEdit* text1_ = nullptr;
-    std::array<QLineEdit*, 8> lineFields_{};  // Text2 .. Text9
+    // The single-line field that holds `field` (every field but the log).
+    QLineEdit* LineField(Field field) const;
+
+    QPlainTextEdit* log_ = nullptr;           // Text1
+    QLineEdit* tickDuration_ = nullptr;       // Text2
+    QLineEdit* volume_ = nullptr;             // Text3
+    QLineEdit* gasLoss_ = nullptr;            // Text4
+    QLineEdit* probeMass_ = nullptr;          // Text5
+    QLineEdit* envelopeMass_ = nullptr;       // Text6
+    QLineEdit* speedPerGram_ = nullptr;       // Text7
+    QLineEdit* horizontalSpeed_ = nullptr;    // Text8
+    QLineEdit* header_ = nullptr;             // Text9
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* command3_ = nullptr;
