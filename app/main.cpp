@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/qt/form1.h"
+#include "form1.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // One simulated second plus its log row, on a real flight state that moves every iteration.
 #include <benchmark/benchmark.h>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
+#include "flight_log.h"
+#include "flight_model.h"
 
 namespace {
 

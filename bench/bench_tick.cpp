@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "ui/qt/form1.h"
-#include "ui/run_control.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "form1.h"
+#include "run_control.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "ui/qt/form1.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "form1.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "row_grammar.h"
+
 namespace korvella::fuzz {
 
 [[noreturn]] inline void Fail(std::string_view what, const char* file, int line,
@@ -31,22 +33,7 @@ namespace korvella::fuzz {
     std::abort();
 }
 
-// Printable form of arbitrary bytes for failure messages: ASCII as is, the rest as \xNN.
-inline std::string Escaped(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7f && u != '\\') {
-            out += c;
-        } else {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        }
-    }
-    return out;
-}
+using support::Printable;
 
 }  // namespace korvella::fuzz
 

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/flight_state_bits.h"
-#include "fuzz/fuzz_check.h"
-#include "fuzz/row_check.h"
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "ui/readers.h"
+#include "fuzz_check.h"
+#include "row_grammar.h"
+#include "state_bits.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "readers.h"
 
 using namespace korvella;
-using korvella::fuzz::Escaped;
+using korvella::fuzz::Printable;
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetUp(state, inputs);
     FUZZ_CHECK(state.tek == 0 && state.h == 0 && state.s1 == 0 && state.P2 == 101325 &&
                    state.T2 == 288 && state.po == 1.225 && state.result.empty(),
-               Escaped(text));
+               Printable(text));
 
     int second = 0;
     FlightState before;  // assigned, not constructed, per step: its texts keep their buffers
@@ -63,21 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         before = state;
         const StepResult step = AdvanceOneSecond(state);
         if (!step.advanced()) {
-            FUZZ_CHECK(fuzz::SameRecord(before, state),
-                       "refused step changed the state: " + Escaped(text));
+            FUZZ_CHECK(support::SameBits(before, state),
+                       "refused step changed the state: " + Printable(text));
             FUZZ_CHECK((second == kLastSecond) == (step.limit() == DomainLimit::kCounter),
-                       "counter limit at the wrong second: " + Escaped(text));
+                       "counter limit at the wrong second: " + Printable(text));
             break;
         }
         ++second;
-        FUZZ_CHECK(second <= kLastSecond, "stepped past the counter's range: " + Escaped(text));
-        FUZZ_CHECK(state.tek == before.tek + 1, "counter did not rise by one: " + Escaped(text));
+        FUZZ_CHECK(second <= kLastSecond, "stepped past the counter's range: " + Printable(text));
+        FUZZ_CHECK(state.tek == before.tek + 1, "counter did not rise by one: " + Printable(text));
         const std::string& row = FormatLogRow(state, step.Vh(), separator);
-        fuzz::CheckRow(row, state, step.Vh(), separator);
+        const std::string problem = support::RowValueProblem(row, state, step.Vh(), separator);
+        FUZZ_CHECK(problem.empty(), problem + " from " + Printable(text));
         // No undefined value may reach the next second either.
         FUZZ_CHECK(std::isfinite(state.V2) && std::isfinite(state.P2) && std::isfinite(state.T2) &&
                        std::isfinite(state.po) && std::isfinite(state.h) && state.T2 > 0,
-                   "a step left a non-finite or impossible state: " + Escaped(text));
+                   "a step left a non-finite or impossible state: " + Printable(text));
     }
     return 0;
 }

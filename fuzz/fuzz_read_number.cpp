@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
-#include "ui/readers.h"
+#include "fuzz_check.h"
+#include "readers.h"
 
 using korvella::ReadNumber;
-using korvella::fuzz::Escaped;
+using korvella::fuzz::Printable;
 
 namespace {
 
@@ -26,7 +26,7 @@ bool IsSkipped(char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const double value = ReadNumber(text);
-    FUZZ_CHECK(std::isfinite(value), Escaped(text));
+    FUZZ_CHECK(std::isfinite(value), Printable(text));
 
     // Blanks are skipped wherever they stand, so "-" before the first other character negates,
     // unless that character is a sign itself ("--5" has no leading number).
@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (first < text.size() && IsSkipped(text[first])) ++first;
     if (first == text.size() || (text[first] != '+' && text[first] != '-')) {
         const double negated = ReadNumber("-" + std::string(text));
-        FUZZ_CHECK(negated == -value, Escaped(text));
+        FUZZ_CHECK(negated == -value, Printable(text));
     }
 
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    FUZZ_CHECK(ec == std::errc{}, Escaped(text));
+    FUZZ_CHECK(ec == std::errc{}, Printable(text));
     const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
-    FUZZ_CHECK(ReadNumber(shortest) == value, Escaped(text) + " -> " + std::string(shortest));
+    FUZZ_CHECK(ReadNumber(shortest) == value, Printable(text) + " -> " + std::string(shortest));
     return 0;
 }

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
-#include "ui/readers.h"
+#include "fuzz_check.h"
+#include "readers.h"
 
 using korvella::NumberFormat;
 using korvella::ReadWholeNumber;
-using korvella::fuzz::Escaped;
+using korvella::fuzz::Printable;
 
 namespace {
 
@@ -48,7 +48,7 @@ void ExpectReadsAs(const std::string& text, int value, const NumberFormat& forma
                    std::string_view input) {
     const std::optional<std::int16_t> again = ReadWholeNumber(text, format);
     FUZZ_CHECK(again.has_value() && *again == value,
-               "input " + Escaped(input) + ": written back as " + Escaped(text));
+               "input " + Printable(input) + ": written back as " + Printable(text));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::int16_t> value = ReadWholeNumber(text, format);
     if (!value) return 0;
     const int v = *value;
-    FUZZ_CHECK(v >= -32768 && v <= 32767, Escaped(text));
+    FUZZ_CHECK(v >= -32768 && v <= 32767, Printable(text));
 
     ExpectReadsAs(Written(v, format, false), v, format, text);
     ExpectReadsAs(" " + Written(v, format, false) + " ", v, format, text);

@@ -16,79 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
-#include "fuzz/row_check.h"
-#include "log/flight_log.h"
-#include "ui/readers.h"
-#include "ui/run_control.h"
-#include "ui/window_port.h"
+#include "fuzz_check.h"
+#include "fake_window.h"
+#include "row_grammar.h"
+#include "flight_log.h"
+#include "readers.h"
+#include "run_control.h"
+#include "window_port.h"
 
 using namespace korvella;
 
 namespace {
 
-// A window of plain strings that also keeps a record of what the run control did to it.
-class FakeWindow final : public WindowPort {
-  public:
-    FakeWindow() {
-        fields_[Index(Field::kTickDuration)] = "1000";
-        fields_[Index(Field::kVolume)] = "0.025";
-        fields_[Index(Field::kGasLoss)] = "0.00138";
-        fields_[Index(Field::kProbeMass)] = "20";
-        fields_[Index(Field::kEnvelopeMass)] = "7";
-        fields_[Index(Field::kSpeedPerGram)] = "0.25";
-        fields_[Index(Field::kHorizontalSpeed)] = "2";
-    }
-
-    std::string FieldText(Field field) const override {
-        if (field == Field::kLog) return LogText();
-        return fields_[Index(field)];
-    }
-    void ClearLog() override {
-        rows_.clear();
-        ++clears;
-    }
-    void AddLogRowAtTop(std::string_view row) override {
-        rows_.emplace_back(row);
-        ++rowsAdded;
-    }
-    void SetHeaderText(std::string_view text) override { fields_[Index(Field::kHeader)] = text; }
-    void SetStartEnabled(bool enabled) override {
-        FUZZ_CHECK(enabled || !startEnabled, "Start disabled after it was enabled");
-        startEnabled = enabled;
-    }
-    void SetTimerEnabled(bool enabled) override { timerEnabled = enabled; }
-    void SetTimerPeriod(Milliseconds period) override {
-        FUZZ_CHECK(period.count() >= 0, "negative timer period");
-        timerPeriod = period;
-    }
-
-    void Edit(Field field, std::string_view text) { fields_[Index(field)] = text; }
-    const std::string& Header() const { return fields_[Index(Field::kHeader)]; }
-    // The log newest row first, as the field shows it: each row followed by CR LF.
-    std::string LogText() const {
-        std::string text;
-        for (auto row = rows_.rbegin(); row != rows_.rend(); ++row) {
-            text += *row;
-            text += kLogLineEnd;
-        }
-        return text;
-    }
-    // Rows oldest first: rows_[i] sits i+1 lines above the bottom of the log.
-    const std::vector<std::string>& RowsOldestFirst() const { return rows_; }
-
-    int clears = 0;
-    int rowsAdded = 0;
-    bool startEnabled = false;
-    bool timerEnabled = true;  // the opening must disable it
-    Milliseconds timerPeriod{-1};
-
-  private:
-    static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
-    std::string fields_[9];
-    // Kept oldest first so that a row at the top is an append; the field's text is the reverse.
-    std::vector<std::string> rows_;
-};
+using support::FakeWindow;
 
 constexpr Field kEditable[] = {Field::kTickDuration, Field::kVolume, Field::kGasLoss, Field::kProbeMass,
                                Field::kEnvelopeMass, Field::kSpeedPerGram, Field::kHorizontalSpeed};
@@ -128,12 +68,12 @@ struct Expectations {
 // The rows a handler added, each checked for its form and its counter.
 void CheckNewRows(const FakeWindow& window, std::size_t before, Expectations& expect,
                   std::string_view separator) {
-    const auto& rows = window.RowsOldestFirst();
+    const auto& rows = window.rows;
     for (std::size_t i = before; i < rows.size(); ++i) {
-        const int counter = fuzz::CheckRowShape(rows[i], separator);
-        FUZZ_CHECK(counter == expect.lastCounter + 1,
-                   "row out of sequence: " + fuzz::Escaped(rows[i]));
-        expect.lastCounter = counter;
+        // Each new row is the next second: one more than the row below it.
+        const std::string problem = support::RowProblem(rows[i], separator, expect.lastCounter + 1);
+        FUZZ_CHECK(problem.empty(), problem);
+        ++expect.lastCounter;
     }
 }
 
@@ -147,15 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunControl control(window, format);
     control.OnOpen();
     FUZZ_CHECK(!window.startEnabled && !window.timerEnabled, "opening state");
-    FUZZ_CHECK(window.timerPeriod == RunControl::kOpeningPeriod, "opening period");
+    FUZZ_CHECK(window.period == RunControl::kOpeningPeriod, "opening period");
 
     Expectations expect;
     auto now = TickPacer::Clock::time_point{} + std::chrono::hours(1);
     while (!in.done()) {
         const RunState stateBefore = control.state();
         const Milliseconds periodBefore = control.period();
-        const std::size_t rowsBefore = window.RowsOldestFirst().size();
-        const std::string topBefore = rowsBefore ? window.RowsOldestFirst().back() : "";
+        const std::size_t rowsBefore = window.rows.size();
+        const std::string topBefore = rowsBefore ? window.rows.back() : "";
         const int clearsBefore = window.clears;
         const int addedBefore = window.rowsAdded;
         bool enteredData = false;
@@ -184,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 4: {
                 const Field field = kEditable[in.Byte() % std::size(kEditable)];
-                window.Edit(field, in.Bytes(in.Byte()));
+                window.fields[field] = in.Bytes(in.Byte());
                 if (field == Field::kTickDuration) {
                     control.OnTickDurationChanged();
                     const auto read = ReadWholeNumber(window.FieldText(Field::kTickDuration), format);
@@ -208,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         const int added = window.rowsAdded - addedBefore;
-        const auto& rows = window.RowsOldestFirst();
+        const auto& rows = window.rows;
 
         // Controls agree with the run state.
         FUZZ_CHECK(window.timerEnabled == (control.state() == RunState::kRunning),
@@ -216,7 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(window.startEnabled == (control.state() != RunState::kNotSetUp),
                    "Start enabled before set-up, or not after it");
         FUZZ_CHECK(control.period().count() >= 0, "negative period");
-        FUZZ_CHECK(window.timerPeriod == control.period(), "timer period differs");
+        FUZZ_CHECK(window.negativePeriods == 0, "negative timer period");
+        FUZZ_CHECK(window.startDisabledAfterEnabled == 0, "Start disabled after it was enabled");
+        FUZZ_CHECK(window.period == control.period(), "timer period differs");
         FUZZ_CHECK(
             editedPeriod ? control.period() == *editedPeriod : control.period() == periodBefore,
             "period changed other than by its field");
@@ -252,14 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CheckNewRows(window, rowsBefore, expect, separator);
         if (added > 0) {
-            // The step does not keep Vh; it is the launch speed plus 1.5 m/s per km of the new
-            // altitude, the same arithmetic the step does.
-            const FlightState& flight = control.flight();
-            const double vh = (1.5 * (flight.h / 1000)) + flight.v0;
-            fuzz::CheckRow(rows.back(), flight, vh, separator);
+            // The flight's record keeps the Vh the step returned for its latest second.
+            const double vh = control.history().current().record.seconds().back().horizontal_speed_m_s;
+            const std::string problem =
+                support::RowValueProblem(rows.back(), control.flight(), vh, separator);
+            FUZZ_CHECK(problem.empty(), problem);
             expect.anyRow = true;
         }
-        FUZZ_CHECK(window.Header() == (expect.anyRow ? kLogHeader : ""),
+        FUZZ_CHECK(window.header == (expect.anyRow ? kLogHeader : ""),
                    "header differs from the rows written");
         // Only a refused second stops a running flight on a tick; it stops it for good, until
         // the user starts it again.

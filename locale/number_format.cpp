@@ -1,4 +1,4 @@
-#include "locale/number_format.h"
+#include "number_format.h"
 
 namespace korvella {
 

@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-#include "ui/readers.h"
+#include "readers.h"
 
 namespace korvella {
 

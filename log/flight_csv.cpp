@@ -1,4 +1,4 @@
-#include "log/flight_csv.h"
+#include "flight_csv.h"
 
 #include <array>
 #include <charconv>

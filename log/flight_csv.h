@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/flight_record.h"
+#include "flight_record.h"
 
 namespace korvella {
 

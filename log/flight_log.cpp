@@ -1,7 +1,7 @@
 // Row text is built with std::to_chars only, so the C library's locale (which the Qt
 // application sets from the environment) never changes a digit; the decimal separator of the
 // user's locale is applied explicitly to the two unrounded columns.
-#include "log/flight_log.h"
+#include "flight_log.h"
 
 #include <array>
 #include <charconv>

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/flight_model.h"
+#include "flight_model.h"
 
 namespace korvella {
 

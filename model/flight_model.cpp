@@ -1,6 +1,6 @@
 // The step is written as one straight sequence with exactly the groupings of the model's
 // formulas, into locals first, so that a refused step leaves the record untouched.
-#include "model/flight_model.h"
+#include "flight_model.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "model/flight_record.h"
+#include "flight_record.h"
 
 namespace korvella {
 

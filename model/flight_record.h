@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "model/flight_model.h"
+#include "flight_model.h"
 
 namespace korvella {
 

@@ -1,4 +1,4 @@
-#include "model/flight_summary.h"
+#include "flight_summary.h"
 
 namespace korvella {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "log/flight_log.h"
+#include "flight_log.h"
+#include "model_flight.h"
 
 namespace korvella {
 namespace {
@@ -111,14 +112,10 @@ TEST(FormatLogRow, FirstSecondOfTheDefaultFlight) {
     const StepResult step = AdvanceOneSecond(s);
     ASSERT_TRUE(step.advanced());
     const std::string row = FormatLogRow(s, step.Vh(), kPoint);
-    EXPECT_EQ(row,
-              "000001      0      101320      14      25      1.38      0.345000000000001      2"
-              "      2");
+    EXPECT_EQ(row, support::DefaultFirstRow(kPoint));
     EXPECT_EQ(s.result, row);
     EXPECT_EQ(s.tekstr, "000001");
-    EXPECT_EQ(FormatLogRow(s, step.Vh(), kComma),
-              "000001      0      101320      14      25      1,38      0,345000000000001      2"
-              "      2");
+    EXPECT_EQ(FormatLogRow(s, step.Vh(), kComma), support::DefaultFirstRow(kComma));
 }
 
 TEST(FormatLogRow, ColumnsRoundDownAndKeepWholeLiftWithoutSeparator) {

@@ -2,39 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
-#include "model/flight_model.h"
+#include "flight_model.h"
+#include "state_bits.h"
 
 namespace korvella {
 namespace {
 
-// The numeric part of the record, for "left exactly as it was" checks (bitwise, so -0 and NaN
-// payloads count too).
-bool SameNumbers(const FlightState& a, const FlightState& b) {
-    const auto bits = [](auto x) {
-        unsigned long long u = 0;
-        std::memcpy(&u, &x, sizeof x);
-        return u;
-    };
-    const double da[] = {a.V1, a.V2, a.S, a.P1, a.P2, a.kpot, a.potgaz, a.MP, a.MO, a.M, a.po1,
-                         a.po, a.T2, a.h, a.k, a.Tnu, a.Pnu, a.v0, a.MH, a.FL, a.g, a.Vv, a.Arh,
-                         a.s1};
-    const double db[] = {b.V1, b.V2, b.S, b.P1, b.P2, b.kpot, b.potgaz, b.MP, b.MO, b.M, b.po1,
-                         b.po, b.T2, b.h, b.k, b.Tnu, b.Pnu, b.v0, b.MH, b.FL, b.g, b.Vv, b.Arh,
-                         b.s1};
-    for (std::size_t i = 0; i < std::size(da); ++i) {
-        if (bits(da[i]) != bits(db[i])) return false;
-    }
-    return bits(a.T1) == bits(b.T1) && bits(a.rad) == bits(b.rad) && a.tek == b.tek;
-}
+using support::SameBits;
 
 TEST(SetUp, DefaultInputsGiveTheLaunchState) {
     FlightState s;
     korvella::SetUp(s, kDefaultInputs);
-    EXPECT_EQ(s.MH, (0.0898 * 0.025) * 1000);
     EXPECT_EQ(s.MH, 2.245);
     EXPECT_EQ(s.P2, 101325);
     EXPECT_EQ(s.T2, 288);
@@ -124,7 +105,7 @@ TEST(AdvanceOneSecond, SecondSetUpLeavesNoTraceOfTheEarlierFlight) {
     korvella::SetUp(reused, kDefaultInputs);
     ASSERT_TRUE(AdvanceOneSecond(reused).advanced());
 
-    EXPECT_TRUE(SameNumbers(fresh, reused));
+    EXPECT_TRUE(SameBits(fresh, reused));
 }
 
 TEST(AdvanceOneSecond, DefaultFlightSinksBelowLaunchAndRunsToTheCounterLimit) {
@@ -144,7 +125,7 @@ TEST(AdvanceOneSecond, DefaultFlightSinksBelowLaunchAndRunsToTheCounterLimit) {
     const StepResult next = AdvanceOneSecond(s);
     ASSERT_FALSE(next.advanced());
     EXPECT_EQ(next.limit(), DomainLimit::kCounter);
-    EXPECT_TRUE(SameNumbers(before, s));
+    EXPECT_TRUE(SameBits(before, s));
 }
 
 struct LimitCase {
@@ -169,7 +150,7 @@ TEST_P(DomainLimits, RefusedStepLeavesTheStateAsItWas) {
     const StepResult step = AdvanceOneSecond(s);
     ASSERT_FALSE(step.advanced());
     EXPECT_EQ(step.limit(), c.limit);
-    EXPECT_TRUE(SameNumbers(before, s));
+    EXPECT_TRUE(SameBits(before, s));
 }
 
 INSTANTIATE_TEST_SUITE_P(

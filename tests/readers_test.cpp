@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/readers.h"
+#include "readers.h"
 
 namespace korvella {
 namespace {

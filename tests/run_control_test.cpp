@@ -1,6 +1,6 @@
 // The window's behaviour through a fake window: run states, rows, the tick duration, refused
 // ticks and the pace of late timer events.
-#include "ui/run_control.h"
+#include "run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_window.h"
+#include "model_flight.h"
 
 namespace korvella {
 namespace {
@@ -22,23 +23,14 @@ protected:
     RunControlTest() : control(window, kEnglish) { control.OnOpen(); }
 
     // The rows an undisturbed default flight writes, computed straight from the model and log.
-    static std::vector<std::string> ExpectedRows(int count) {
-        FlightState s;
-        korvella::SetUp(s, kDefaultInputs);
-        std::vector<std::string> rows;
-        for (int i = 0; i < count; ++i) {
-            const StepResult step = AdvanceOneSecond(s);
-            rows.push_back(FormatLogRow(s, step.Vh(), "."));
-        }
-        return rows;
-    }
+    static std::vector<std::string> ExpectedRows(int count) { return support::FlightRows(count); }
 
     void EditTickDuration(const std::string& text) {
         window.fields[Field::kTickDuration] = text;
         control.OnTickDurationChanged();
     }
 
-    FakeWindow window;
+    support::FakeWindow window;
     RunControl control;
 };
 

@@ -1,6 +1,6 @@
 // How many seconds a timer event stands for, when events come on time, late, early or after a
 // long stall.
-#include "ui/tick_pacer.h"
+#include "tick_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "log/flight_csv.h"
-#include "log/flight_log.h"
-#include "model/flight_record.h"
-#include "model/flight_model.h"
-#include "locale/number_format.h"
-#include "ui/readers.h"
+#include "flight_csv.h"
+#include "flight_log.h"
+#include "flight_record.h"
+#include "flight_model.h"
+#include "number_format.h"
+#include "readers.h"
 
 namespace {
 

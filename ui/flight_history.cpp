@@ -1,4 +1,4 @@
-#include "ui/flight_history.h"
+#include "flight_history.h"
 
 #include <utility>
 

@@ -8,8 +8,8 @@
 #include <deque>
 #include <optional>
 
-#include "model/flight_model.h"
-#include "model/flight_record.h"
+#include "flight_model.h"
+#include "flight_record.h"
 
 namespace korvella {
 

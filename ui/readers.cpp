@@ -1,6 +1,6 @@
 // Both readers normalise the text into the plain ASCII form that std::from_chars reads, so no
 // C-library locale is ever consulted.
-#include "ui/readers.h"
+#include "readers.h"
 
 #include <charconv>
 #include <cmath>

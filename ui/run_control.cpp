@@ -1,4 +1,4 @@
-#include "ui/run_control.h"
+#include "run_control.h"
 
 #include <utility>
 

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <optional>
 
-#include "log/flight_log.h"
-#include "ui/flight_history.h"
-#include "model/flight_model.h"
-#include "ui/readers.h"
-#include "ui/tick_pacer.h"
-#include "ui/window_port.h"
+#include "flight_log.h"
+#include "flight_history.h"
+#include "flight_model.h"
+#include "readers.h"
+#include "tick_pacer.h"
+#include "window_port.h"
 
 namespace korvella {
 

@@ -1,4 +1,4 @@
-#include "ui/tick_pacer.h"
+#include "tick_pacer.h"
 
 namespace korvella {
 

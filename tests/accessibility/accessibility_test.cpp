@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/qt/form1.h"
+#include "form1.h"
 
 using korvella::Form1;
 using korvella::RunState;

@@ -18,11 +18,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/qt/form1.h"
+#include "form1.h"
 // The window's hand-drawn pictures, to tell a picture shown as drawn from one resampled.
-#include "ui/qt/icons/korvella-16.xpm"
-#include "ui/qt/icons/korvella-32.xpm"
-#include "ui/qt/icons/korvella-64.xpm"
 
 using korvella::Form1;
 
@@ -248,11 +245,12 @@ class ScalingTest final : public QObject {
         if (!qFuzzyCompare(ratio, std::round(ratio)))
             QSKIP("no picture is drawn for a fractional scale");
         const int device = static_cast<int>(std::lround(size * ratio));
-        const char* const* drawn = nullptr;
-        for (const char* const* source : {korvella_16_xpm, korvella_32_xpm, korvella_64_xpm}) {
+        QString drawn;
+        for (const int picture : {16, 32, 64}) {
+            const QString source = QStringLiteral(":/icons/korvella-%1.png").arg(picture);
             if (QImage(source).width() == device) drawn = source;
         }
-        QVERIFY2(drawn != nullptr, qPrintable(QStringLiteral("no %1 px picture").arg(device)));
+        QVERIFY2(!drawn.isEmpty(), qPrintable(QStringLiteral("no %1 px picture").arg(device)));
         QVERIFY(form->windowIcon().availableSizes().contains(QSize(device, device)));
 
         const QPixmap pixmap = form->windowIcon().pixmap(QSize(size, size), ratio);

@@ -16,21 +16,22 @@
 #include <utility>
 #include <vector>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "tests/robustness/log_check.h"
-#include "tests/robustness/window_driver.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "model_flight.h"
+#include "row_grammar.h"
+#include "window_driver.h"
 
 using namespace Qt::StringLiterals;
 using korvella::DomainLimitName;
 using korvella::LaunchInputs;
 using korvella::RunState;
-using korvella::robustness::DefaultFirstRow;
+using korvella::support::DefaultFirstRow;
 using korvella::robustness::DefaultLaunchTexts;
 using korvella::robustness::Entry;
-using korvella::robustness::LogProblem;
-using korvella::robustness::ModelFlight;
-using korvella::robustness::RowProblem;
+using korvella::support::LogProblem;
+using korvella::support::ModelFlight;
+using korvella::support::RowProblem;
 using korvella::robustness::WindowDriver;
 
 // Stops the calling test function when a state check inside a helper has failed.
@@ -217,7 +218,7 @@ class BadInputTest final : public QObject {
         QFETCH(QString, row);
         QFETCH(QString, separator);
         QFETCH(bool, wellFormed);
-        const std::string problem = RowProblem(row.toStdString(), 1, separator.toStdString());
+        const std::string problem = RowProblem(row.toStdString(), separator.toStdString(), 1);
         QVERIFY2(problem.empty() == wellFormed, problem.c_str());
     }
 

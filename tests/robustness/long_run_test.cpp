@@ -10,17 +10,18 @@
 #include <QTimer>
 #include <string>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "tests/robustness/log_check.h"
-#include "tests/robustness/window_driver.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "model_flight.h"
+#include "row_grammar.h"
+#include "window_driver.h"
 
 using korvella::DomainLimit;
 using korvella::RunState;
-using korvella::robustness::DefaultFirstRow;
+using korvella::support::DefaultFirstRow;
 using korvella::robustness::Entry;
-using korvella::robustness::LogProblem;
-using korvella::robustness::ModelFlight;
+using korvella::support::LogProblem;
+using korvella::support::ModelFlight;
 using korvella::robustness::WindowDriver;
 
 namespace {

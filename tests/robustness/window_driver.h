@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "ui/qt/form1.h"
-#include "locale/number_format.h"
+#include "form1.h"
+#include "number_format.h"
 
 namespace korvella::robustness {
 
@@ -35,12 +35,6 @@ inline NumberFormat RussianFormat() {
 inline const QStringList& DefaultLaunchTexts() {
     static const QStringList texts{"0.025", "0.00138", "20", "7", "0.25", "2"};
     return texts;
-}
-
-// The first row of a flight from the opening inputs, with the given decimal separator.
-inline std::string DefaultFirstRow(const std::string& separator) {
-    return "000001      0      101320      14      25      1" + separator + "38      0" +
-           separator + "345000000000001      2      2";
 }
 
 class WindowDriver {

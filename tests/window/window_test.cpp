@@ -22,9 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "log/flight_log.h"
-#include "model/flight_model.h"
-#include "ui/qt/form1.h"
+#include "flight_log.h"
+#include "flight_model.h"
+#include "form1.h"
+#include "model_flight.h"
 
 using korvella::Field;
 using korvella::Form1;
@@ -32,21 +33,9 @@ using korvella::RunState;
 
 namespace {
 
-// The rows of a flight with the window's opening inputs, oldest first, written with ".".
-std::vector<std::string> DefaultRows(int count) {
-    korvella::FlightState state;
-    korvella::SetUp(state, korvella::kDefaultInputs);
-    std::vector<std::string> rows;
-    for (int i = 0; i < count; ++i) {
-        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
-        rows.push_back(korvella::FormatLogRow(state, step.Vh(), "."));
-    }
-    return rows;
-}
-
 // The log text of the first `count` seconds: newest row first, CR LF after every row.
 std::string DefaultLog(int count) {
-    return korvella::LogText(DefaultRows(count));
+    return korvella::LogText(korvella::support::FlightRows(count));
 }
 
 // The block of the log at the top of its view.
@@ -402,9 +391,8 @@ class Form1Test final : public QObject {
         QVERIFY(form->runControl().OnTick());
         QCOMPARE(Edit("Text9")->text().toStdString(), std::string(korvella::kLogHeader));
         QVERIFY(form->runControl().OnTick());
-        const std::vector<std::string> rows = DefaultRows(2);
-        QCOMPARE(rows[0], std::string("000001      0      101320      14      25      1.38      "
-                                      "0.345000000000001      2      2"));
+        const std::vector<std::string> rows = korvella::support::FlightRows(2);
+        QCOMPARE(rows[0], korvella::support::DefaultFirstRow());
         QCOMPARE(LogText(), rows[1] + "\r\n" + rows[0] + "\r\n");
         QCOMPARE(Log()->document()->firstBlock().text().toStdString(), rows[1]);
     }
@@ -522,7 +510,7 @@ class Form1Test final : public QObject {
         Log()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Log(), "my note");
         QVERIFY(form->runControl().OnTick());
-        const std::vector<std::string> rows = DefaultRows(2);
+        const std::vector<std::string> rows = korvella::support::FlightRows(2);
         QCOMPARE(LogText(), rows[1] + "\r\n" + rows[0] + "\r\nmy note");
     }
 

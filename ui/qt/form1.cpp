@@ -1,4 +1,4 @@
-#include "ui/qt/form1.h"
+#include "form1.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -21,12 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "locale/number_format.h"
+#include "number_format.h"
 
-// The icon's pixels, as XPM arrays.
-#include "ui/qt/icons/korvella-16.xpm"
-#include "ui/qt/icons/korvella-32.xpm"
-#include "ui/qt/icons/korvella-64.xpm"
+// The icons live in a resource of this static library: nothing in it is referenced by name, so
+// the linker would drop the resource unless it is initialised explicitly, outside any namespace.
+static void InitIconResource() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace korvella {
 
@@ -151,12 +152,13 @@ QFont Form1Font() {
 }
 
 QIcon Form1Icon() {
+    InitIconResource();
     QIcon icon;
     // The 64 px picture is for screens of twice the density: there a 32 px icon would
     // otherwise be the 32 px picture enlarged, blocky.
-    icon.addPixmap(QPixmap(korvella_64_xpm));
-    icon.addPixmap(QPixmap(korvella_32_xpm));
-    icon.addPixmap(QPixmap(korvella_16_xpm));
+    for (const int size : {64, 32, 16}) {
+        icon.addPixmap(QPixmap(QStringLiteral(":/icons/korvella-%1.png").arg(size)));
+    }
     return icon;
 }
 

@@ -18,8 +18,8 @@
 #include <array>
 #include <string_view>
 
-#include "ui/run_control.h"
-#include "ui/window_port.h"
+#include "run_control.h"
+#include "window_port.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,16 +1,18 @@
 // A window made of plain strings, for driving the run control without a toolkit. The log keeps
-// its rows in a vector (newest last) above whatever text it held before them, so adding a row
-// costs the same however long the log is, as in the real window.
+// its rows oldest first above whatever text it held before them, so adding a row costs the same
+// however long the log is, as in the real window. It also counts what a well-behaved run
+// control never does (disabling Start once enabled, a negative period), for the fuzzer.
 #pragma once
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "log/flight_log.h"
-#include "ui/window_port.h"
+#include "flight_log.h"
+#include "window_port.h"
 
-namespace korvella {
+namespace korvella::support {
 
 class FakeWindow : public WindowPort {
 public:
@@ -26,6 +28,7 @@ public:
 
     std::string FieldText(Field field) const override {
         if (field == Field::kLog) return LogText();
+        if (field == Field::kHeader) return header;
         const auto it = fields.find(field);
         return it == fields.end() ? std::string() : it->second;
     }
@@ -34,11 +37,21 @@ public:
         logTail.clear();
         ++clears;
     }
-    void AddLogRowAtTop(std::string_view row) override { rows.emplace_back(row); }
+    void AddLogRowAtTop(std::string_view row) override {
+        rows.emplace_back(row);
+        ++rowsAdded;
+    }
     void SetHeaderText(std::string_view text) override { header = text; }
-    void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
+    void SetStartEnabled(bool enabled) override {
+        if (!enabled && startWasEnabled) ++startDisabledAfterEnabled;
+        startWasEnabled = startWasEnabled || enabled;
+        startEnabled = enabled;
+    }
     void SetTimerEnabled(bool enabled) override { timerEnabled = enabled; }
-    void SetTimerPeriod(Milliseconds p) override { period = p; }
+    void SetTimerPeriod(Milliseconds p) override {
+        if (p.count() < 0) ++negativePeriods;
+        period = p;
+    }
 
     // What the user typed into the log field: it ends up below every row added later.
     void TypeIntoLog(const std::string& text) {
@@ -46,23 +59,21 @@ public:
         rows.clear();
     }
 
-    std::string LogText() const {
-        std::string text;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            text += *row;
-            text += kLogLineEnd;
-        }
-        return text + logTail;
-    }
+    // The log field's text: newest row first, CR LF after every row, then the older text.
+    std::string LogText() const { return korvella::LogText(rows, std::nullopt, logTail); }
 
     std::map<Field, std::string> fields;
-    std::vector<std::string> rows;  // newest last
+    std::vector<std::string> rows;  // oldest first
     std::string logTail;
     std::string header;
     bool startEnabled = true;  // deliberately wrong until the run control sets it
     bool timerEnabled = true;
     Milliseconds period{-1};
     int clears = 0;
+    int rowsAdded = 0;
+    bool startWasEnabled = false;
+    int startDisabledAfterEnabled = 0;
+    int negativePeriods = 0;
 };
 
-}  // namespace korvella
+}  // namespace korvella::support

@@ -1,11 +1,11 @@
-// Compiled without coverage instrumentation, like the row checks: it runs on every step.
-#include "fuzz/flight_state_bits.h"
+// Runs on every step of fuzzed flights, so it copies nothing but the numbers.
+#include "state_bits.h"
 
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
-namespace korvella::fuzz {
+namespace korvella::support {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::uint64_t Bits(T value) {
 
 }  // namespace
 
-bool SameRecord(const FlightState& a, const FlightState& b) {
+bool SameBits(const FlightState& a, const FlightState& b) {
     const double da[] = {a.V1,  a.V2, a.S,   a.P1, a.P2, a.kpot, a.potgaz, a.MP,
                          a.MO,  a.M,  a.po1, a.po, a.T2, a.h,    a.k,      a.Tnu,
                          a.Pnu, a.v0, a.MH,  a.FL, a.g,  a.Vv,   a.Arh,    a.s1};
@@ -32,4 +32,4 @@ bool SameRecord(const FlightState& a, const FlightState& b) {
            a.tekstr == b.tekstr && a.result == b.result;
 }
 
-}  // namespace korvella::fuzz
+}  // namespace korvella::support
