@@ -65,61 +65,68 @@ TEST(ReadNumber, InvalidUtf8AndControlCharactersReadAsNoNumber) {
     EXPECT_EQ(ReadNumber("12\xff"), 12);
 }
 
+const NumberFormat kEnglish{".", ",", "-", "+"};
+const NumberFormat kRussian{",", "\u00a0", "-", "+"};
+
 struct WholeCase {
     const char* name;
+    const NumberFormat* format;
     const char* text;
     std::optional<int> value;
 };
 void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
-std::string WholeName(const testing::TestParamInfo<WholeCase>& info) { return info.param.name; }
 
-const NumberFormat kEnglish{".", ",", "-", "+"};
-const NumberFormat kRussian{",", "\u00a0", "-", "+"};
-
-class ReadWholeEnglish : public testing::TestWithParam<WholeCase> {};
-TEST_P(ReadWholeEnglish, ReadsWholeTextRoundingHalfToEven) {
-    const auto got = ReadWholeNumber(GetParam().text, kEnglish);
+class ReadWhole : public testing::TestWithParam<WholeCase> {};
+TEST_P(ReadWhole, ReadsTheWholeTextInItsFormatRoundingHalfToEven) {
+    const auto got = ReadWholeNumber(GetParam().text, *GetParam().format);
     ASSERT_EQ(got.has_value(), GetParam().value.has_value());
     if (got) {
         EXPECT_EQ(*got, *GetParam().value);
     }
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadWholeEnglish,
-    testing::Values(WholeCase{"Thousand", "1000", 1000}, WholeCase{"Default", "250", 250},
-                    WholeCase{"Zero", "0", 0}, WholeCase{"Blanks", "  12 ", 12},
-                    WholeCase{"TabAround", "\t12", {}}, WholeCase{"LineEndAfter", "25\r\n", {}},
-                    WholeCase{"HalfDownToEven", "2.5", 2}, WholeCase{"HalfUpToEven", "3.5", 4},
-                    WholeCase{"NegativeHalf", "-2.5", -2}, WholeCase{"AboveHalf", "2.51", 3},
-                    WholeCase{"Largest", "32767", 32767}, WholeCase{"TooLarge", "32768", {}},
-                    WholeCase{"Smallest", "-32768", -32768}, WholeCase{"TooSmall", "-32769", {}},
-                    WholeCase{"RoundsOutOfRange", "32767.5", {}},
-                    WholeCase{"RoundsIntoRange", "-32768.5", -32768},
-                    WholeCase{"Empty", "", {}}, WholeCase{"BlanksOnly", "   ", {}},
-                    WholeCase{"SignOnly", "-", {}}, WholeCase{"Letters", "abc", {}},
-                    WholeCase{"TrailingLetter", "12a", {}}, WholeCase{"InnerBlank", "1 000", {}},
-                    WholeCase{"Grouped", "1,000", 1000}, WholeCase{"BadGroup", "1,00", {}},
-                    WholeCase{"Exponent", "1e3", 1000}, WholeCase{"HugeExponent", "1e9", {}},
-                    WholeCase{"Overflow", "1e400", {}}, WholeCase{"PointOnly", ".", {}},
-                    WholeCase{"FractionOnly", ".5", 0}, WholeCase{"Plus", "+7", 7},
-                    WholeCase{"CommaDecimal", "2,5", {}}, WholeCase{"HexForm", "&H10", {}}),
-    WholeName);
-
-class ReadWholeRussian : public testing::TestWithParam<WholeCase> {};
-TEST_P(ReadWholeRussian, ReadsTheLocalesSeparators) {
-    const auto got = ReadWholeNumber(GetParam().text, kRussian);
-    ASSERT_EQ(got.has_value(), GetParam().value.has_value());
-    if (got) {
-        EXPECT_EQ(*got, *GetParam().value);
-    }
-}
-INSTANTIATE_TEST_SUITE_P(Texts, ReadWholeRussian,
-                         testing::Values(WholeCase{"CommaHalf", "2,5", 2},
-                                         WholeCase{"CommaHalfUp", "3,5", 4},
-                                         WholeCase{"PointIsForeign", "2.5", {}},
-                                         WholeCase{"GroupedWithNoBreakSpace", "1\u00a0000", 1000},
-                                         WholeCase{"Plain", "1000", 1000}),
-                         WholeName);
+    Texts, ReadWhole,
+    testing::Values(
+        WholeCase{"Thousand", &kEnglish, "1000", 1000},
+        WholeCase{"Default", &kEnglish, "250", 250},
+        WholeCase{"Zero", &kEnglish, "0", 0},
+        WholeCase{"Blanks", &kEnglish, "  12 ", 12},
+        WholeCase{"TabAround", &kEnglish, "\t12", {}},
+        WholeCase{"LineEndAfter", &kEnglish, "25\r\n", {}},
+        WholeCase{"HalfDownToEven", &kEnglish, "2.5", 2},
+        WholeCase{"HalfUpToEven", &kEnglish, "3.5", 4},
+        WholeCase{"NegativeHalf", &kEnglish, "-2.5", -2},
+        WholeCase{"AboveHalf", &kEnglish, "2.51", 3},
+        WholeCase{"Largest", &kEnglish, "32767", 32767},
+        WholeCase{"TooLarge", &kEnglish, "32768", {}},
+        WholeCase{"Smallest", &kEnglish, "-32768", -32768},
+        WholeCase{"TooSmall", &kEnglish, "-32769", {}},
+        WholeCase{"RoundsOutOfRange", &kEnglish, "32767.5", {}},
+        WholeCase{"RoundsIntoRange", &kEnglish, "-32768.5", -32768},
+        WholeCase{"Empty", &kEnglish, "", {}},
+        WholeCase{"BlanksOnly", &kEnglish, "   ", {}},
+        WholeCase{"SignOnly", &kEnglish, "-", {}},
+        WholeCase{"Letters", &kEnglish, "abc", {}},
+        WholeCase{"TrailingLetter", &kEnglish, "12a", {}},
+        WholeCase{"InnerBlank", &kEnglish, "1 000", {}},
+        WholeCase{"Grouped", &kEnglish, "1,000", 1000},
+        WholeCase{"BadGroup", &kEnglish, "1,00", {}},
+        WholeCase{"Exponent", &kEnglish, "1e3", 1000},
+        WholeCase{"HugeExponent", &kEnglish, "1e9", {}},
+        WholeCase{"Overflow", &kEnglish, "1e400", {}},
+        WholeCase{"PointOnly", &kEnglish, ".", {}},
+        WholeCase{"FractionOnly", &kEnglish, ".5", 0},
+        WholeCase{"Plus", &kEnglish, "+7", 7},
+        WholeCase{"CommaDecimal", &kEnglish, "2,5", {}},
+        WholeCase{"HexForm", &kEnglish, "&H10", {}},
+        WholeCase{"RussianCommaHalf", &kRussian, "2,5", 2},
+        WholeCase{"RussianCommaHalfUp", &kRussian, "3,5", 4},
+        WholeCase{"RussianPointIsForeign", &kRussian, "2.5", {}},
+        WholeCase{"RussianGroupedWithNoBreakSpace", &kRussian, "1\u00a0000", 1000},
+        WholeCase{"RussianPlain", &kRussian, "1000", 1000}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ReadWholeNumber, AcceptsTheLocalesOwnMinusSign) {
     const NumberFormat unicodeMinus{",", "\u00a0", "\u2212", "+"};

@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"UnsignedExponent", WithColumn(6, "6.39015279888522E05")},
         RowCase{"ExponentWherePlainServes", WithColumn(5, "1.38E+00")},
         RowCase{"PlainWhereExponentIsDue", WithColumn(6, "0.0000639015279888522")},
-        RowCase{"PlainFromTenToTheFifteen", WithColumn(5, "1000000000000000")}),
+        RowCase{"PlainFromTenToTheFifteen", WithColumn(5, "1000000000000000")},
+        RowCase{"Tab", WithColumn(1, "\t0")},
+        RowCase{"LeadingBlank", " " + support::DefaultFirstRow()},
+        RowCase{"UppercaseInfinity", WithColumn(1, "INF")},
+        RowCase{"WindowsInfinity", WithColumn(6, "1.#INF")},
+        RowCase{"NoDigitAfterPoint", WithColumn(5, "1.")},
+        RowCase{"NoDigitBeforePoint", WithColumn(6, ".345")},
+        RowCase{"ExponentInWholeColumn", WithColumn(8, "2E+00")}),
     kName);
 
 TEST(RowGrammar, UsesTheSeparatorItIsGiven) {
@@ -101,6 +108,9 @@ TEST(LogGrammar, WantsConsecutiveSecondsDownToTheFirst) {
     EXPECT_NE(LogProblem(LogText(std::span(rows).last(2)), "."), "");  // 000001 missing
     EXPECT_NE(LogProblem(rows[0], "."), "");                           // no CR LF at the end
     EXPECT_NE(LogProblem(rows[1] + "\r\n" + rows[1] + "\r\n", "."), "");
+    EXPECT_NE(LogProblem(rows[0] + "\r\n" + rows[1] + "\r\n", "."), "");  // oldest first
+    EXPECT_NE(LogProblem(rows[1] + "\n" + rows[0] + "\r\n", "."), "");      // a bare line feed
+    EXPECT_NE(LogProblem(rows[1] + "\r\n\r\n" + rows[0] + "\r\n", "."), "");  // an empty line
 }
 
 TEST(RowValues, AreReadBackAgainstTheState) {

@@ -13,8 +13,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The decimal order of magnitude of a number whose from_chars reading overflowed or underflowed:
-// positive means too large, otherwise too small. `digits` is mantissa digits with an optional
+// Whether a number whose from_chars reading left the range of a double was too large (rather
+// than too small), from its decimal order of magnitude. `mantissa` is digits with an optional
 // '.', `exponent` the decimal exponent (already saturated).
 bool IsOverflow(std::string_view mantissa, long long exponent) {
     long long intDigits = 0;    // significant digits before the point
@@ -133,6 +133,13 @@ bool ConsumePrefix(std::string_view& text, std::string_view prefix) {
     return true;
 }
 
+// Takes a leading sign, the locale's own or ASCII, off the text; true when it was a minus.
+bool ConsumeSign(std::string_view& text, const NumberFormat& format) {
+    if (ConsumePrefix(text, format.negativeSign) || ConsumePrefix(text, "-")) return true;
+    ConsumePrefix(text, format.positiveSign) || ConsumePrefix(text, "+");
+    return false;
+}
+
 std::size_t CountDigits(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsDigit(text[i])) ++i;
@@ -145,11 +152,7 @@ std::optional<std::int16_t> ReadWholeNumber(std::string_view text, const NumberF
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
 
-    bool negative = false;
-    if (ConsumePrefix(text, format.negativeSign) || ConsumePrefix(text, "-")) {
-        negative = true;
-    } else if (ConsumePrefix(text, format.positiveSign) || ConsumePrefix(text, "+")) {
-    }
+    const bool negative = ConsumeSign(text, format);
 
     // Integer part: digits, optionally in groups of three after the locale's group separator.
     std::string mantissa;
@@ -178,10 +181,7 @@ std::optional<std::int16_t> ReadWholeNumber(std::string_view text, const NumberF
     bool exponentNegative = false;
     if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
         text.remove_prefix(1);
-        if (ConsumePrefix(text, format.negativeSign) || ConsumePrefix(text, "-")) {
-            exponentNegative = true;
-        } else if (ConsumePrefix(text, format.positiveSign) || ConsumePrefix(text, "+")) {
-        }
+        exponentNegative = ConsumeSign(text, format);
         const std::size_t count = CountDigits(text);
         if (count == 0) return std::nullopt;
         exponentDigits = text.substr(0, count);

@@ -167,81 +167,6 @@ class BadInputTest final : public QObject {
     }
 
   private slots:
-    // The checks below are only as good as the row check: it must reject every malformed row.
-    void theRowCheckRejectsMalformedRows_data() {
-        QTest::addColumn<QString>("row");
-        QTest::addColumn<QString>("separator");
-        QTest::addColumn<bool>("wellFormed");
-        const QString first = QString::fromStdString(DefaultFirstRow("."));
-        const auto with = [](int column, const QString& text, const QString& separator) {
-            QStringList columns = QString::fromStdString(DefaultFirstRow(separator.toStdString()))
-                                      .split(QStringLiteral("      "));
-            columns[column - 1] = text;
-            return columns.join(QStringLiteral("      "));
-        };
-        QTest::newRow("the first row") << first << "." << true;
-        QTest::newRow("the first row with a comma") << with(6, "1,38", ",") << "," << true;
-        QTest::newRow("exponent form") << with(7, "1.5E-05", ".") << "." << true;
-        QTest::newRow("exponent form with a comma") << with(7, "-1,5E+20", ",") << "," << true;
-        QTest::newRow("whole unrounded value") << with(6, "2", ".") << "." << true;
-        QTest::newRow("huge whole column") << with(9, "1" + QString(308, '0'), ".") << "." << true;
-        QTest::newRow("point where a comma belongs") << first << "," << false;
-        QTest::newRow("five spaces") << QString(first).replace(6, 6, "     ") << "." << false;
-        QTest::newRow("seven spaces") << QString(first).replace(6, 6, "       ") << "." << false;
-        QTest::newRow("a tab") << QString(first).replace(6, 6, "\t") << "." << false;
-        QTest::newRow("eight columns") << first.section("      ", 0, 7) << "." << false;
-        QTest::newRow("ten columns") << first + "      2"
-                                     << "." << false;
-        QTest::newRow("trailing blank") << first + " "
-                                        << "." << false;
-        QTest::newRow("leading blank") << " " + first << "." << false;
-        QTest::newRow("inf") << with(6, "inf", ".") << "." << false;
-        QTest::newRow("INF") << with(2, "INF", ".") << "." << false;
-        QTest::newRow("nan") << with(7, "-nan", ".") << "." << false;
-        QTest::newRow("1.#INF") << with(7, "1.#INF", ".") << "." << false;
-        QTest::newRow("negative zero") << with(2, "-0", ".") << "." << false;
-        QTest::newRow("leading zero") << with(3, "0101320", ".") << "." << false;
-        QTest::newRow("fraction in a whole column") << with(4, "14.5", ".") << "." << false;
-        QTest::newRow("exponent in a whole column") << with(9, "2E+00", ".") << "." << false;
-        QTest::newRow("trailing zero") << with(6, "1.380", ".") << "." << false;
-        QTest::newRow("no digit after the point") << with(6, "1.", ".") << "." << false;
-        QTest::newRow("no digit before the point") << with(7, ".345", ".") << "." << false;
-        QTest::newRow("16 significant digits")
-            << with(7, "0.3450000000000001", ".") << "." << false;
-        QTest::newRow("lower-case exponent") << with(7, "1.5e-05", ".") << "." << false;
-        QTest::newRow("one-digit exponent") << with(7, "1.5E-5", ".") << "." << false;
-        QTest::newRow("mantissa of ten") << with(7, "15E-05", ".") << "." << false;
-        QTest::newRow("five-digit counter") << with(1, "00001", ".") << "." << false;
-        QTest::newRow("wrong counter") << with(1, "000002", ".") << "." << false;
-    }
-    void theRowCheckRejectsMalformedRows() {
-        QFETCH(QString, row);
-        QFETCH(QString, separator);
-        QFETCH(bool, wellFormed);
-        const std::string problem = RowProblem(row.toStdString(), separator.toStdString(), 1);
-        QVERIFY2(problem.empty() == wellFormed, problem.c_str());
-    }
-
-    void theLogCheckRejectsMalformedLogs_data() {
-        QTest::addColumn<QString>("log");
-        QTest::addColumn<bool>("wellFormed");
-        const QString first = QString::fromStdString(DefaultFirstRow("."));
-        const QString second = QString(first).replace(0, 6, "000002");
-        QTest::newRow("empty") << "" << true;
-        QTest::newRow("two rows") << second + "\r\n" + first + "\r\n" << true;
-        QTest::newRow("oldest first") << first + "\r\n" + second + "\r\n" << false;
-        QTest::newRow("a second missing") << second + "\r\n" << false;
-        QTest::newRow("no line end after the last row") << first << false;
-        QTest::newRow("a bare line feed") << second + "\n" + first + "\r\n" << false;
-        QTest::newRow("an empty line") << second + "\r\n\r\n" + first + "\r\n" << false;
-    }
-    void theLogCheckRejectsMalformedLogs() {
-        QFETCH(QString, log);
-        QFETCH(bool, wellFormed);
-        const std::string problem = LogProblem(log.toStdString(), ".");
-        QVERIFY2(problem.empty() == wellFormed, problem.c_str());
-    }
-
     void launchFieldTakesAnyText_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("format");
@@ -257,8 +182,12 @@ class BadInputTest final : public QObject {
                 << field.name << format << text.head << text.fill << text.repeat << text.tail
                 << static_cast<int>(text.entry) << text.reads << text.realTimer;
         };
+        // Every launch field goes through the one lenient reader, whose own tables and fuzzer
+        // cover what a text reads as; the window adds only that a hostile text, however long or
+        // strange, reaches the model and the log safely. One field carries those texts.
+        for (const BadText& text : BadTexts()) add(kLaunchFields[0], "en", text);
+        // Each field reaches its own input, and its limits drive a quantity of their own.
         for (const LaunchField& field : kLaunchFields) {
-            for (const BadText& text : BadTexts()) add(field, "en", text);
             for (const BadText& text : LimitTexts()) {
                 add(field, "en", text);
                 add(field, "ru", text);
