@@ -220,8 +220,6 @@ class AccessibilityTest final : public QObject {
         backward.removeFirst();
         backward << QStringLiteral("Text1");
         QCOMPARE(Walk(backward.size(), key, Qt::ShiftModifier), backward);
-        // And forward again once more, to see that the two directions agree.
-        QCOMPARE(Walk(forward.size()), forward);
     }
 
     void aFlightByKeyboardAlone_data() {

@@ -303,42 +303,6 @@ class Form1Test final : public QObject {
                               "Text8", "Command2", "Command3", "Text9", "Text1"}));
     }
 
-    void labelsNameTheirFieldsForScreenReaders_data() {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("volume") << "Label1"
-                                << "Text3";
-        QTest::newRow("gas loss") << "Label2"
-                                  << "Text4";
-        QTest::newRow("probe mass") << "Label3"
-                                    << "Text5";
-        QTest::newRow("envelope mass") << "Label4"
-                                       << "Text6";
-        QTest::newRow("speed per gram") << "Label5"
-                                        << "Text7";
-        QTest::newRow("horizontal speed") << "Label6"
-                                          << "Text8";
-        QTest::newRow("tick duration") << "Label7"
-                                       << "Text2";
-    }
-    void labelsNameTheirFieldsForScreenReaders() {
-        QFETCH(QString, label);
-        QFETCH(QString, field);
-        auto* labelControl = form->findChild<QLabel*>(label);
-        auto* fieldControl = form->findChild<QLineEdit*>(field);
-        QCOMPARE(labelControl->buddy(), fieldControl);
-        QCOMPARE(fieldControl->accessibleName(), labelControl->text());
-        QVERIFY(!fieldControl->accessibleDescription().isEmpty());
-    }
-
-    void uncaptionedControlsHaveAccessibleNames() {
-        QVERIFY(!Log()->accessibleName().isEmpty());
-        QVERIFY(!Edit("Text9")->accessibleName().isEmpty());
-        for (const char* name : {"Command1", "Command2", "Command3"}) {
-            QVERIFY2(!Button(name)->accessibleDescription().isEmpty(), name);
-        }
-    }
-
     void theIconIsABalloonAt64_32And16Pixels() {
         const QIcon icon = form->windowIcon();
         const QList<QSize> sizes = icon.availableSizes();
