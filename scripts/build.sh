@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the project into build/ (or the folder given as $1).
+# Configures and builds through a CMake preset (CMakePresets.json): "default" (build/, with the
+# tests and benchmarks), "run" (build/ as well, the program alone, when nothing is configured
+# there yet) or "asan" (build-asan/). Further arguments go to the build, e.g. --target korvella.
+#   scripts/build.sh [PRESET] [BUILD-ARGS...]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$here/build}
+cd "$(dirname "$0")/.."
+preset=${1:-default}
 shift || true
-if [[ ! -f "$dir/CMakeCache.txt" ]]; then
-    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+dir=$(case $preset in asan) echo build-asan ;; *) echo build ;; esac)
+
+# "run" only needs a configured tree: one that ./check configured, tests and all, serves too.
+if [[ $preset != run || ! -f $dir/CMakeCache.txt ]]; then
+    cmake --preset "$preset" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "$(nproc)" "$@"

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need, and returns at once
-# when all of them are present already.
+# Installs the Debian packages a profile needs, and returns at once when all of them are present.
+#   scripts/deps.sh run     building and running the program (./run)
+#   scripts/deps.sh test    that, and everything the test suite, the benchmarks, fuzzing and
+#                           the sanitizer run use (./check, CI)
 set -euo pipefail
+profile=${1:-test}
 
-packages=(
+run_packages=(
     cmake make g++ pkg-config
-    qt6-base-dev fonts-dejavu-core fonts-dejavu-extra imagemagick openbox
+    qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
-    xvfb xauth xdotool xclip x11-utils
+    xvfb xauth xdotool xclip x11-utils openbox imagemagick
     clang libclang-rt-14-dev
-    desktop-file-utils appstream dpkg-dev file
-    libxml2-utils
+    desktop-file-utils appstream dpkg-dev file libxml2-utils
 )
+
+case $profile in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 # One dpkg query for all; a package dpkg has never heard of is missing from its answer.
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |

@@ -4,66 +4,22 @@
 # presses Enter data and Start, waits for rows, presses Stop, and copies the log and the header
 # out through the clipboard to check them.
 #
-#   window_e2e.sh PATH/TO/korvella
+#   window_e2e.sh PATH/TO/korvella PATH/TO/flightlog
 set -euo pipefail
 [[ -n ${KORVELLA_E2E_TRACE:-} ]] && set -x
 
-program=${1:?usage: window_e2e.sh PATH/TO/korvella}
+program=${1:?usage: window_e2e.sh PATH/TO/korvella PATH/TO/flightlog}
+flightlog=${2:?usage: window_e2e.sh PATH/TO/korvella PATH/TO/flightlog}
+here=$(cd "$(dirname "$0")" && pwd)
+xsession_name=e2e
+source "$here/../../scripts/x-session.sh"
+xsession_enter 1280x1024 "$0" "$@"
+fail() { xsession_fail "$@"; }
 
-if [[ -z ${KORVELLA_E2E_INSIDE:-} ]]; then
-    export KORVELLA_E2E_INSIDE=1
-    exec xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24 -nolisten tcp' \
-        bash "$0" "$@"
-fi
-
-fail() {
-    echo "e2e: FAIL: $*" >&2
-    exit 1
-}
-
-# Polls a command until it succeeds or the deadline in seconds passes.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset WAYLAND_DISPLAY
-work=$(mktemp -d)
-wm=""
-pid=""
-cleanup() {
-    kill $pid $wm 2>/dev/null || true
-    wait $pid $wm 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-# A window mapped while the window manager is still starting can be left unmanaged and unmapped;
-# Openbox publishes its client list once it has taken over the screen.
-wm_ready() { [[ $(xprop -root _NET_CLIENT_LIST) == *"window id"* ]]; }
-wait_for 20 wm_ready || fail "the window manager did not start: $(cat "$work/wm.log")"
-"$program" >"$work/out.log" 2>&1 &
-pid=$!
-
-window=""
-# Found once the window manager has framed it.
-# (No early-closing pipes such as "| head" or "| grep -q": under pipefail the writer's SIGPIPE
-# would fail the whole test.)
-find_window() {
-    local found
-    found=$(xdotool search --onlyvisible --name '^Корвелла$' 2>/dev/null) || return 1
-    window=${found%%$'\n'*}
-    [[ -n $window && $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS) == *=* ]]
-}
-wait_for 20 find_window || fail "no window captioned Корвелла appeared; program output: $(cat "$work/out.log")"
+xsession_start_wm
+xsession_launch "$program"
+xsession_find_window Корвелла
+window=$xsession_window
 echo "e2e: window $window"
 
 geometry=$(xdotool getwindowgeometry --shell "$window")
@@ -127,7 +83,7 @@ for row in "${rows[@]}"; do
     fi
     previous=$counter
 done
-first='000001      0      101320      14      25      1.38      0.345000000000001      2      2'
+first=$("$flightlog" 1 0.025 0.00138 20 7 0.25 2 | tr -d '\r' | sed -n 2p)
 [[ ${rows[-1]} == "$first" ]] || fail "the oldest row is '${rows[-1]}', not the first second's"
 
 # Stopped means stopped: for a second or more (ten periods and more) the log must not grow.

@@ -5,7 +5,7 @@
 # and a Depends line that dpkg-shlibdeps derived from the binaries.
 set -euo pipefail
 
-cpack= config= work= id= programs= icon_sizes=
+cpack= config= work= id= programs= icon_sizes= built_flightlog=
 while (($#)); do
     case $1 in
         --cpack) cpack=$2 ;;
@@ -14,6 +14,7 @@ while (($#)); do
         --id) id=$2 ;;
         --programs) programs=$2 ;;
         --icon-sizes) icon_sizes=$2 ;;
+        --flightlog) built_flightlog=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -136,14 +137,12 @@ for p in "${programs[@]}"; do
     fi
 done
 
-# The packed, stripped flightlog still computes the first second of the default flight.
-flightlog_out=$(LC_ALL=C "$root/usr/bin/flightlog" 1 0.025 0.00138 20 7 0.25 2 2>&1) ||
-    fail "packed flightlog failed: $flightlog_out"
-first_second='000001      0      101320      14      25      1.38      0.345000000000001      2      2'
-if tr -d '\r' <<<"$flightlog_out" | grep -qxF "$first_second"; then
-    pass "packed flightlog prints the first second"
+# The packed, stripped flightlog still computes the flight digit for digit as the one built.
+if cmp -s <(LC_ALL=C "$root/usr/bin/flightlog" 100 0.025 0.00138 20 7 0.25 2 2>&1) \
+    <(LC_ALL=C "$built_flightlog" 100 0.025 0.00138 20 7 0.25 2 2>&1); then
+    pass "packed flightlog prints the flight as built"
 else
-    fail "packed flightlog printed: $flightlog_out"
+    fail "packed flightlog differs from the built one"
 fi
 
 # ---- Launcher, icons, description -----------------------------------------------------------
