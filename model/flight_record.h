@@ -32,7 +32,7 @@ FlightSample LaunchSample(const FlightState& state);
 
 // Every second of one flight since its set-up, oldest first.
 class FlightRecord {
-public:
+  public:
     // Forgets the previous flight and keeps the launch point of the new one.
     void Start(const FlightState& afterSetUp);
     void Add(const FlightSample& second) { seconds_.push_back(second); }
@@ -40,7 +40,7 @@ public:
     const FlightSample& launch() const { return launch_; }
     std::span<const FlightSample> seconds() const { return seconds_; }
 
-private:
+  private:
     FlightSample launch_;
     std::vector<FlightSample> seconds_;
 };

@@ -14,23 +14,23 @@
 namespace korvella {
 
 struct FlightSummary {
-    int seconds = 0;                 // seconds flown
-    double peak_altitude_m = 0;      // highest of the launch point and every second flown
-    int peak_time_s = 0;             // first second at that height (0: the launch point)
+    int seconds = 0;                           // seconds flown
+    double peak_altitude_m = 0;                // highest of the launch point and every second flown
+    int peak_time_s = 0;                       // first second at that height (0: the launch point)
     std::optional<int> landing_time_s;         // first second after the peak at or below 0 m
     std::optional<double> landing_distance_m;  // the distance at that second
-    double final_altitude_m = 0;     // after the last second flown, or at launch
+    double final_altitude_m = 0;               // after the last second flown, or at launch
     double final_distance_m = 0;
     double final_volume_l = 0;
 };
 
 class SummaryBuilder {
-public:
+  public:
     explicit SummaryBuilder(const FlightSample& launch);
     void Add(const FlightSample& second);
     const FlightSummary& summary() const { return summary_; }
 
-private:
+  private:
     FlightSummary summary_;
 };
 

@@ -29,7 +29,9 @@ struct RowCase {
     const char* name;
     std::string row;
 };
-void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AcceptedRows : public testing::TestWithParam<RowCase> {};
 class RejectedRows : public testing::TestWithParam<RowCase> {};
@@ -63,9 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RowCase{"FiveDigitCounter", WithColumn(0, "00001")},
         RowCase{"WrongCounter", WithColumn(0, "000002")},
-        RowCase{"FiveSpaces", "000001     0      101320      14      25      1.38      0.3      2      2"},
-        RowCase{"SevenSpaces", "000001       0      101320      14      25      1.38      0.3      2      2"},
-        RowCase{"EightColumns", "000001      0      101320      14      25      1.38      0.3      2"},
+        RowCase{"FiveSpaces",
+                "000001     0      101320      14      25      1.38      0.3      2      2"},
+        RowCase{"SevenSpaces",
+                "000001       0      101320      14      25      1.38      0.3      2      2"},
+        RowCase{"EightColumns",
+                "000001      0      101320      14      25      1.38      0.3      2"},
         RowCase{"TenColumns", support::DefaultFirstRow() + "      2"},
         RowCase{"TrailingSpace", support::DefaultFirstRow() + " "},
         RowCase{"LineEndInside", support::DefaultFirstRow() + "\r"},
@@ -73,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"LeadingZeroWhole", WithColumn(3, "014")},
         RowCase{"NegativeZeroWhole", WithColumn(1, "-0")},
         RowCase{"NegativeZeroGeneral", WithColumn(6, "-0")},
-        RowCase{"Infinity", WithColumn(5, "inf")},
-        RowCase{"NotANumber", WithColumn(6, "nan")},
+        RowCase{"Infinity", WithColumn(5, "inf")}, RowCase{"NotANumber", WithColumn(6, "nan")},
         RowCase{"TrailingZero", WithColumn(5, "1.380")},
         RowCase{"CommaWherePointIsWanted", WithColumn(5, "1,38")},
         RowCase{"SixteenSignificantDigits", WithColumn(6, "0.3450000000000011")},
@@ -108,8 +112,8 @@ TEST(LogGrammar, WantsConsecutiveSecondsDownToTheFirst) {
     EXPECT_NE(LogProblem(LogText(std::span(rows).last(2)), "."), "");  // 000001 missing
     EXPECT_NE(LogProblem(rows[0], "."), "");                           // no CR LF at the end
     EXPECT_NE(LogProblem(rows[1] + "\r\n" + rows[1] + "\r\n", "."), "");
-    EXPECT_NE(LogProblem(rows[0] + "\r\n" + rows[1] + "\r\n", "."), "");  // oldest first
-    EXPECT_NE(LogProblem(rows[1] + "\n" + rows[0] + "\r\n", "."), "");      // a bare line feed
+    EXPECT_NE(LogProblem(rows[0] + "\r\n" + rows[1] + "\r\n", "."), "");      // oldest first
+    EXPECT_NE(LogProblem(rows[1] + "\n" + rows[0] + "\r\n", "."), "");        // a bare line feed
     EXPECT_NE(LogProblem(rows[1] + "\r\n\r\n" + rows[0] + "\r\n", "."), "");  // an empty line
 }
 

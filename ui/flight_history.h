@@ -21,7 +21,7 @@ struct FlightRun {
 };
 
 class FlightHistory {
-public:
+  public:
     // Earlier flights kept besides the current one; each holds at most 32,767 samples (2.6 MB).
     static constexpr std::size_t kEarlierKept = 8;
 
@@ -36,7 +36,7 @@ public:
     // Oldest first.
     const std::deque<FlightRun>& earlier() const { return earlier_; }
 
-private:
+  private:
     FlightRun current_;
     std::deque<FlightRun> earlier_;
 };

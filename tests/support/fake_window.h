@@ -15,7 +15,7 @@
 namespace korvella::support {
 
 class FakeWindow : public WindowPort {
-public:
+  public:
     FakeWindow() {
         fields[Field::kTickDuration] = "1000";
         fields[Field::kVolume] = "0.025";

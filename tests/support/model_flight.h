@@ -16,9 +16,8 @@ std::string DefaultFirstRow(std::string_view separator = ".");
 
 // A flight stepped second by second beside the code under test.
 class ModelFlight {
-public:
-    explicit ModelFlight(const LaunchInputs& inputs = kDefaultInputs,
-                         std::string separator = ".");
+  public:
+    explicit ModelFlight(const LaunchInputs& inputs = kDefaultInputs, std::string separator = ".");
 
     // The row of the next second, or nothing when the model refuses it; then refusal() says
     // why and the flight stays where it is.
@@ -29,7 +28,7 @@ public:
     // The log after every second stepped so far, newest row first.
     std::string Log() const;
 
-private:
+  private:
     FlightState state_;
     std::string separator_;
     std::vector<std::string> rows_;

@@ -44,7 +44,8 @@ class CommaLocaleTest final : public QObject {
         QVERIFY(form.runControl().OnTick());
         QCOMPARE(form.FieldText(korvella::Field::kLog),
                  korvella::support::DefaultFirstRow(",") + "\r\n");
-        QVERIFY(form.FieldText(korvella::Field::kLog).find("      1,38      ") != std::string::npos);
+        QVERIFY(form.FieldText(korvella::Field::kLog).find("      1,38      ") !=
+                std::string::npos);
     }
 };
 
