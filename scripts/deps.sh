@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
     libxml2-utils
+    parallel
 )
 
 # One dpkg query for all; a package dpkg has never heard of is missing from its answer.
