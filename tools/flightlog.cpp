@@ -1,17 +1,23 @@
 // flightlog: the window's flight without the window, for reproducible logs and batch use.
 // It reads the six launch texts exactly as the window's fields are read, steps the model, and
 // prints either the log as the window would show it (header, then newest row first, CR LF after
-// every line) or, with --csv, the same flight oldest first with every value in full.
+// every line), or, with --csv, the same flight oldest first with every value in full, or, with
+// --summary, one line of what the flight came to. --batch takes many flights from standard input
+// and hands them to flight_batch's worker pool; every byte written goes through CheckedOutput.
 #include <QLocale>
 #include <charconv>
 #include <cstdio>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "checked_output.h"
+#include "flight_batch.h"
 #include "flight_csv.h"
 #include "flight_log.h"
-#include "flight_record.h"
 #include "flight_model.h"
 #include "number_format.h"
 #include "readers.h"
@@ -19,9 +25,11 @@
 namespace {
 
 using korvella::FlightState;
+namespace batch = korvella::batch;
 
 constexpr std::string_view kUsage =
-    "usage: flightlog [--csv] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+    "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+    "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
     "  STEPS         simulated seconds, a whole number from 0 to 32767\n"
     "  VOLUME        balloon volume, m3            (window default 0.025)\n"
     "  GASLOSS       gas loss, g/m2 s              (window default 0.00138)\n"
@@ -33,74 +41,168 @@ constexpr std::string_view kUsage =
     "at the first character that cannot continue a number, '.' being the decimal point.\n"
     "Without --csv the output is the window's log: the header, then the newest row first,\n"
     "with the decimal separator of the user's locale. --csv prints the flight oldest first\n"
-    "with '.' as decimal point and every value in full precision.\n";
+    "with '.' as decimal point and every value in full precision. --summary prints a header\n"
+    "and one line: the six values as read, seconds flown, why the flight stopped, the peak\n"
+    "altitude and its second, the first second back at launch height after the peak and the\n"
+    "distance there (empty if none), and the final altitude, distance and volume.\n"
+    "--batch reads one flight a line, STEPS and the six values separated by commas; empty\n"
+    "lines and lines starting with '#' are skipped. The output has the header once, then each\n"
+    "flight's summary line or CSV rows in input order, each after its input line number.\n"
+    "  -j N            N flights at a time (default: one per core)\n"
+    "  --first-line N  number the first input line N (for an input split into parts)\n"
+    "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
+    "error names it); 1 output error, or bad batch lines (each named on standard error, the\n"
+    "other flights still run); 2 usage.\n";
 
 int Usage(std::string_view problem) {
-    if (!problem.empty()) std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(problem.size()), problem.data());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(problem.size()), problem.data());
+    }
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return 2;
 }
 
-bool ParseSteps(std::string_view text, int& steps) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
-    return ec == std::errc{} && end == text.data() + text.size() && steps >= 0 && steps <= 32767;
+template <typename Number>
+std::optional<Number> ParseCount(std::string_view text, Number low, Number high) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void PrintStop(const batch::FlightEnd& end) {
+    if (!end.refusedBy) return;
+    const std::string message = batch::StopMessage(end);
+    std::fprintf(stderr, "flightlog: %s\n", message.c_str());
+}
+
+std::string TextLog(const batch::FlightRequest& request) {
+    const std::string separator = korvella::NumberFormatOf(QLocale::system()).decimalSeparator;
+    FlightState state;
+    korvella::SetUp(state, request.inputs);
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(request.steps));
+    batch::FlightEnd end;
+    for (int second = 0; second < request.steps; ++second) {
+        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
+        if (!step.advanced()) {
+            end.refusedBy = step.limit();
+            break;
+        }
+        rows.push_back(korvella::FormatLogRow(state, step.Vh(), separator));
+    }
+    end.lastSecond = state.tek;
+    PrintStop(end);
+    return korvella::LogText(rows, korvella::kLogHeader);
+}
+
+int Finish(korvella::flightlog::CheckedOutput& out, bool ok) {
+    return out.Finish() && ok ? 0 : 1;
+}
+
+int RunBatch(const batch::BatchOptions& options) {
+    korvella::flightlog::CheckedOutput out;
+    std::ios::sync_with_stdio(false);
+    const batch::BatchIo io{
+        .readLine =
+            [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
+        .writeOut = [&out](std::string_view text) { return out.Write(text); },
+        .writeErr =
+            [](std::string_view message) {
+                std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(message.size()),
+                             message.data());
+            },
+    };
+    const batch::BatchResult result = batch::RunBatch(options, io);
+    if (result.outputLost) return 1;
+    return Finish(out, result.badLines == 0);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return 0;
+        korvella::flightlog::CheckedOutput out;
+        out.Write(kUsage);
+        return Finish(out, true);
     }
+
     bool csv = false;
-    if (!args.empty() && args.front() == "--csv") {
-        csv = true;
-        args.erase(args.begin());
-    }
-    if (args.size() != 7) return Usage("expected STEPS and six launch values");
-    int steps = 0;
-    if (!ParseSteps(args[0], steps)) return Usage("STEPS must be a whole number from 0 to 32767");
-
-    const korvella::LaunchInputs inputs{
-        .volume = korvella::ReadNumber(args[1]),
-        .gasLoss = korvella::ReadNumber(args[2]),
-        .probeMass = korvella::ReadNumber(args[3]),
-        .envelopeMass = korvella::ReadNumber(args[4]),
-        .speedPerGram = korvella::ReadNumber(args[5]),
-        .horizontalSpeed = korvella::ReadNumber(args[6]),
-    };
-    const std::string separator{
-        csv ? std::string(".") : korvella::NumberFormatOf(QLocale::system()).decimalSeparator};
-
-    FlightState state;
-    korvella::SetUp(state, inputs);
-
-    std::string out;
-    std::vector<std::string> rows;
-    if (csv) {
-        out += korvella::kCsvHeader;
-    } else {
-        rows.reserve(static_cast<std::size_t>(steps));
-    }
-    for (int second = 0; second < steps; ++second) {
-        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            const std::string_view why = korvella::DomainLimitName(step.limit());
-            std::fprintf(stderr, "flightlog: stopped after second %d: %.*s\n", state.tek,
-                         static_cast<int>(why.size()), why.data());
+    bool summary = false;
+    bool batchMode = false;
+    std::optional<int> workers;
+    std::optional<long long> firstLine;
+    std::size_t next = 0;
+    for (; next < args.size(); ++next) {
+        const std::string_view arg = args[next];
+        if (arg == "--csv") {
+            csv = true;
+        } else if (arg == "--summary") {
+            summary = true;
+        } else if (arg == "--batch") {
+            batchMode = true;
+        } else if (arg == "-j" || arg == "--first-line") {
+            if (++next == args.size()) return Usage(std::string(arg) + " needs a number");
+            if (arg == "-j") {
+                workers = ParseCount(args[next], 1, 1024);
+                if (!workers) return Usage("-j takes a whole number from 1 to 1024");
+            } else {
+                firstLine = ParseCount(args[next], 1LL, 1'000'000'000'000'000LL);
+                if (!firstLine) return Usage("--first-line takes a whole number from 1");
+            }
+        } else if (arg.starts_with("--")) {
+            return Usage("unknown option " + std::string(arg));
+        } else {
             break;
         }
-        if (csv) {
-            korvella::AppendCsvRow(out, korvella::SampleAfterStep(state, step.Vh()));
-        } else {
-            rows.push_back(korvella::FormatLogRow(state, step.Vh(), separator));
-        }
     }
-    if (!csv) out = korvella::LogText(rows, korvella::kLogHeader);
-    Write(out);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(next));
+    if (csv && summary) return Usage("--csv and --summary exclude each other");
+
+    if (batchMode) {
+        if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
+        if (!args.empty()) return Usage("--batch reads its flights from standard input");
+        const unsigned cores = std::thread::hardware_concurrency();
+        return RunBatch({
+            .output = csv ? batch::BatchOutput::kCsv : batch::BatchOutput::kSummary,
+            .workers = workers.value_or(cores == 0 ? 1 : static_cast<int>(cores)),
+            .firstLine = firstLine.value_or(1),
+        });
+    }
+    if (workers || firstLine) return Usage("-j and --first-line go with --batch");
+
+    if (args.size() != 7) return Usage("expected STEPS and six launch values");
+    const std::optional<int> steps = batch::ParseSteps(args[0]);
+    if (!steps) return Usage("STEPS must be a whole number from 0 to 32767");
+    const batch::FlightRequest request{
+        .steps = *steps,
+        .inputs =
+            {
+                .volume = korvella::ReadNumber(args[1]),
+                .gasLoss = korvella::ReadNumber(args[2]),
+                .probeMass = korvella::ReadNumber(args[3]),
+                .envelopeMass = korvella::ReadNumber(args[4]),
+                .speedPerGram = korvella::ReadNumber(args[5]),
+                .horizontalSpeed = korvella::ReadNumber(args[6]),
+            },
+    };
+
+    korvella::flightlog::CheckedOutput out;
+    std::string text;
+    if (summary) {
+        const batch::SummarizedFlight flight = batch::FlySummary(request);
+        PrintStop(flight.end);
+        text = batch::kSummaryHeader;
+        batch::AppendSummaryRow(text, request.inputs, flight);
+    } else if (csv) {
+        text = korvella::kCsvHeader;
+        PrintStop(batch::FlyCsv(request, text, {}));
+    } else {
+        text = TextLog(request);
+    }
+    out.Write(text);
+    return Finish(out, true);
 }

@@ -1,0 +1,333 @@
+#include "flight_batch.h"
+
+#include <array>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "flight_csv.h"
+#include "flight_record.h"
+#include "readers.h"
+
+namespace korvella::batch {
+
+namespace {
+
+void AppendWhole(std::string& out, long long value) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::optional<int> ParseSteps(std::string_view text) {
+    int steps = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
+    if (ec != std::errc{} || end != text.data() + text.size() || steps < 0 || steps > kMaxSteps) {
+        return std::nullopt;
+    }
+    return steps;
+}
+
+SummarizedFlight FlySummary(const FlightRequest& request) {
+    FlightState state;
+    SetUp(state, request.inputs);
+    SummaryBuilder summary(LaunchSample(state));
+    FlightEnd end;
+    for (int second = 0; second < request.steps; ++second) {
+        const StepResult step = AdvanceOneSecond(state);
+        if (!step.advanced()) {
+            end.refusedBy = step.limit();
+            break;
+        }
+        summary.Add(SampleAfterStep(state, step.Vh()));
+    }
+    end.lastSecond = state.tek;
+    return {summary.summary(), end};
+}
+
+FlightEnd FlyCsv(const FlightRequest& request, std::string& out, std::string_view rowPrefix) {
+    FlightState state;
+    SetUp(state, request.inputs);
+    FlightEnd end;
+    for (int second = 0; second < request.steps; ++second) {
+        const StepResult step = AdvanceOneSecond(state);
+        if (!step.advanced()) {
+            end.refusedBy = step.limit();
+            break;
+        }
+        out += rowPrefix;
+        AppendCsvRow(out, SampleAfterStep(state, step.Vh()));
+    }
+    end.lastSecond = state.tek;
+    return end;
+}
+
+void AppendSummaryRow(std::string& out, const LaunchInputs& in, const SummarizedFlight& flight) {
+    for (const double value : {in.volume, in.gasLoss, in.probeMass, in.envelopeMass,
+                               in.speedPerGram, in.horizontalSpeed}) {
+        AppendExactNumber(out, value);
+        out += ',';
+    }
+    const FlightSummary& s = flight.summary;
+    AppendWhole(out, s.seconds);
+    out += ',';
+    out += StopName(flight.end.refusedBy);
+    out += ',';
+    AppendExactNumber(out, s.peak_altitude_m);
+    out += ',';
+    AppendWhole(out, s.peak_time_s);
+    out += ',';
+    if (s.landing_time_s) AppendWhole(out, *s.landing_time_s);
+    out += ',';
+    if (s.landing_distance_m) AppendExactNumber(out, *s.landing_distance_m);
+    out += ',';
+    AppendExactNumber(out, s.final_altitude_m);
+    out += ',';
+    AppendExactNumber(out, s.final_distance_m);
+    out += ',';
+    AppendExactNumber(out, s.final_volume_l);
+    out += '\n';
+}
+
+std::string StopMessage(const FlightEnd& end) {
+    std::string text = "stopped after second ";
+    AppendWhole(text, end.lastSecond);
+    if (end.refusedBy) {
+        text += ": ";
+        text += DomainLimitName(*end.refusedBy);
+    }
+    return text;
+}
+
+BatchLine ParseBatchLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view content = TrimBlanks(line);
+    if (content.empty() || content.front() == '#') return {};
+
+    std::array<std::string_view, 7> fields;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        if (count < fields.size()) fields[count] = line.substr(start, comma - start);
+        ++count;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    BatchLine parsed;
+    if (count != fields.size()) {
+        parsed.kind = BatchLine::Kind::kBad;
+        parsed.problem = "expected STEPS and six launch values, 7 comma-separated fields, found ";
+        AppendWhole(parsed.problem, static_cast<long long>(count));
+        return parsed;
+    }
+    const std::optional<int> steps = ParseSteps(TrimBlanks(fields[0]));
+    if (!steps) {
+        parsed.kind = BatchLine::Kind::kBad;
+        parsed.problem = "STEPS must be a whole number from 0 to 32767";
+        return parsed;
+    }
+    parsed.kind = BatchLine::Kind::kFlight;
+    parsed.request = {
+        .steps = *steps,
+        .inputs =
+            {
+                .volume = ReadNumber(fields[1]),
+                .gasLoss = ReadNumber(fields[2]),
+                .probeMass = ReadNumber(fields[3]),
+                .envelopeMass = ReadNumber(fields[4]),
+                .speedPerGram = ReadNumber(fields[5]),
+                .horizontalSpeed = ReadNumber(fields[6]),
+            },
+    };
+    return parsed;
+}
+
+std::size_t BatchWindow(int workers) {
+    return 2 * static_cast<std::size_t>(workers < 1 ? 1 : workers);
+}
+
+namespace {
+
+// One line on its way through the batch. A bad line travels too, already done, so that its
+// message comes out in input order with everything else.
+struct Job {
+    long long line = 0;
+    FlightRequest request;
+    std::string out;
+    std::string err;
+    bool done = false;
+};
+
+// The window of lines between the reader and the writer. Job references stay valid while
+// workers fill them: a deque keeps its elements in place when the ends change.
+class Window {
+  public:
+    Window(std::size_t capacity, const BatchOptions& options)
+        : capacity_(capacity), options_(options) {}
+
+    // Reader: false when the output was lost and nothing more is wanted.
+    bool Push(Job job) {
+        std::unique_lock lock(mutex_);
+        roomFree_.wait(lock, [&] { return jobs_.size() < capacity_ || lost_; });
+        if (lost_) return false;
+        const bool ready = job.done;
+        jobs_.push_back(std::move(job));
+        if (ready) {
+            frontDone_.notify_one();
+        } else {
+            workReady_.notify_one();
+        }
+        return true;
+    }
+
+    void EndOfInput() {
+        const std::lock_guard lock(mutex_);
+        inputEnded_ = true;
+        workReady_.notify_all();
+        frontDone_.notify_all();
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            workReady_.wait(lock, [&] {
+                SkipDone();
+                return HasWork() || inputEnded_ || lost_;
+            });
+            if (lost_ || !HasWork()) return;
+            Job& job = jobs_[nextToStart_++];
+            lock.unlock();
+            std::string out;
+            std::string err;
+            Fly(job, out, err);
+            lock.lock();
+            job.out = std::move(out);
+            job.err = std::move(err);
+            job.done = true;
+            if (&job == &jobs_.front()) frontDone_.notify_one();
+        }
+    }
+
+    // Writer: hands out finished jobs in input order until the input is used up or the output
+    // is lost.
+    void Write(const BatchIo& io, bool& outputLost) {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            frontDone_.wait(lock, [&] {
+                return (!jobs_.empty() && jobs_.front().done) || (inputEnded_ && jobs_.empty());
+            });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            // A bad line can leave before any worker has stepped past it.
+            if (nextToStart_ > 0) --nextToStart_;
+            roomFree_.notify_one();
+            lock.unlock();
+            if (!job.err.empty()) io.writeErr(job.err);
+            if (!job.out.empty() && !io.writeOut(job.out)) {
+                lock.lock();
+                lost_ = outputLost = true;
+                roomFree_.notify_all();
+                workReady_.notify_all();
+                return;
+            }
+            lock.lock();
+        }
+    }
+
+  private:
+    bool HasWork() const { return nextToStart_ < jobs_.size(); }
+
+    // Lines that are done on arrival (bad lines) are no work.
+    void SkipDone() {
+        while (nextToStart_ < jobs_.size() && jobs_[nextToStart_].done) ++nextToStart_;
+    }
+
+    void Fly(const Job& job, std::string& out, std::string& err) const {
+        std::string prefix;
+        AppendWhole(prefix, job.line);
+        prefix += ',';
+        FlightEnd end;
+        if (options_.output == BatchOutput::kCsv) {
+            end = FlyCsv(job.request, out, prefix);
+        } else {
+            const SummarizedFlight flight = FlySummary(job.request);
+            out = prefix;
+            AppendSummaryRow(out, job.request.inputs, flight);
+            end = flight.end;
+        }
+        if (end.refusedBy)
+            err = "line " + prefix.substr(0, prefix.size() - 1) + ": " + StopMessage(end);
+    }
+
+    const std::size_t capacity_;
+    const BatchOptions& options_;
+    std::mutex mutex_;
+    std::condition_variable workReady_;
+    std::condition_variable frontDone_;
+    std::condition_variable roomFree_;
+    std::deque<Job> jobs_;
+    std::size_t nextToStart_ = 0;
+    bool inputEnded_ = false;
+    bool lost_ = false;
+};
+
+}  // namespace
+
+BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
+    BatchResult result;
+    if (options.header) {
+        std::string header = "line,";
+        header += options.output == BatchOutput::kCsv ? kCsvHeader : kSummaryHeader;
+        if (!io.writeOut(header)) {
+            result.outputLost = true;
+            return result;
+        }
+    }
+
+    Window window(BatchWindow(options.workers), options);
+    {
+        const int workers = options.workers < 1 ? 1 : options.workers;
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(workers) + 1);
+        for (int i = 0; i < workers; ++i) threads.emplace_back([&window] { window.Work(); });
+        threads.emplace_back([&] { window.Write(io, result.outputLost); });
+
+        std::string text;
+        for (long long line = options.firstLine; io.readLine(text); ++line) {
+            BatchLine parsed = ParseBatchLine(text);
+            if (parsed.kind == BatchLine::Kind::kSkip) continue;
+            Job job;
+            job.line = line;
+            job.request = parsed.request;
+            if (parsed.kind == BatchLine::Kind::kBad) {
+                ++result.badLines;
+                job.err = "line ";
+                AppendWhole(job.err, line);
+                job.err += ": ";
+                job.err += parsed.problem;
+                job.done = true;
+            } else {
+                ++result.flights;
+            }
+            if (!window.Push(std::move(job))) break;
+        }
+        window.EndOfInput();
+    }
+    return result;
+}
+
+}  // namespace korvella::batch

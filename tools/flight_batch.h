@@ -1,0 +1,105 @@
+// flightlog's toolkit-free half: one flight from STEPS and the six launch values to its CSV rows
+// or its summary line, and a batch of such flights read line by line, flown by a pool of worker
+// threads and written back strictly in input order. Lines come in through a reader callback and
+// text goes out through writer callbacks, so the same code serves standard input/output in the
+// tool and plain strings in the tests. Nothing here knows Qt or the C library's locale.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flight_model.h"
+#include "flight_summary.h"
+
+namespace korvella::batch {
+
+inline constexpr int kMaxSteps = 32767;
+
+// The summary's columns; a batch puts "line," in front.
+inline constexpr std::string_view kSummaryHeader =
+    "volume_m3,gas_loss_g_m2_s,probe_mass_g,envelope_mass_g,speed_per_gram_m_s_g,"
+    "horizontal_speed_m_s,seconds,stop,peak_altitude_m,peak_time_s,landing_time_s,"
+    "landing_distance_m,final_altitude_m,final_distance_m,final_volume_l\n";
+
+struct FlightRequest {
+    int steps = 0;
+    LaunchInputs inputs;
+};
+
+// How a flight ended: the last second flown, and the limit that refused the next one if a
+// limit, rather than STEPS, ended it.
+struct FlightEnd {
+    int lastSecond = 0;
+    std::optional<DomainLimit> refusedBy;
+};
+
+struct SummarizedFlight {
+    FlightSummary summary;
+    FlightEnd end;
+};
+
+// STEPS exactly as the tool takes it: the whole text a whole number from 0 to 32767.
+std::optional<int> ParseSteps(std::string_view text);
+
+// Flies without building any row: the cheapest way to a summary.
+SummarizedFlight FlySummary(const FlightRequest& request);
+
+// Flies and appends one CSV row a second, each preceded by `rowPrefix` (empty for the plain
+// --csv form, "LINE," in a batch).
+FlightEnd FlyCsv(const FlightRequest& request, std::string& out, std::string_view rowPrefix);
+
+// One summary line, LF-terminated: the six inputs as read, then the summary. Numbers are the
+// shortest text that reads back exactly; a value that does not exist is an empty field.
+void AppendSummaryRow(std::string& out, const LaunchInputs& inputs, const SummarizedFlight& flight);
+
+// "stopped after second N: <limit>", the text the tool has always put on standard error.
+std::string StopMessage(const FlightEnd& end);
+
+// One line of batch input: a flight, nothing (blank or comment), or what is wrong with it.
+struct BatchLine {
+    enum class Kind { kFlight, kSkip, kBad };
+    Kind kind = Kind::kSkip;
+    FlightRequest request;
+    std::string problem;
+};
+
+// "STEPS,VOLUME,GASLOSS,PROBEMASS,ENVELOPEMASS,K,VH0"; the six values are read as the window
+// reads its fields, STEPS strictly (blanks around it allowed). A trailing CR is ignored, so
+// files saved with CR LF line ends work too.
+BatchLine ParseBatchLine(std::string_view line);
+
+enum class BatchOutput { kSummary, kCsv };
+
+struct BatchOptions {
+    BatchOutput output = BatchOutput::kSummary;
+    int workers = 1;
+    long long firstLine = 1;  // the number of the first input line, for split inputs
+    bool header = true;
+};
+
+// Callbacks of a batch. readLine fills `line` without its LF and returns false at the end of
+// the input. writeOut returns false when the output is lost; the batch then stops reading and
+// flying. writeErr takes whole diagnostic lines without the "flightlog: " prefix. All three are
+// called from one thread at a time; readLine only from the calling thread.
+struct BatchIo {
+    std::function<bool(std::string& line)> readLine;
+    std::function<bool(std::string_view text)> writeOut;
+    std::function<void(std::string_view message)> writeErr;
+};
+
+struct BatchResult {
+    long long flights = 0;
+    long long badLines = 0;
+    bool outputLost = false;
+};
+
+// At most this many flights are read ahead of the one being written: memory stays bounded by
+// a few flights' output whatever the length of the input.
+std::size_t BatchWindow(int workers);
+
+BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
+
+}  // namespace korvella::batch
