@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "locale/number_format.h"
+#include "ui/qt/window_actions.h"
 
 // The icon's pixels, as XPM arrays.
 #include "ui/qt/icons/korvella-16.xpm"
@@ -241,12 +242,14 @@ Form1::Form1(NumberFormat format, QWidget* parent)
             [this] { control_.OnTimer(TickPacer::Clock::now()); });
 
     // The frame is not known before the window is shown: the client area's size stands in for
-    // it, which leaves the window off centre by half the frame's borders at most.
+    // it until then, and the window is centred again with its frame once that is known.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                  screen->availableGeometry())
                  .topLeft());
     }
+
+    InstallWindowActions(*this);
 }
 
 QLineEdit* Form1::LineField(Field field) const {
