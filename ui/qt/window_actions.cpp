@@ -14,6 +14,7 @@
 
 #include "ui/qt/form1.h"
 #include "ui/qt/log_saver.h"
+#include "ui/qt/paste_guard.h"
 
 namespace korvella {
 
@@ -88,6 +89,7 @@ void InstallWindowActions(Form1& form) {
                          });
     }
 
+    for (QLineEdit* field : form.findChildren<QLineEdit*>()) GuardLargePastes(*field);
     form.installEventFilter(new FrameCentring(&form));
 }
 

@@ -1,7 +1,8 @@
 // What the main window offers beyond its own face, leaving its layout, texts and behaviour as
 // they are: the shortcuts Ctrl+G (the plot) and Ctrl+S (save the log), the same two entries
 // after Qt's standard ones in the log's context menu, the save dialog with its error message,
-// and centring the window with its frame once the window manager has framed it.
+// centring the window with its frame once the window manager has framed it, and the guard on its
+// single-line fields against large pastes.
 //
 //   Ctrl+S / "Сохранить журнал…" -> save dialog (non-blocking) -> name confirmed -> snapshot of
 //   the header, the log and the flight's record -> LogFileBytes -> WriteAtomically
@@ -18,8 +19,8 @@ namespace korvella {
 
 class Form1;
 
-// Adds the shortcuts, the context menu and the centring to `form`. Called once by its
-// constructor, after its controls exist.
+// Adds the shortcuts, the context menu, the centring and the paste guards to `form`. Called once by
+// its constructor, after its controls exist.
 void InstallWindowActions(Form1& form);
 
 // The log's context menu: Qt's standard entries, a separator, then "График полёта" and
