@@ -95,6 +95,13 @@ class SaveTest final : public QObject {
     void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     QString PathOf(const QString& name) const { return folder->filePath(name); }
 
+    // Saves as the dialog does and waits for the write, which runs on a pool thread.
+    bool Save(const QString& path) {
+        QFuture<std::optional<QString>> saving = korvella::SaveLogTo(*form, path);
+        saving.waitForFinished();
+        return !saving.result().has_value();
+    }
+
     // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
     void Fly(const QStringList& inputs, int seconds) {
         for (int i = 0; i < inputs.size(); ++i) Edit(kLaunchFields[i])->setText(inputs[i]);
@@ -169,7 +176,7 @@ class SaveTest final : public QObject {
         QFETCH(bool, csv);
         Fly(inputs, seconds);
         const QString path = PathOf(csv ? "flight.csv" : "flight.txt");
-        QVERIFY(korvella::SaveLogTo(*form, path));
+        QVERIFY(Save(path));
         QCOMPARE(Contents(path), Flightlog(csv, seconds, inputs));
     }
 
@@ -183,7 +190,7 @@ class SaveTest final : public QObject {
         QTest::keyClick(Log(), Qt::Key_Return);
         QTest::keyClicks(Log(), "second");
         const QString path = PathOf("edited.txt");
-        QVERIFY(korvella::SaveLogTo(*form, path));
+        QVERIFY(Save(path));
 
         const QByteArray rows = Flightlog(false, 2, DefaultInputs())
                                     .mid(static_cast<qsizetype>(korvella::kLogHeader.size() +
@@ -201,8 +208,8 @@ class SaveTest final : public QObject {
 
         const QString text = PathOf("running.txt");
         const QString csv = PathOf("running.csv");
-        QVERIFY(korvella::SaveLogTo(*form, text));
-        QVERIFY(korvella::SaveLogTo(*form, csv));
+        QVERIFY(Save(text));
+        QVERIFY(Save(csv));
         QCOMPARE(form->runControl().state(), RunState::kRunning);
         QVERIFY(Control<QTimer>("Timer1")->isActive());
         const int savedBy = form->runControl().flight().tek;
@@ -248,7 +255,7 @@ class SaveTest final : public QObject {
         const std::string log = form->FieldText(Field::kLog);
         const std::string header = form->FieldText(Field::kHeader);
 
-        QVERIFY(!korvella::SaveLogTo(*form, path));
+        QVERIFY(!Save(path));
         QTRY_VERIFY(ActiveModal<QMessageBox>() != nullptr);
         QMessageBox* box = ActiveModal<QMessageBox>();
         QCOMPARE(box->objectName(), QStringLiteral("saveLogError"));

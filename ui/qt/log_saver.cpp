@@ -12,12 +12,13 @@ SaveFormat SaveFormatFor(const QString& path) {
                                                                      : SaveFormat::kText;
 }
 
-std::string LogFileBytes(SaveFormat format, std::string_view header, std::string_view logText,
-                         std::span<const FlightSample> seconds) {
-    if (format == SaveFormat::kCsv) return CsvText(seconds);
-    std::string text;
-    text.reserve(header.size() + kLogLineEnd.size() + logText.size());
-    text.append(header).append(kLogLineEnd).append(logText);
+std::string LogFileBytes(const LogSnapshot& snapshot) {
+    if (snapshot.format == SaveFormat::kCsv) return CsvText(snapshot.seconds);
+    QString log = snapshot.log;
+    log.replace(u'\n', QLatin1String(kLogLineEnd.data(), kLogLineEnd.size()));
+    std::string text = snapshot.header.toStdString();
+    text.append(kLogLineEnd);
+    text.append(log.toStdString());
     return text;
 }
 

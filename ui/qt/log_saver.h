@@ -1,16 +1,16 @@
 // Saving the log to a file, apart from any dialog so that it can be tested on its own. The window
-// takes a snapshot of what it shows (the header field, the log field, the flight's record) at
-// the moment the user confirms a name, turns it into the file's bytes here and writes them
-// atomically: a failed save leaves whatever file was there before.
+// takes a snapshot of what it shows (the header field, the log field, or the flight's record) at
+// the moment the user confirms a name; turning it into the file's bytes and writing them happen
+// here, off the window's thread, and atomically: a failed save leaves whatever file was there.
 //
-//   file name -> SaveFormatFor -> LogFileBytes(header, log, seconds) -> WriteAtomically
+//   file name -> SaveFormatFor -> LogSnapshot -> LogFileBytes -> WriteAtomically
 #pragma once
 
 #include <QString>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/flight_record.h"
 
@@ -24,10 +24,16 @@ enum class SaveFormat {
 // A name ending in ".csv", in any case, is the record; any other name is the text.
 SaveFormat SaveFormatFor(const QString& path);
 
-// The bytes of the file. `header` and `logText` are UTF-8 with CR LF line ends, as the window's
-// FieldText gives them; `seconds` is the current flight's record.
-std::string LogFileBytes(SaveFormat format, std::string_view header, std::string_view logText,
-                         std::span<const FlightSample> seconds);
+// What a save writes, copied out of the window between two ticks.
+struct LogSnapshot {
+    SaveFormat format = SaveFormat::kText;
+    QString header;                     // kText: the header field
+    QString log;                        // kText: the log field, '\n' between lines as Qt gives it
+    std::vector<FlightSample> seconds;  // kCsv: the current flight's record
+};
+
+// The file's bytes: UTF-8 text with CR LF line ends, or the CSV.
+std::string LogFileBytes(const LogSnapshot& snapshot);
 
 // Writes `bytes` to `path` through a temporary file renamed over it. Returns the reason when the
 // file could not be written; the earlier file at `path`, if any, is then untouched.

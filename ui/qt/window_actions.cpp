@@ -5,12 +5,16 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
+#include <span>
 
 #include "ui/qt/form1.h"
 #include "ui/qt/log_saver.h"
@@ -58,6 +62,18 @@ QAction* FormAction(Form1& form, const char* name) {
 QString& LastSaveFolder() {
     static QString folder = QDir::homePath();
     return folder;
+}
+
+// The reason a save failed, in a message box that does not block the window.
+void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Корвелла"),
+        QStringLiteral("Журнал не сохранён в «%1».").arg(QDir::toNativeSeparators(path)),
+        QMessageBox::Ok, &form);
+    box->setObjectName(QStringLiteral("saveLogError"));
+    box->setInformativeText(reason);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace
@@ -132,25 +148,32 @@ QFileDialog* OpenSaveLogDialog(Form1& form) {
     return dialog;
 }
 
-bool SaveLogTo(Form1& form, const QString& path) {
-    // Taken at once, between two ticks: the file holds the flight as it stands now, and the
-    // timer, which keeps running, adds no row to it.
-    const SaveFormat format = SaveFormatFor(path);
-    const std::string bytes =
-        format == SaveFormat::kCsv
-            ? LogFileBytes(format, {}, {}, form.runControl().history().current().record.seconds())
-            : LogFileBytes(format, form.FieldText(Field::kHeader), form.FieldText(Field::kLog), {});
-    const std::optional<QString> failure = WriteAtomically(path, bytes);
-    if (!failure) return true;
-    auto* box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Корвелла"),
-        QStringLiteral("Журнал не сохранён в «%1».").arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Ok, &form);
-    box->setObjectName(QStringLiteral("saveLogError"));
-    box->setInformativeText(*failure);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-    return false;
+QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path) {
+    // Only the copies are taken here, between two ticks; the bytes and the write, which take
+    // longer than the 64 seconds' burst a late tick can make up, run on a pool thread.
+    LogSnapshot snapshot;
+    snapshot.format = SaveFormatFor(path);
+    if (snapshot.format == SaveFormat::kCsv) {
+        const std::span<const FlightSample> seconds =
+            form.runControl().history().current().record.seconds();
+        snapshot.seconds.assign(seconds.begin(), seconds.end());
+    } else {
+        snapshot.header = form.findChild<QLineEdit*>(QStringLiteral("Text9"))->text();
+        snapshot.log = form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+    }
+    QFuture<std::optional<QString>> saving =
+        QtConcurrent::run([path, snapshot = std::move(snapshot)] {
+            return WriteAtomically(path, LogFileBytes(snapshot));
+        });
+
+    auto* watcher = new QFutureWatcher<std::optional<QString>>(&form);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &form, [&form, watcher, path] {
+        const std::optional<QString> failure = watcher->result();
+        watcher->deleteLater();
+        if (failure) ShowSaveFailure(form, path, *failure);
+    });
+    watcher->setFuture(saving);
+    return saving;
 }
 
 }  // namespace korvella

@@ -5,11 +5,13 @@
 // single-line fields against large pastes.
 //
 //   Ctrl+S / "Сохранить журнал…" -> save dialog (non-blocking) -> name confirmed -> snapshot of
-//   the header, the log and the flight's record -> LogFileBytes -> WriteAtomically
+//   the header, the log or the flight's record -> pool thread: LogFileBytes -> WriteAtomically
 //   -> on failure a message box with the reason; the flight runs on throughout
 #pragma once
 
+#include <QFuture>
 #include <QString>
+#include <optional>
 
 class QFileDialog;
 class QMenu;
@@ -32,8 +34,9 @@ QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log);
 QFileDialog* OpenSaveLogDialog(Form1& form);
 
 // Saves what the window holds now to `path` (CSV for a name ending in ".csv", the text
-// otherwise). On failure it opens a message box with the reason, without blocking, and returns
-// false; the earlier file, the log and the flight stay as they were.
-bool SaveLogTo(Form1& form, const QString& path);
+// otherwise): the snapshot is taken at once, the file is written on a pool thread. The future
+// gives the reason when the save failed; the window then shows it in a message box, without
+// blocking. The earlier file, the log and the flight stay as they were.
+QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path);
 
 }  // namespace korvella
