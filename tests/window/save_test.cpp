@@ -4,6 +4,7 @@
 // message boxes open without blocking and are waited on by condition, never for a fixed time.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -279,17 +280,25 @@ class SaveTest final : public QObject {
     void ctrlSSavesThroughTheDialog_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chooseCsv");  // the CSV kind picked in the dialog's type list
+        QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("csv");
         QTest::newRow("from the log, text") << "Text1"
-                                            << "dialog.txt" << false;
+                                            << "dialog.txt" << false << "dialog.txt" << false;
         QTest::newRow("from a launch field, csv") << "Text4"
-                                                  << "dialog.csv" << true;
-        QTest::newRow("from the header, no extension") << "Text9"
-                                                       << "dialog" << false;
+                                                  << "dialog.csv" << false << "dialog.csv" << true;
+        QTest::newRow("from the header, no extension")
+            << "Text9"
+            << "dialog" << false << "dialog.txt" << false;
+        QTest::newRow("no extension, the CSV kind chosen")
+            << "Text1"
+            << "dialog" << true << "dialog.csv" << true;
     }
     void ctrlSSavesThroughTheDialog() {
         QFETCH(QString, focus);
         QFETCH(QString, name);
+        QFETCH(bool, chooseCsv);
+        QFETCH(QString, saved);
         QFETCH(bool, csv);
         Fly(DefaultInputs(), 5);
         Activate();
@@ -309,14 +318,22 @@ class SaveTest final : public QObject {
         // Still running behind the dialog.
         QCOMPARE(form->runControl().state(), RunState::kRunning);
 
+        if (chooseCsv) {
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            types->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), types);
+            QTest::keyClick(types, Qt::Key_Down);
+            QVERIFY(types->currentText().contains(QStringLiteral("*.csv")));
+        }
+        nameField->setFocus();
         nameField->selectAll();
         QTest::keyClicks(nameField, PathOf(name));
         QTest::keyClick(nameField, Qt::Key_Return);
         // A name without an extension gets that of the kind chosen, the text by default.
-        const QString saved = name.contains(u'.') ? PathOf(name) : PathOf(name + ".txt");
-        QTRY_VERIFY(QFile::exists(saved));
+        QTRY_VERIFY(QFile::exists(PathOf(saved)));
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(Contents(saved), Flightlog(csv, 5, DefaultInputs()));
+        QCOMPARE(Contents(PathOf(saved)), Flightlog(csv, 5, DefaultInputs()));
     }
 
     void ctrlGTriggersThePlot() {
