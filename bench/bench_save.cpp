@@ -1,6 +1,6 @@
 // The cost of saving the log from the real window while it holds 1,000 or 32,767 seconds of
 // flight: the whole save (snapshot, the file's bytes, the atomic write and its sync to disk),
-// and as held_ms the part that holds the window's thread, between two ticks, when the user
+// and as held_ms how long of it holds the window's thread, between two ticks, when the user
 // confirms a name. Runs under the offscreen platform unless a display is set.
 #include <benchmark/benchmark.h>
 
