@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "number_format.h"
+#include "window_actions.h"
 
 // The icons live in a resource of this static library: nothing in it is referenced by name, so
 // the linker would drop the resource unless it is initialised explicitly, outside any namespace.
@@ -243,12 +244,14 @@ Form1::Form1(NumberFormat format, QWidget* parent)
             [this] { control_.OnTimer(TickPacer::Clock::now()); });
 
     // The frame is not known before the window is shown: the client area's size stands in for
-    // it, which leaves the window off centre by half the frame's borders at most.
+    // it until then, and the window is centred again with its frame once that is known.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                  screen->availableGeometry())
                  .topLeft());
     }
+
+    InstallWindowActions(*this);
 }
 
 QLineEdit* Form1::LineField(Field field) const {

@@ -1,0 +1,90 @@
+// paste_memory: what pasting a large text into a single-line field costs in resident memory, in
+// the window's volume field (guarded against large pastes) or, with --plain, in a bare QLineEdit
+// as Qt gives it. Each paste replaces the field's whole text, as a user pasting again would.
+//
+//   paste_memory [--plain] [--chars N] [--times K]
+//
+// Prints the resident memory after each paste and the growth from the first paste to the last.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "form1.h"
+
+namespace {
+
+// Resident memory now, from /proc (getrusage gives only the peak).
+double ResidentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : -1;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size() && value > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bool plain = false;
+    int chars = 1 << 20;
+    int times = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--plain") {
+            plain = true;
+        } else if (i + 1 < argc && arg == "--chars" && ParseInt(argv[i + 1], chars)) {
+            ++i;
+        } else if (i + 1 < argc && arg == "--times" && ParseInt(argv[i + 1], times)) {
+            ++i;
+        } else {
+            std::fputs("usage: paste_memory [--plain] [--chars N] [--times K]\n", stderr);
+            return 2;
+        }
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit* field = nullptr;
+    if (plain) {
+        auto edit = std::make_unique<QLineEdit>();
+        edit->setMaxLength(std::numeric_limits<int>::max());  // as the window's fields
+        field = edit.get();
+        window = std::move(edit);
+    } else {
+        window = std::make_unique<korvella::Form1>(korvella::NumberFormat{});
+        field = window->findChild<QLineEdit*>(QStringLiteral("Text3"));
+    }
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return 1;
+    field->setFocus();
+
+    QApplication::clipboard()->setText(QString(chars, u'7'));
+    std::printf("%s, %d characters a paste\nbefore: %.1f MB\n",
+                plain ? "bare QLineEdit" : "the window's volume field", chars, ResidentMegabytes());
+    double first = 0;
+    double last = 0;
+    for (int i = 1; i <= times; ++i) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        last = ResidentMegabytes();
+        if (i == 1) first = last;
+        std::printf("paste %d: %.1f MB (text %lld characters, undo %s)\n", i, last,
+                    static_cast<long long>(field->text().size()),
+                    field->isUndoAvailable() ? "available" : "none");
+    }
+    std::printf("growth from paste 1 to %d: %.1f MB, %.1f MB a paste\n", times, last - first,
+                times > 1 ? (last - first) / (times - 1) : 0.0);
+    return 0;
+}

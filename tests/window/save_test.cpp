@@ -1,0 +1,388 @@
+// Saving the log from the window, the log's context menu and the window's shortcuts. The files
+// are compared byte for byte with what the flightlog tool prints for the same inputs and seconds
+// (its path comes in FLIGHTLOG), so the window and the tool cannot drift apart. Dialogs and
+// message boxes open without blocking and are waited on by condition, never for a fixed time.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "flight_log.h"
+#include "form1.h"
+#include "log_saver.h"
+#include "window_actions.h"
+
+using korvella::Field;
+using korvella::Form1;
+using korvella::RunState;
+using korvella::SaveFormat;
+
+namespace {
+
+// The launch fields Text3..Text8 in their order.
+constexpr const char* kLaunchFields[] = {"Text3", "Text4", "Text5", "Text6", "Text7", "Text8"};
+
+// What flightlog prints for `seconds` seconds of the flight with these launch texts.
+QByteArray Flightlog(bool csv, int seconds, const QStringList& inputs) {
+    const QString program = qEnvironmentVariable("FLIGHTLOG");
+    if (program.isEmpty()) qFatal("FLIGHTLOG does not name the flightlog program");
+    QStringList arguments;
+    if (csv) arguments << QStringLiteral("--csv");
+    arguments << QString::number(seconds) << inputs;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qFatal("flightlog failed: %s", process.readAllStandardError().constData());
+    }
+    return process.readAllStandardOutput();
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList DefaultInputs() {
+    return {"0.025", "0.00138", "20", "7", "0.25", "2"};
+}
+
+// The window's modal dialog of type T once it has opened.
+template <typename T>
+T* ActiveModal() {
+    return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+}  // namespace
+
+class SaveTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = form->findChild<T*>(QLatin1String(name));
+        if (control == nullptr) qFatal("no control %s", name);
+        return control;
+    }
+    QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
+    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
+    void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
+    QString PathOf(const QString& name) const { return folder->filePath(name); }
+
+    // Saves as the dialog does and waits for the write, which runs on a pool thread.
+    bool Save(const QString& path) {
+        QFuture<std::optional<QString>> saving = korvella::SaveLogTo(*form, path);
+        saving.waitForFinished();
+        return !saving.result().has_value();
+    }
+
+    // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
+    void Fly(const QStringList& inputs, int seconds) {
+        for (int i = 0; i < inputs.size(); ++i) Edit(kLaunchFields[i])->setText(inputs[i]);
+        Edit("Text2")->setText(QStringLiteral("0"));
+        Click("Command3");
+        Click("Command1");
+        for (int i = 0; i < seconds; ++i) QVERIFY(form->runControl().OnTick());
+    }
+
+    void Activate() {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Closes whatever modal window is open, so that the next test starts with none.
+    static void CloseModals() {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QApplication::processEvents();
+        }
+    }
+
+  private slots:
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        form = std::make_unique<Form1>(korvella::NumberFormat{});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() {
+        CloseModals();
+        form.reset();
+        folder.reset();
+    }
+
+    void theNameChoosesWhatIsSaved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("txt") << "flight.txt" << false;
+        QTest::newRow("csv") << "flight.csv" << true;
+        QTest::newRow("csv in capitals") << "FLIGHT.CSV" << true;
+        QTest::newRow("csv in mixed case") << "flight.Csv" << true;
+        QTest::newRow("no extension") << "flight" << false;
+        QTest::newRow("csv only inside") << "flight.csv.txt" << false;
+        QTest::newRow("csv without the point") << "flightcsv" << false;
+        QTest::newRow("csv folder") << "data.csv/flight" << false;
+    }
+    void theNameChoosesWhatIsSaved() {
+        QFETCH(QString, name);
+        QFETCH(bool, csv);
+        QCOMPARE(korvella::SaveFormatFor(name) == SaveFormat::kCsv, csv);
+    }
+
+    // An unedited log saves as flightlog prints it, the text and the CSV alike.
+    void aSaveEqualsFlightlog_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("csv");
+        const QStringList other{"0.05", "0.003", "35", "9", "0.3", "5"};
+        QTest::newRow("text, one second") << DefaultInputs() << 1 << false;
+        QTest::newRow("text, 300 seconds") << DefaultInputs() << 300 << false;
+        QTest::newRow("text, other inputs") << other << 120 << false;
+        QTest::newRow("csv, no second yet") << DefaultInputs() << 0 << true;
+        QTest::newRow("csv, one second") << DefaultInputs() << 1 << true;
+        QTest::newRow("csv, 300 seconds") << DefaultInputs() << 300 << true;
+        QTest::newRow("csv, other inputs") << other << 120 << true;
+    }
+    void aSaveEqualsFlightlog() {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, seconds);
+        QFETCH(bool, csv);
+        Fly(inputs, seconds);
+        const QString path = PathOf(csv ? "flight.csv" : "flight.txt");
+        QVERIFY(Save(path));
+        QCOMPARE(Contents(path), Flightlog(csv, seconds, inputs));
+    }
+
+    // The text is what the fields show, the user's edits included, with CR LF line ends.
+    void theTextKeepsTheUsersEdits() {
+        Fly(DefaultInputs(), 2);
+        Edit("Text9")->setText(QStringLiteral("Мой полёт"));
+        Log()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Log(), "note ");
+        Log()->insertPlainText(QStringLiteral("заметка"));  // keyClicks types Latin-1 only
+        QTest::keyClick(Log(), Qt::Key_Return);
+        QTest::keyClicks(Log(), "second");
+        const QString path = PathOf("edited.txt");
+        QVERIFY(Save(path));
+
+        const QByteArray rows = Flightlog(false, 2, DefaultInputs())
+                                    .mid(static_cast<qsizetype>(korvella::kLogHeader.size() +
+                                                                korvella::kLogLineEnd.size()));
+        QCOMPARE(Contents(path),
+                 QByteArray("Мой полёт\r\n") + rows + QByteArray("note заметка\r\nsecond"));
+    }
+
+    // The flight runs on while it is saved, and the file holds one consistent moment of it.
+    void savingWhileRunningKeepsTheFlightGoing() {
+        Click("Command3");
+        Edit("Text2")->setText(QStringLiteral("1"));
+        Click("Command1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 20, 20000);
+
+        const QString text = PathOf("running.txt");
+        const QString csv = PathOf("running.csv");
+        QVERIFY(Save(text));
+        QVERIFY(Save(csv));
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+        QVERIFY(Control<QTimer>("Timer1")->isActive());
+        const int savedBy = form->runControl().flight().tek;
+        QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= savedBy + 20, 20000);
+        Click("Command2");
+
+        // The text's newest row and the CSV's line count tell how many seconds each holds.
+        const QByteArray textBytes = Contents(text);
+        const qsizetype firstRow =
+            static_cast<qsizetype>(korvella::kLogHeader.size() + korvella::kLogLineEnd.size());
+        const int textSeconds = textBytes.mid(firstRow, 6).toInt();
+        QVERIFY(textSeconds >= 20 && textSeconds <= savedBy);
+        QCOMPARE(textBytes, Flightlog(false, textSeconds, DefaultInputs()));
+        const QByteArray csvBytes = Contents(csv);
+        const int csvSeconds = static_cast<int>(csvBytes.count('\n')) - 1;
+        QVERIFY(csvSeconds >= textSeconds && csvSeconds <= savedBy);
+        QCOMPARE(csvBytes, Flightlog(true, csvSeconds, DefaultInputs()));
+    }
+
+    // A failed save says why in a message box and changes nothing: not the earlier file, not
+    // the log, not the flight. (The tests run as root, so no row relies on permissions.)
+    void aTargetThatCannotBeWrittenShowsTheReason_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("a folder's name") << "folder" << false;
+        QTest::newRow("a folder's name ending in .csv") << "folder.csv" << false;
+        QTest::newRow("inside a missing folder") << "missing/flight.txt" << false;
+        // The file's name takes 252 of the 255 bytes a name may have: it exists, but the
+        // temporary file written beside it cannot be named.
+        QTest::newRow("an earlier file whose twin cannot be made")
+            << QString(124, u'ж') + QStringLiteral(".txt") << true;
+    }
+    void aTargetThatCannotBeWrittenShowsTheReason() {
+        QFETCH(QString, name);
+        QFETCH(bool, earlierFile);
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("folder")));
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("folder.csv")));
+        const QString path = PathOf(name);
+        const QByteArray earlier("an earlier file\r\n");
+        if (earlierFile) Write(path, earlier);
+        Fly(DefaultInputs(), 3);
+        const QStringList before = QDir(folder->path()).entryList(QDir::AllEntries);
+        const std::string log = form->FieldText(Field::kLog);
+        const std::string header = form->FieldText(Field::kHeader);
+
+        QVERIFY(!Save(path));
+        QTRY_VERIFY(ActiveModal<QMessageBox>() != nullptr);
+        QMessageBox* box = ActiveModal<QMessageBox>();
+        QCOMPARE(box->objectName(), QStringLiteral("saveLogError"));
+        QVERIFY(box->text().contains(name.section(u'/', -1)));
+        QVERIFY2(!box->informativeText().trimmed().isEmpty(), "the message gives no reason");
+
+        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries), before);  // no leftovers
+        if (earlierFile) QCOMPARE(Contents(path), earlier);
+        QCOMPARE(form->FieldText(Field::kLog), log);
+        QCOMPARE(form->FieldText(Field::kHeader), header);
+        QCOMPARE(form->runControl().flight().tek, 3);
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+        QCOMPARE(form->runControl().history().current().record.seconds().size(), std::size_t{3});
+
+        box->close();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    // Ctrl+S, from whichever control has the focus, opens Qt's own save dialog with the focus in
+    // its file-name field; typing a name and Return saves there.
+    void ctrlSSavesThroughTheDialog_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chooseCsv");  // the CSV kind picked in the dialog's type list
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("from the log, text") << "Text1"
+                                            << "dialog.txt" << false << "dialog.txt" << false;
+        QTest::newRow("from a launch field, csv") << "Text4"
+                                                  << "dialog.csv" << false << "dialog.csv" << true;
+        QTest::newRow("from the header, no extension")
+            << "Text9"
+            << "dialog" << false << "dialog.txt" << false;
+        QTest::newRow("no extension, the CSV kind chosen")
+            << "Text1"
+            << "dialog" << true << "dialog.csv" << true;
+    }
+    void ctrlSSavesThroughTheDialog() {
+        QFETCH(QString, focus);
+        QFETCH(QString, name);
+        QFETCH(bool, chooseCsv);
+        QFETCH(QString, saved);
+        QFETCH(bool, csv);
+        Fly(DefaultInputs(), 5);
+        Activate();
+        QWidget* focused = form->findChild<QWidget*>(focus);
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+        QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(ActiveModal<QFileDialog>() != nullptr);
+        auto* dialog = ActiveModal<QFileDialog>();
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameField != nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), nameField);
+
+        // Still running behind the dialog.
+        QCOMPARE(form->runControl().state(), RunState::kRunning);
+
+        if (chooseCsv) {
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            types->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), types);
+            QTest::keyClick(types, Qt::Key_Down);
+            QVERIFY(types->currentText().contains(QStringLiteral("*.csv")));
+        }
+        nameField->setFocus();
+        nameField->selectAll();
+        QTest::keyClicks(nameField, PathOf(name));
+        QTest::keyClick(nameField, Qt::Key_Return);
+        // A name without an extension gets that of the kind chosen, the text by default.
+        QTRY_VERIFY(QFile::exists(PathOf(saved)));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(Contents(PathOf(saved)), Flightlog(csv, 5, DefaultInputs()));
+    }
+
+    void ctrlGTriggersThePlot() {
+        Activate();
+        auto* plot = form->findChild<QAction*>(QStringLiteral("actionShowPlot"));
+        QVERIFY(plot != nullptr);
+        QSignalSpy triggered(plot, &QAction::triggered);
+        Edit("Text3")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), Edit("Text3"));
+        QTest::keyClick(Edit("Text3"), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(Edit("Text3")->text(), QStringLiteral("0.025"));  // the key typed nothing
+    }
+
+    // The log's context menu keeps every standard entry in its order, then a separator and the
+    // plot and save entries with their shortcuts.
+    void theLogsContextMenuAddsOurEntries() {
+        Fly(DefaultInputs(), 2);
+        const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
+        QStringList expected;
+        for (QAction* action : standard->actions()) {
+            expected << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        }
+        expected << QStringLiteral("---") << QStringLiteral("График полёта")
+                 << QStringLiteral("Сохранить журнал…");
+
+        const QPoint where(20, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where,
+                                Log()->viewport()->mapToGlobal(where));
+        QApplication::sendEvent(Log()->viewport(), &event);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList shown;
+        for (QAction* action : menu->actions()) {
+            shown << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        }
+        QCOMPARE(shown, expected);
+        QVERIFY(standard->actions().size() >= 5);  // Qt's own entries are there at all
+        QCOMPARE(menu->actions().at(shown.size() - 2)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+        // The save entry opens the dialog, as Ctrl+S does.
+        menu->actions().last()->trigger();
+        menu->close();
+        QTRY_VERIFY(ActiveModal<QFileDialog>() != nullptr);
+        QCOMPARE(ActiveModal<QFileDialog>()->objectName(), QStringLiteral("saveLogDialog"));
+    }
+};
+
+QTEST_MAIN(SaveTest)
+#include "save_test.moc"

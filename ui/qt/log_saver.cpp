@@ -1,0 +1,38 @@
+#include "log_saver.h"
+
+#include <QSaveFile>
+
+#include "flight_csv.h"
+#include "flight_log.h"
+
+namespace korvella {
+
+SaveFormat SaveFormatFor(const QString& path) {
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? SaveFormat::kCsv
+                                                                     : SaveFormat::kText;
+}
+
+std::string LogFileBytes(const LogSnapshot& snapshot) {
+    if (snapshot.format == SaveFormat::kCsv) return CsvText(snapshot.seconds);
+    QString log = snapshot.log;
+    log.replace(u'\n', QLatin1String(kLogLineEnd.data(), kLogLineEnd.size()));
+    std::string text = snapshot.header.toStdString();
+    text.append(kLogLineEnd);
+    text.append(log.toStdString());
+    return text;
+}
+
+std::optional<QString> WriteAtomically(const QString& path, std::string_view bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace korvella
