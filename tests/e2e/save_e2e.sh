@@ -11,47 +11,20 @@ set -euo pipefail
 program=${1:?usage: save_e2e.sh PATH/TO/korvella PATH/TO/flightlog}
 flightlog=${2:?usage: save_e2e.sh PATH/TO/korvella PATH/TO/flightlog}
 
-if [[ -z ${KORVELLA_E2E_INSIDE:-} ]]; then
-    export KORVELLA_E2E_INSIDE=1
-    exec xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24 -nolisten tcp' \
-        bash "$0" "$@"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+xsession_name=e2e
+source "$here/../../scripts/x-session.sh"
+xsession_enter 1280x1024 "$0" "$@"
+fail() { xsession_fail "$@"; }
+work=$xsession_work
 
-fail() {
-    echo "e2e: FAIL: $*" >&2
-    exit 1
-}
-
-# Polls a command until it succeeds or the deadline in seconds passes.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset WAYLAND_DISPLAY
-work=$(mktemp -d)
-wm=""
-pid=""
-cleanup() {
-    kill $pid $wm 2>/dev/null || true
-    wait $pid $wm 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-wm_ready() { [[ $(xprop -root _NET_CLIENT_LIST) == *"window id"* ]]; }
-wait_for 20 wm_ready || fail "the window manager did not start: $(cat "$work/wm.log")"
+xsession_start_wm
 # The save dialog opens in the home folder; keep it away from the real one.
-HOME="$work" "$program" >"$work/out.log" 2>&1 &
-pid=$!
+HOME="$work" xsession_launch "$program"
+pid=${xsession_pids[-1]}
+xsession_find_window Корвелла
+window=$xsession_window
+echo "e2e: window $window"
 
 # The first visible window captioned $1 that the window manager has framed, in $found.
 found=""
@@ -61,9 +34,6 @@ find_framed() {
     found=${ids%%$'\n'*}
     [[ -n $found && $(xprop -id "$found" _NET_FRAME_EXTENTS) == *=* ]]
 }
-wait_for 20 find_framed '^Корвелла$' || fail "no window captioned Корвелла; output: $(cat "$work/out.log")"
-window=$found
-echo "e2e: window $window"
 
 # Twice the frame's centre, as "x y", from the client's place and size on the screen and the
 # frame's extents. (xdotool getwindowgeometry counts a framed window's offset twice.)
