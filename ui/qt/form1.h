@@ -63,6 +63,9 @@ class Form1 final : public QWidget, public WindowPort {
     const RunControl& runControl() const { return control_; }
     RunControl& runControl() { return control_; }
 
+    // Opens the flight's plot window, or raises it when it is open already.
+    void ShowPlot();
+
     std::string FieldText(Field field) const override;
     void ClearLog() override;
     void AddLogRowAtTop(std::string_view row) override;
