@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev fonts-dejavu-core fonts-dejavu-extra imagemagick openbox
+    qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
     xvfb xauth xdotool xclip x11-utils
