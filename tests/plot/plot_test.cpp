@@ -135,8 +135,9 @@ class PlotTest final : public QObject {
         QCOMPARE(earlier->dataCount(), 31);
         QCOMPARE(earlier->name(), QStringLiteral("Потеря газа 0.00138"));
         QCOMPARE(Current(window)->name(), QStringLiteral("Текущий полёт"));
-        QVERIFY(earlier->pen().color().alpha() < 255);
-        QCOMPARE(Current(window)->pen().color().alpha(), 255);
+        // Dimmed: paler and thinner than the current flight.
+        QVERIFY(earlier->pen().color().lightness() >
+                Current(window)->pen().color().lightness() + 40);
         QVERIFY(Current(window)->pen().widthF() > earlier->pen().widthF());
         QVERIFY(plot->legend->visible());
         QVERIFY(plot->legend->hasItemWithPlottable(earlier));

@@ -28,13 +28,19 @@ namespace {
 
 const QColor kCurrentColour(0x1f, 0x4e, 0xb4);
 
-// Earlier flights, newest first: distinct hues, light enough to stay behind the current flight.
+// Earlier flights, newest first: distinct hues, dimmed towards white so that they stay behind
+// the current flight. Opaque rather than translucent: a dense polyline overdraws itself and
+// would add its translucency back up to full colour.
+QColor Dimmed(const QColor& colour) {
+    const auto half = [](int channel) { return (channel + 255) / 2; };
+    return QColor(half(colour.red()), half(colour.green()), half(colour.blue()));
+}
 const std::array<QColor, PlotWindow::kEarlierShown> kEarlierColours{{
-    QColor(0xd9, 0x5f, 0x02, 140),
-    QColor(0x1b, 0x9e, 0x77, 140),
-    QColor(0x75, 0x70, 0xb3, 140),
-    QColor(0xe7, 0x29, 0x8a, 140),
-    QColor(0x66, 0xa6, 0x1e, 140),
+    Dimmed(QColor(0xd9, 0x5f, 0x02)),
+    Dimmed(QColor(0x1b, 0x9e, 0x77)),
+    Dimmed(QColor(0x75, 0x70, 0xb3)),
+    Dimmed(QColor(0xe7, 0x29, 0x8a)),
+    Dimmed(QColor(0x66, 0xa6, 0x1e)),
 }};
 
 QString Utf8(std::string_view text) {
