@@ -119,6 +119,23 @@ class PlotTest final : public QObject {
         QVERIFY(Plot(window)->yAxis->range().contains(seconds.back().altitude_m));
     }
 
+    void followsAFlightRunByTheTimerAtOneMillisecond() {
+        PlotWindow* const window = OpenPlot();
+        SetField("Text2", QStringLiteral("1"));
+        Click("Command3");
+        Click("Command1");
+        const auto flown = [this] {
+            return static_cast<int>(form->runControl().history().current().record.seconds().size());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(flown() >= 300, 20000);
+        // Drawn while the flight goes on, not only once it stops.
+        QTRY_VERIFY(CurrentPoints(Current(window)) > 1);
+        QVERIFY(Summary(window).endsWith(QStringLiteral("Полёт идёт.")));
+        Click("Command2");
+        QTRY_COMPARE(CurrentPoints(Current(window)), flown() + 1);
+        QTRY_VERIFY(Summary(window).endsWith(QStringLiteral("Остановлен пользователем.")));
+    }
+
     void enterDataKeepsTheEarlierFlightDimmedAndNamed() {
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
