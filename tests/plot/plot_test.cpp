@@ -315,7 +315,11 @@ class PlotTest final : public QObject {
         PlotWindow* const window = OpenPlot();
         for (int i = 0; i < ticks && form->runControl().OnTick(); ++i) {
         }
-        if (stopByUser) Click("Command2");
+        if (stopByUser) {
+            // Stop once the window has drawn every second: the stop alone must reach the summary.
+            QTRY_VERIFY(Summary(window).contains(QStringLiteral("На %1 с:").arg(ticks)));
+            Click("Command2");
+        }
         QTRY_VERIFY2(Summary(window).endsWith(state), qPrintable(Summary(window)));
     }
 
