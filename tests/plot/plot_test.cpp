@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "model/flight_model.h"
@@ -390,6 +391,18 @@ class PlotTest final : public QObject {
         QVERIFY(!window->SaveTo(path).isEmpty());
         QVERIFY(!QFileInfo(path).isFile());
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.png"))).isDir());
+    }
+
+    void closingTheMainWindowEndsTheProgramWithThePlotOpen() {
+        OpenPlot();
+        // The program's own event loop, as main runs it: closing Form1 must end it although the
+        // plot window is still open. Should it not end, the deadline ends it with another code.
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, form.get(), [this] { form->close(); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(3); });
+        const int code = QCoreApplication::exec();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QCOMPARE(code, 0);
     }
 
     void escapeClosesAndCtrlGBringsItBack() {

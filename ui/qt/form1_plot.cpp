@@ -10,6 +10,7 @@ namespace korvella {
 void Form1::ShowPlot() {
     auto* plot = findChild<PlotWindow*>(QString(), Qt::FindDirectChildrenOnly);
     if (plot == nullptr) plot = new PlotWindow(runControl(), this);
+    plot->setWindowState(plot->windowState() & ~Qt::WindowMinimized);
     plot->show();
     plot->raise();
     plot->activateWindow();
