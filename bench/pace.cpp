@@ -2,11 +2,15 @@
 // seconds of flight it managed against how many fell due, how much CPU that took, how long a
 // posted event (such as a click) waited at worst, and the peak resident memory.
 //
-//   pace --period-ms P --seconds S [--prefill N]
+//   pace --period-ms P --seconds S [--prefill N] [--plot]
 //
 // The period is typed into the tick-duration field and the buttons are clicked, as a user would;
 // the log is prefilled with N rows after set-up, so a long log can be measured without waiting
-// for it.
+// for it. With --plot the flight's plot window is open, showing altitude, from before the start;
+// the prefill then goes through the run control, so that the flight's record and the plot hold
+// those seconds too. A flight has at most 32,767 seconds: the prefill is cut to leave room for
+// the seconds due in the run.
+#include <qcustomplot.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include "flight_log.h"
 #include "flight_model.h"
 #include "form1.h"
+#include "plot_window.h"
 
 namespace {
 
@@ -46,8 +51,10 @@ double PeakResidentMegabytes() {
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+constexpr long long kLongestFlight = 32767;  // seconds: the counter's limit
+
 int Usage() {
-    std::fputs("usage: pace --period-ms P --seconds S [--prefill N]\n", stderr);
+    std::fputs("usage: pace --period-ms P --seconds S [--prefill N] [--plot]\n", stderr);
     return 2;
 }
 
@@ -57,15 +64,20 @@ int main(int argc, char** argv) {
     long long periodMs = -1;
     long long seconds = -1;
     long long prefill = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool plot = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--plot") {
+            plot = true;
+            continue;
+        }
         long long* target = name == "--period-ms" ? &periodMs
                             : name == "--seconds" ? &seconds
                             : name == "--prefill" ? &prefill
                                                   : nullptr;
-        if (target == nullptr || !ParseInt(argv[i + 1], *target)) return Usage();
+        if (target == nullptr || i + 1 >= argc || !ParseInt(argv[++i], *target)) return Usage();
     }
-    if (argc % 2 == 0 || periodMs < 1 || periodMs > 32767 || seconds < 1 || prefill > 1'000'000) {
+    if (periodMs < 1 || periodMs > 32767 || seconds < 1 || prefill > 1'000'000) {
         return Usage();
     }
 
@@ -86,7 +98,28 @@ int main(int argc, char** argv) {
     if (!text1 || !text2 || !start || !stop || !enter) return 1;
 
     QTest::mouseClick(enter, Qt::LeftButton);
-    if (prefill > 0) {
+    korvella::PlotWindow* window = nullptr;
+    QCustomPlot* chart = nullptr;
+    if (plot) {
+        form.ShowPlot();
+        window = form.findChild<korvella::PlotWindow*>();
+        if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return 1;
+        chart = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
+        if (chart == nullptr || window->quantity() != 0 || chart->graphCount() != 1) return 1;
+    }
+    if (plot && prefill > 0) {
+        // Seconds of the flight itself, with the timer silent (period 0) while they are added.
+        const long long room = kLongestFlight - seconds * 1000 / periodMs;
+        prefill = std::clamp(prefill, 0LL, std::max(room, 0LL));
+        text2->setText(QStringLiteral("0"));
+        QTest::mouseClick(start, Qt::LeftButton);
+        for (long long i = 0; i < prefill; ++i) {
+            if (!form.runControl().OnTick()) return 1;
+            if (i % 64 == 63) QApplication::processEvents();
+        }
+        QTest::mouseClick(stop, Qt::LeftButton);
+        std::printf("prefill=%lld (through the run control)\n", prefill);
+    } else if (prefill > 0) {
         korvella::FlightState s;
         korvella::SetUp(s, korvella::kDefaultInputs);
         for (long long i = 0; i < prefill; ++i) {
@@ -114,7 +147,10 @@ int main(int argc, char** argv) {
         QElapsedTimer posted;
         posted.start();
         QMetaObject::invokeMethod(
-            &app, [&worstWaitMs, posted] { worstWaitMs = std::max(worstWaitMs, posted.nsecsElapsed() / 1e6); },
+            &app,
+            [&worstWaitMs, posted] {
+                worstWaitMs = std::max(worstWaitMs, posted.nsecsElapsed() / 1e6);
+            },
             Qt::QueuedConnection);
     });
 
@@ -135,6 +171,11 @@ int main(int argc, char** argv) {
     const long long expected = seconds * 1000 / periodMs;
     std::printf("rows=%lld expected=%lld ratio=%.4f\n", rows, expected,
                 static_cast<double>(rows) / static_cast<double>(expected));
+    if (window != nullptr) {
+        window->Refresh();
+        std::printf("plot_points=%d record_seconds=%zu\n", chart->graph(0)->dataCount(),
+                    form.runControl().history().current().record.seconds().size());
+    }
     std::printf("cpu_s=%.3f wall_s=%.3f worst_event_wait_ms=%.1f peak_rss_mb=%.1f\n", cpu, elapsedS,
                 worstWaitMs, PeakResidentMegabytes());
     return 0;

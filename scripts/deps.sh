@@ -9,6 +9,7 @@ profile=${1:-test}
 run_packages=(
     cmake make g++ pkg-config
     qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+    qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
