@@ -258,5 +258,74 @@ TEST_F(RunControlTest, BurstStopsAtARefusedSecond) {
     EXPECT_FALSE(window.timerEnabled);
 }
 
+// The flight's record: a sample for every row written, holding what that row shows unrounded.
+TEST_F(RunControlTest, TheRecordKeepsEverySecondAsTheRowsShowIt) {
+    control.OnEnterData();
+    control.OnStart();
+    FlightState model;
+    korvella::SetUp(model, kDefaultInputs);
+    const FlightSample launch = control.history().current().record.launch();
+    EXPECT_EQ(launch.time_s, 0);
+    EXPECT_EQ(launch.altitude_m, 0);
+    EXPECT_EQ(launch.volume_l, 25);
+    EXPECT_EQ(launch.horizontal_speed_m_s, 2);
+    for (int second = 1; second <= 50; ++second) {
+        ASSERT_TRUE(control.OnTick());
+        const StepResult step = AdvanceOneSecond(model);
+        const auto seconds = control.history().current().record.seconds();
+        ASSERT_EQ(seconds.size(), static_cast<std::size_t>(second));
+        const FlightSample& sample = seconds.back();
+        EXPECT_EQ(sample.time_s, second);
+        // Exactly the values the row was formatted from, not the row's rounded text.
+        EXPECT_EQ(sample.altitude_m, model.h);
+        EXPECT_EQ(sample.pressure_Pa, model.P2);
+        EXPECT_EQ(sample.temperature_C, model.T2 - 273);
+        EXPECT_EQ(sample.volume_l, model.V2 * 1000);
+        EXPECT_EQ(sample.lift_g, model.FL);
+        EXPECT_EQ(sample.vertical_speed_m_s, model.Vv);
+        EXPECT_EQ(sample.horizontal_speed_m_s, step.Vh());
+        EXPECT_EQ(sample.distance_m, model.s1);
+    }
+}
+
+TEST_F(RunControlTest, EnterDataKeepsTheEarlierFlightsWithTheirInputsAndStops) {
+    window.fields[Field::kGasLoss] = "1e6";  // refused after one second
+    control.OnEnterData();
+    control.OnStart();
+    ASSERT_TRUE(control.OnTick());
+    ASSERT_FALSE(control.OnTick());
+    window.fields[Field::kGasLoss] = "0.003";
+    control.OnEnterData();
+    control.OnStart();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(control.OnTick());
+
+    const FlightHistory& history = control.history();
+    ASSERT_EQ(history.earlier().size(), 1u);
+    const FlightRun& first = history.earlier().front();
+    EXPECT_EQ(first.number, 1);
+    EXPECT_EQ(first.inputs.gasLoss, 1e6);
+    EXPECT_EQ(first.record.seconds().size(), 1u);
+    EXPECT_EQ(first.refusedBy, DomainLimit::kNegativeVolume);
+    EXPECT_EQ(history.current().number, 2);
+    EXPECT_EQ(history.current().inputs.gasLoss, 0.003);
+    EXPECT_EQ(history.current().record.seconds().size(), 3u);
+    EXPECT_FALSE(history.current().refusedBy);
+    EXPECT_EQ(control.lastRefusal(), std::nullopt);
+}
+
+TEST_F(RunControlTest, OnlyTheNewestEarlierFlightsAreKept) {
+    const int flights = static_cast<int>(FlightHistory::kEarlierKept) + 4;
+    for (int i = 1; i <= flights; ++i) {
+        window.fields[Field::kProbeMass] = std::to_string(i);
+        control.OnEnterData();
+    }
+    const auto& earlier = control.history().earlier();
+    ASSERT_EQ(earlier.size(), FlightHistory::kEarlierKept);
+    EXPECT_EQ(earlier.front().number, flights - static_cast<int>(FlightHistory::kEarlierKept));
+    EXPECT_EQ(earlier.back().number, flights - 1);
+    EXPECT_EQ(earlier.back().inputs.probeMass, flights - 1);
+    EXPECT_EQ(control.history().current().number, flights);
+}
+
 }  // namespace
 }  // namespace korvella

@@ -2,7 +2,8 @@
 # Runs the korvella program under its own Xvfb and Openbox as a user would: finds the window by
 # its caption, checks its size and that the window manager may neither resize nor maximize it,
 # presses Enter data and Start, waits for rows, presses Stop, and copies the log and the header
-# out through the clipboard to check them.
+# out through the clipboard to check them; then opens the plot window with Ctrl+G and closes it
+# with Esc.
 #
 #   window_e2e.sh PATH/TO/korvella PATH/TO/flightlog
 set -euo pipefail
@@ -96,3 +97,19 @@ log_grew() {
 if wait_for 2 log_grew; then fail "the log grew past $count rows after Stop"; fi
 
 echo "e2e: ${count} rows, newest ${rows[0]:0:6}, oldest is the first second; header as expected"
+
+# The plot window: Ctrl+G opens it beside the main window, framed as a window of its own that
+# may be resized; Esc closes it again and leaves the main window as it was.
+click "${text1[@]}"
+xdotool key --clearmodifiers ctrl+g
+xsession_find_window 'Корвелла — график полёта'
+plot=$xsession_window
+[[ $plot != "$window" ]] || fail "Ctrl+G opened no window of its own"
+grep -q '_NET_WM_ACTION_RESIZE' <<<"$(xprop -id "$plot" _NET_WM_ALLOWED_ACTIONS)" ||
+    fail "the plot window cannot be resized"
+plot_gone() { ! xdotool search --onlyvisible --name '^Корвелла — график полёта$' >/dev/null 2>&1; }
+xdotool windowactivate --sync "$plot" 2>/dev/null || true
+xdotool key --clearmodifiers Escape
+wait_for 10 plot_gone || fail "Esc left the plot window open"
+xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
+echo "e2e: the plot window opened with Ctrl+G and closed with Esc"
