@@ -29,6 +29,27 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// Flies the request's seconds, handing the launch point and then each second flown, as values,
+// to the callers' own bookkeeping; stops early where the model refuses a second.
+template <typename OnSecond, typename OnLaunch = void (*)(const FlightSample&)>
+FlightEnd Fly(const FlightRequest& request, OnSecond&& onSecond,
+              OnLaunch&& onLaunch = [](const FlightSample&) {}) {
+    FlightState state;
+    SetUp(state, request.inputs);
+    onLaunch(LaunchSample(state));
+    FlightEnd end;
+    for (int second = 0; second < request.steps; ++second) {
+        const StepResult step = AdvanceOneSecond(state);
+        if (!step.advanced()) {
+            end.refusedBy = step.limit();
+            break;
+        }
+        onSecond(SampleAfterStep(state, step.Vh()));
+    }
+    end.lastSecond = state.tek;
+    return end;
+}
+
 }  // namespace
 
 std::optional<int> ParseSteps(std::string_view text) {
@@ -41,37 +62,17 @@ std::optional<int> ParseSteps(std::string_view text) {
 }
 
 SummarizedFlight FlySummary(const FlightRequest& request) {
-    FlightState state;
-    SetUp(state, request.inputs);
-    SummaryBuilder summary(LaunchSample(state));
-    FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const StepResult step = AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
-        summary.Add(SampleAfterStep(state, step.Vh()));
-    }
-    end.lastSecond = state.tek;
-    return {summary.summary(), end};
+    std::optional<SummaryBuilder> summary;
+    const FlightEnd end = Fly(request, [&](const FlightSample& second) { summary->Add(second); },
+                              [&](const FlightSample& launch) { summary.emplace(launch); });
+    return {summary->summary(), end};
 }
 
 FlightEnd FlyCsv(const FlightRequest& request, std::string& out, std::string_view rowPrefix) {
-    FlightState state;
-    SetUp(state, request.inputs);
-    FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const StepResult step = AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
+    return Fly(request, [&](const FlightSample& second) {
         out += rowPrefix;
-        AppendCsvRow(out, SampleAfterStep(state, step.Vh()));
-    }
-    end.lastSecond = state.tek;
-    return end;
+        AppendCsvRow(out, second);
+    });
 }
 
 void AppendSummaryRow(std::string& out, const LaunchInputs& in, const SummarizedFlight& flight) {
