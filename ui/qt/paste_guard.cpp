@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <memory>
 
 namespace korvella {
 
@@ -81,17 +82,15 @@ class PasteGuard final : public QObject {
     // Qt's own menu, whose Paste entry is redirected while the clipboard holds a large text.
     bool OnContextMenu(const QContextMenuEvent& event) {
         if (!IsLarge(ClipboardText(QClipboard::Clipboard))) return false;
-        QMenu* menu = field_.createStandardContextMenu();
+        // The menu is ours until it is shown; from then on it deletes itself when closed.
+        std::unique_ptr<QMenu> menu(field_.createStandardContextMenu());
         QAction* paste = PasteAction(*menu);
-        if (paste == nullptr) {
-            delete menu;
-            return false;
-        }
+        if (paste == nullptr) return false;
         disconnect(paste, &QAction::triggered, &field_, nullptr);
         connect(paste, &QAction::triggered, this,
                 [this] { ReplaceSelection(field_, ClipboardText(QClipboard::Clipboard)); });
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event.globalPos());
+        menu.release()->popup(event.globalPos());
         return true;
     }
 
