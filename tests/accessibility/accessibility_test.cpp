@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "form_controls.h"
 
 using korvella::Form1;
 using korvella::RunState;
@@ -48,9 +49,7 @@ class AccessibilityTest final : public QObject {
 
     template <typename T = QWidget>
     T* Control(const QString& name) {
-        T* control = form->findChild<T*>(name);
-        if (control == nullptr) qFatal("no control %s", qPrintable(name));
-        return control;
+        return korvella::support::ControlNamed<T>(*form, name);
     }
     QPlainTextEdit* Log() { return Control<QPlainTextEdit>(QStringLiteral("Text1")); }
     int LogRows() {

@@ -16,6 +16,7 @@
 
 #include "flight_model.h"
 #include "form1.h"
+#include "form_controls.h"
 #include "plot_window.h"
 
 using korvella::Form1;
@@ -32,13 +33,9 @@ class PlotTest final : public QObject {
 
     template <typename T>
     T* Control(QObject* parent, const char* name) {
-        T* control = parent->findChild<T*>(QLatin1String(name));
-        if (control == nullptr) qFatal("no control %s", name);
-        return control;
+        return korvella::support::ControlNamed<T>(*parent, QLatin1String(name));
     }
-    void Click(const char* name) {
-        QTest::mouseClick(Control<QPushButton>(form.get(), name), Qt::LeftButton);
-    }
+    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
     void SetField(const char* name, const QString& text) {
         Control<QLineEdit>(form.get(), name)->setText(text);
     }

@@ -23,6 +23,7 @@
 
 #include "flight_log.h"
 #include "form1.h"
+#include "form_controls.h"
 #include "log_saver.h"
 #include "window_actions.h"
 
@@ -87,13 +88,11 @@ class SaveTest final : public QObject {
 
     template <typename T>
     T* Control(const char* name) {
-        T* control = form->findChild<T*>(QLatin1String(name));
-        if (control == nullptr) qFatal("no control %s", name);
-        return control;
+        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
     }
     QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
     QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    void Click(const char* name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
+    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
     QString PathOf(const QString& name) const { return folder->filePath(name); }
 
     // Saves as the dialog does and waits for the write, which runs on a pool thread.

@@ -25,6 +25,7 @@
 #include "flight_log.h"
 #include "flight_model.h"
 #include "form1.h"
+#include "form_controls.h"
 #include "model_flight.h"
 
 using korvella::Field;
@@ -64,15 +65,13 @@ class Form1Test final : public QObject {
 
     template <typename T>
     T* Control(const char* name) {
-        T* control = form->findChild<T*>(QLatin1String(name));
-        if (control == nullptr) qFatal("no control %s", name);
-        return control;
+        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
     }
     QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
     QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
     QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
     QTimer* Timer() { return Control<QTimer>("Timer1"); }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
     std::string LogText() const { return form->FieldText(Field::kLog); }
 
     void EnterDataAndStart() {
