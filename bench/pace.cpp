@@ -2,27 +2,33 @@
 // seconds of flight it managed against how many fell due, how much CPU that took, how long a
 // posted event (such as a click) waited at worst, and the peak resident memory.
 //
-//   pace --period-ms P --seconds S [--prefill N] [--plot]
+//   pace --period-ms P --seconds S [--prefill N] [--plot] [--save-every-ms E]
 //
 // The period is typed into the tick-duration field and the buttons are clicked, as a user would;
 // the log is prefilled with N rows after set-up, so a long log can be measured without waiting
 // for it. With --plot the flight's plot window is open, showing altitude, from before the start;
 // the prefill then goes through the run control, so that the flight's record and the plot hold
 // those seconds too. A flight has at most 32,767 seconds: the prefill is cut to leave room for
-// the seconds due in the run.
+// the seconds due in the run. With --save-every-ms the log is saved every E ms during the run,
+// alternately as text and as CSV, exactly as a confirmed save dialog would; the prefill then goes
+// through the run control as well, so that the CSV holds it.
 #include <qcustomplot.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +36,7 @@
 #include "flight_model.h"
 #include "form1.h"
 #include "plot_window.h"
+#include "window_actions.h"
 
 namespace {
 
@@ -51,10 +58,20 @@ double PeakResidentMegabytes() {
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// A figure with `decimals` digits after the point, whatever the C library's locale (the
+// application sets it from the environment).
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, ec == std::errc{} ? end : buffer);
+}
+
 constexpr long long kLongestFlight = 32767;  // seconds: the counter's limit
 
 int Usage() {
-    std::fputs("usage: pace --period-ms P --seconds S [--prefill N] [--plot]\n", stderr);
+    std::fputs("usage: pace --period-ms P --seconds S [--prefill N] [--plot] [--save-every-ms E]\n",
+               stderr);
     return 2;
 }
 
@@ -64,6 +81,7 @@ int main(int argc, char** argv) {
     long long periodMs = -1;
     long long seconds = -1;
     long long prefill = 0;
+    long long saveEveryMs = 0;
     bool plot = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
@@ -71,10 +89,11 @@ int main(int argc, char** argv) {
             plot = true;
             continue;
         }
-        long long* target = name == "--period-ms" ? &periodMs
-                            : name == "--seconds" ? &seconds
-                            : name == "--prefill" ? &prefill
-                                                  : nullptr;
+        long long* target = name == "--period-ms"       ? &periodMs
+                            : name == "--seconds"       ? &seconds
+                            : name == "--prefill"       ? &prefill
+                            : name == "--save-every-ms" ? &saveEveryMs
+                                                        : nullptr;
         if (target == nullptr || i + 1 >= argc || !ParseInt(argv[++i], *target)) return Usage();
     }
     if (periodMs < 1 || periodMs > 32767 || seconds < 1 || prefill > 1'000'000) {
@@ -107,7 +126,7 @@ int main(int argc, char** argv) {
         chart = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
         if (chart == nullptr || window->quantity() != 0 || chart->graphCount() != 1) return 1;
     }
-    if (plot && prefill > 0) {
+    if ((plot || saveEveryMs > 0) && prefill > 0) {
         // Seconds of the flight itself, with the timer silent (period 0) while they are added.
         const long long room = kLongestFlight - seconds * 1000 / periodMs;
         prefill = std::clamp(prefill, 0LL, std::max(room, 0LL));
@@ -154,29 +173,62 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
     });
 
+    // Saves while the flight runs, each written on a pool thread; `held` is how long the window's
+    // own thread was taken by one.
+    const QTemporaryDir folder;
+    int saves = 0;
+    int failedSaves = 0;
+    double worstHeldMs = 0;
+    QTimer saver;
+    saver.setInterval(static_cast<int>(std::max(saveEveryMs, 1LL)));
+    QObject::connect(&saver, &QTimer::timeout, &app, [&] {
+        const QString name = saves % 2 == 0 ? QStringLiteral("log.txt") : QStringLiteral("log.csv");
+        QElapsedTimer held;
+        held.start();
+        const QFuture<std::optional<QString>> saving =
+            korvella::SaveLogTo(form, folder.filePath(name));
+        worstHeldMs = std::max(worstHeldMs, held.nsecsElapsed() / 1e6);
+        ++saves;
+        auto* watcher = new QFutureWatcher<std::optional<QString>>(&app);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, &app, [&failedSaves, watcher] {
+            if (watcher->result()) ++failedSaves;
+            watcher->deleteLater();
+        });
+        watcher->setFuture(saving);
+    });
+
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     QTest::mouseClick(start, Qt::LeftButton);
     wall.start();
     probe.start();
+    if (saveEveryMs > 0) saver.start();
     QTimer::singleShot(std::chrono::milliseconds(seconds * 1000), Qt::PreciseTimer, &app, [&] {
         QTest::mouseClick(stop, Qt::LeftButton);
+        saver.stop();
         app.quit();
     });
     app.exec();
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
     const double elapsedS = wall.nsecsElapsed() / 1e9;
     const double cpu = CpuSeconds() - cpuBefore;
 
     const long long rows = text1->document()->blockCount() - blocksBefore;
     const long long expected = seconds * 1000 / periodMs;
-    std::printf("rows=%lld expected=%lld ratio=%.4f\n", rows, expected,
-                static_cast<double>(rows) / static_cast<double>(expected));
+    std::printf("rows=%lld expected=%lld ratio=%s\n", rows, expected,
+                Fixed(static_cast<double>(rows) / static_cast<double>(expected), 4).c_str());
     if (window != nullptr) {
         window->Refresh();
         std::printf("plot_points=%d record_seconds=%zu\n", chart->graph(0)->dataCount(),
                     form.runControl().history().current().record.seconds().size());
     }
-    std::printf("cpu_s=%.3f wall_s=%.3f worst_event_wait_ms=%.1f peak_rss_mb=%.1f\n", cpu, elapsedS,
-                worstWaitMs, PeakResidentMegabytes());
-    return 0;
+    if (saveEveryMs > 0) {
+        std::printf("saves=%d failed=%d worst_held_ms=%s\n", saves, failedSaves,
+                    Fixed(worstHeldMs, 1).c_str());
+    }
+    std::printf("cpu_s=%s wall_s=%s worst_event_wait_ms=%s peak_rss_mb=%s\n", Fixed(cpu, 3).c_str(),
+                Fixed(elapsedS, 3).c_str(), Fixed(worstWaitMs, 1).c_str(),
+                Fixed(PeakResidentMegabytes(), 1).c_str());
+    return failedSaves == 0 ? 0 : 1;
 }

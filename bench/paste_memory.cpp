@@ -70,8 +70,11 @@ int main(int argc, char** argv) {
     field->setFocus();
 
     QApplication::clipboard()->setText(QString(chars, u'7'));
-    std::printf("%s, %d characters a paste\nbefore: %.1f MB\n",
-                plain ? "bare QLineEdit" : "the window's volume field", chars, ResidentMegabytes());
+    // Megabytes through Qt's own formatting: the C library's locale is the user's here.
+    const auto mb = [](double value) { return QByteArray::number(value, 'f', 1); };
+    std::printf("%s, %d characters a paste\nbefore: %s MB\n",
+                plain ? "bare QLineEdit" : "the window's volume field", chars,
+                mb(ResidentMegabytes()).constData());
     double first = 0;
     double last = 0;
     for (int i = 1; i <= times; ++i) {
@@ -80,11 +83,12 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         last = ResidentMegabytes();
         if (i == 1) first = last;
-        std::printf("paste %d: %.1f MB (text %lld characters, undo %s)\n", i, last,
+        std::printf("paste %d: %s MB (text %lld characters, undo %s)\n", i, mb(last).constData(),
                     static_cast<long long>(field->text().size()),
                     field->isUndoAvailable() ? "available" : "none");
     }
-    std::printf("growth from paste 1 to %d: %.1f MB, %.1f MB a paste\n", times, last - first,
-                times > 1 ? (last - first) / (times - 1) : 0.0);
+    std::printf("growth from paste 1 to %d: %s MB, %s MB a paste\n", times,
+                mb(last - first).constData(),
+                mb(times > 1 ? (last - first) / (times - 1) : 0.0).constData());
     return 0;
 }
