@@ -14,12 +14,10 @@ SaveFormat SaveFormatFor(const QString& path) {
 
 std::string LogFileBytes(const LogSnapshot& snapshot) {
     if (snapshot.format == SaveFormat::kCsv) return CsvText(snapshot.seconds);
+    // The log field holds LF line ends; the file, like the log, has CR LF after every line.
     QString log = snapshot.log;
     log.replace(u'\n', QLatin1String(kLogLineEnd.data(), kLogLineEnd.size()));
-    std::string text = snapshot.header.toStdString();
-    text.append(kLogLineEnd);
-    text.append(log.toStdString());
-    return text;
+    return LogText({}, snapshot.header.toStdString(), log.toStdString());
 }
 
 std::optional<QString> WriteAtomically(const QString& path, std::string_view bytes) {
