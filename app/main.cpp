@@ -2,6 +2,7 @@
 // says so on stderr and exits with status 1 instead of letting the toolkit abort.
 #include <QApplication>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
+    // A save beyond the user's file-size limit must fail with "File too large" and leave the
+    // flight running, not end the program with all its flights.
+    std::signal(SIGXFSZ, SIG_IGN);
     toolkitHandler = qInstallMessageHandler(OnToolkitMessage);
     QApplication app(argc, argv);
     startingUp = false;

@@ -1,7 +1,5 @@
 #include "log_saver.h"
 
-#include <QSaveFile>
-
 #include "flight_csv.h"
 #include "flight_log.h"
 
@@ -18,19 +16,6 @@ std::string LogFileBytes(const LogSnapshot& snapshot) {
     QString log = snapshot.log;
     log.replace(u'\n', QLatin1String(kLogLineEnd.data(), kLogLineEnd.size()));
     return LogText({}, snapshot.header.toStdString(), log.toStdString());
-}
-
-std::optional<QString> WriteAtomically(const QString& path, std::string_view bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) return file.errorString();
-    return std::nullopt;
 }
 
 }  // namespace korvella

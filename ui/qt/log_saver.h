@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "atomic_file.h"
 #include "flight_record.h"
 
 namespace korvella {
@@ -34,9 +35,5 @@ struct LogSnapshot {
 
 // The file's bytes: UTF-8 text with CR LF line ends, or the CSV.
 std::string LogFileBytes(const LogSnapshot& snapshot);
-
-// Writes `bytes` to `path` through a temporary file renamed over it. Returns the reason when the
-// file could not be written; the earlier file at `path`, if any, is then untouched.
-std::optional<QString> WriteAtomically(const QString& path, std::string_view bytes);
 
 }  // namespace korvella

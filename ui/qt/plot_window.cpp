@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -21,6 +20,8 @@
 #include <cmath>
 #include <span>
 #include <string>
+
+#include "atomic_file.h"
 
 namespace korvella {
 
@@ -390,14 +391,10 @@ QString PlotWindow::SaveTo(const QString& path) {
     buffer.close();
     if (!drawn || bytes.isEmpty()) return QStringLiteral("не удалось нарисовать график");
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    if (auto failure = WriteAtomically(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        return *failure;
     }
-    if (!file.commit()) return file.errorString();
     return {};
 }
 
