@@ -28,20 +28,15 @@ void SetUp(FlightState& state, const LaunchInputs& inputs) {
     state.tek = 0;
 }
 
-std::string_view DomainLimitName(DomainLimit limit) {
-    switch (limit) {
-        case DomainLimit::kCounter:
-            return "the counter reached 32767";
-        case DomainLimit::kPressureBase:
-            return "the altitude reached the top of the standard atmosphere (pressure zero)";
-        case DomainLimit::kTemperature:
-            return "the air temperature reached absolute zero";
-        case DomainLimit::kNegativeVolume:
-            return "the balloon volume became negative";
-        case DomainLimit::kNonFinite:
-            return "a quantity left the range of a double";
+const DomainLimitText& TextOf(DomainLimit limit) {
+    for (const DomainLimitText& text : kDomainLimits) {
+        if (text.limit == limit) return text;
     }
-    return "unknown limit";
+    return kDomainLimits.back();
+}
+
+std::string_view DomainLimitName(DomainLimit limit) {
+    return TextOf(limit).message;
 }
 
 namespace {
@@ -50,8 +45,7 @@ namespace {
 // does, without the undefined behaviour of a C++ cast of an out-of-range value.
 float RoundToSingle(double x) {
     // FLT_MAX plus half of its last unit: from here on, round-to-nearest gives infinity.
-    constexpr double kOverflow = static_cast<double>(std::numeric_limits<float>::max()) +
-                                 0x1p103;
+    constexpr double kOverflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
     if (std::fabs(x) >= kOverflow) {
         constexpr float kInf = std::numeric_limits<float>::infinity();
         return x > 0 ? kInf : -kInf;

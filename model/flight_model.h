@@ -4,6 +4,7 @@
 // that second's row. No toolkit and no I/O here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,32 +14,32 @@ namespace korvella {
 // Every quantity of one flight. Field names, types and order follow the model's own
 // notation; masses in grams, everything else in SI units.
 struct FlightState {
-    double V1 = 0;      // volume at the start of the current second, m^3
-    double V2 = 0;      // volume after the current second, m^3
-    double S = 0;       // envelope surface, m^2
-    double P1 = 0;      // air pressure at the start of the current second, Pa
-    double P2 = 0;      // air pressure at the current altitude, Pa
-    double kpot = 0;    // gas-loss coefficient
-    double potgaz = 0;  // gas lost in the current second
-    double MP = 0;      // probe mass, g
-    double MO = 0;      // envelope mass, g
-    double M = 0;       // MP + MO, g
-    double po1 = 0;     // lifting-gas density, kg/m^3
-    double po = 0;      // air density at the current altitude, kg/m^3
-    float T1 = 0;       // air temperature at the start of the current second, K
-    double T2 = 0;      // air temperature at the current altitude, K
-    double h = 0;       // altitude above the launch point, m
-    double k = 0;       // vertical speed per gram of net lift, (m/s)/g
-    double Tnu = 0;     // sea-level temperature, K
-    double Pnu = 0;     // sea-level pressure, Pa
-    double v0 = 0;      // horizontal speed at the launch altitude, m/s
-    double MH = 0;      // lifting-gas mass, g; fixed for the whole flight
-    double FL = 0;      // net lift, g
-    double g = 0;       // gravitational acceleration, m/s^2
-    double Vv = 0;      // vertical speed, m/s
-    double Arh = 0;     // buoyancy as the mass of displaced air, g
-    double s1 = 0;      // horizontal distance since set-up, m
-    float rad = 0;      // balloon radius, m
+    double V1 = 0;         // volume at the start of the current second, m^3
+    double V2 = 0;         // volume after the current second, m^3
+    double S = 0;          // envelope surface, m^2
+    double P1 = 0;         // air pressure at the start of the current second, Pa
+    double P2 = 0;         // air pressure at the current altitude, Pa
+    double kpot = 0;       // gas-loss coefficient
+    double potgaz = 0;     // gas lost in the current second
+    double MP = 0;         // probe mass, g
+    double MO = 0;         // envelope mass, g
+    double M = 0;          // MP + MO, g
+    double po1 = 0;        // lifting-gas density, kg/m^3
+    double po = 0;         // air density at the current altitude, kg/m^3
+    float T1 = 0;          // air temperature at the start of the current second, K
+    double T2 = 0;         // air temperature at the current altitude, K
+    double h = 0;          // altitude above the launch point, m
+    double k = 0;          // vertical speed per gram of net lift, (m/s)/g
+    double Tnu = 0;        // sea-level temperature, K
+    double Pnu = 0;        // sea-level pressure, Pa
+    double v0 = 0;         // horizontal speed at the launch altitude, m/s
+    double MH = 0;         // lifting-gas mass, g; fixed for the whole flight
+    double FL = 0;         // net lift, g
+    double g = 0;          // gravitational acceleration, m/s^2
+    double Vv = 0;         // vertical speed, m/s
+    double Arh = 0;        // buoyancy as the mass of displaced air, g
+    double s1 = 0;         // horizontal distance since set-up, m
+    float rad = 0;         // balloon radius, m
     std::int16_t tek = 0;  // simulated seconds since set-up
     std::string tekstr;    // the counter as six-digit text (written with the row)
     std::string result;    // the latest log row
@@ -70,12 +71,38 @@ enum class DomainLimit {
     kNonFinite,       // some quantity, or the volume in litres, would be infinite or not a number
 };
 
+// What each limit is called: the summary's token for it, an English message for standard error
+// and the tests, and the Russian phrase the windows use.
+struct DomainLimitText {
+    DomainLimit limit;
+    std::string_view token;
+    std::string_view message;
+    std::string_view phrase;
+};
+
+inline constexpr std::array<DomainLimitText, 5> kDomainLimits{{
+    {DomainLimit::kCounter, "counter", "the counter reached 32767",
+     "счётчик секунд дошёл до 32767"},
+    {DomainLimit::kPressureBase, "pressure",
+     "the altitude reached the top of the standard atmosphere (pressure zero)",
+     "шар поднялся до верха стандартной атмосферы"},
+    {DomainLimit::kTemperature, "temperature", "the air temperature reached absolute zero",
+     "температура дошла до абсолютного нуля"},
+    {DomainLimit::kNegativeVolume, "volume", "the balloon volume became negative",
+     "объём шара стал отрицательным"},
+    {DomainLimit::kNonFinite, "range", "a quantity left the range of a double",
+     "значение вышло за пределы представимых чисел"},
+}};
+
+const DomainLimitText& TextOf(DomainLimit limit);
+
+// The English message of TextOf(limit).
 std::string_view DomainLimitName(DomainLimit limit);
 
 // The outcome of one step: either the horizontal speed of the second just taken, or the limit
 // that refused it (the state is then untouched).
 class StepResult {
-public:
+  public:
     static constexpr StepResult Advanced(double vh) { return StepResult(vh, false, {}); }
     static constexpr StepResult Refused(DomainLimit limit) { return StepResult(0, true, limit); }
 
@@ -83,7 +110,7 @@ public:
     constexpr double Vh() const { return vh_; }
     constexpr DomainLimit limit() const { return limit_; }
 
-private:
+  private:
     constexpr StepResult(double vh, bool refused, DomainLimit limit)
         : vh_(vh), refused_(refused), limit_(limit) {}
     double vh_;

@@ -34,20 +34,7 @@ FlightSummary Summarize(const FlightSample& launch, std::span<const FlightSample
 }
 
 std::string_view StopName(std::optional<DomainLimit> refusedBy) {
-    if (!refusedBy) return "steps";
-    switch (*refusedBy) {
-        case DomainLimit::kCounter:
-            return "counter";
-        case DomainLimit::kPressureBase:
-            return "pressure";
-        case DomainLimit::kTemperature:
-            return "temperature";
-        case DomainLimit::kNegativeVolume:
-            return "volume";
-        case DomainLimit::kNonFinite:
-            return "range";
-    }
-    return "range";
+    return refusedBy ? TextOf(*refusedBy).token : "steps";
 }
 
 }  // namespace korvella

@@ -213,9 +213,17 @@ TEST_F(RunControlTest, RefusedTickStopsTheTimerAndLeavesTheLog) {
     EXPECT_TRUE(window.startEnabled);
     EXPECT_EQ(control.state(), RunState::kReady);
     EXPECT_EQ(control.lastRefusal(), DomainLimit::kNonFinite);
-    control.OnStart();  // pressing Start again meets the same limit
+    EXPECT_EQ(window.limitNotice, DomainLimit::kNonFinite);
+    EXPECT_EQ(window.limitNoticesShown, 1);
+    control.OnStart();  // pressing Start again meets the same limit, and says so again
+    EXPECT_EQ(window.limitNoticesShown, 2);
     EXPECT_EQ(control.OnTimer(Clock::now()), 0);
     EXPECT_EQ(control.state(), RunState::kReady);
+    EXPECT_FALSE(window.timerEnabled);
+    EXPECT_EQ(window.limitNoticesShown, 3);
+    control.OnEnterData();  // a new flight takes the notice away
+    EXPECT_EQ(window.limitNotice, std::nullopt);
+    EXPECT_EQ(window.limitNoticesShown, 3);
 }
 
 TEST_F(RunControlTest, WholeFlightStopsAtTheCounterLimitWithStartStillEnabled) {
@@ -227,6 +235,7 @@ TEST_F(RunControlTest, WholeFlightStopsAtTheCounterLimitWithStartStillEnabled) {
     EXPECT_EQ(window.rows.size(), 32767u);
     EXPECT_EQ(window.rows.back().substr(0, 6), "032767");
     EXPECT_EQ(control.lastRefusal(), DomainLimit::kCounter);
+    EXPECT_EQ(window.limitNotice, DomainLimit::kCounter);
     EXPECT_EQ(control.state(), RunState::kReady);
     EXPECT_TRUE(window.startEnabled);
     EXPECT_FALSE(window.timerEnabled);

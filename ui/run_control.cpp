@@ -25,6 +25,7 @@ void RunControl::OnEnterData() {
     };
     SetUp(flight_, inputs);
     history_.StartFlight(inputs, flight_);
+    window_.ShowLimitNotice(std::nullopt);
     window_.SetStartEnabled(true);
     if (state_ == RunState::kNotSetUp) state_ = RunState::kReady;
 }
@@ -32,6 +33,9 @@ void RunControl::OnEnterData() {
 void RunControl::OnStart() {
     // Before the first set-up the button is disabled; a stray call changes nothing.
     if (state_ != RunState::kReady) return;
+    // At a limit the first tick will be refused and stop the run again, maybe a second later or,
+    // at a period of 0, never: say so at once.
+    if (const auto limit = history_.current().refusedBy) window_.ShowLimitNotice(limit);
     SetRunning(true);
 }
 
@@ -63,6 +67,7 @@ bool RunControl::OnTick() {
     if (!step.advanced()) {
         history_.SetRefused(step.limit());
         SetRunning(false);
+        window_.ShowLimitNotice(step.limit());
         return false;
     }
     history_.AddSecond(SampleAfterStep(flight_, step.Vh()));

@@ -1,12 +1,16 @@
 // The little of the window that the run control needs, so that the whole behaviour runs and is
 // tested without a toolkit: read a field, clear the log or add a row at its top, write the
-// header, enable Start, and set the timer's enabled state and period. The Qt window implements
+// header, enable Start, set the timer's enabled state and period, and say when a limit of the
+// model stopped the flight. The Qt window implements
 // it; tests implement it with plain strings.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "flight_model.h"
 
 namespace korvella {
 
@@ -28,7 +32,7 @@ enum class Field {
 using Milliseconds = std::chrono::milliseconds;
 
 class WindowPort {
-public:
+  public:
     virtual ~WindowPort() = default;
 
     // The current text of a field, UTF-8.
@@ -43,6 +47,9 @@ public:
     // The timer ticks while it is enabled and its period is above zero.
     virtual void SetTimerEnabled(bool enabled) = 0;
     virtual void SetTimerPeriod(Milliseconds period) = 0;
+    // Tells the user that a limit of the model stopped the flight and that only a new set-up
+    // goes on from there; nullopt takes the notice away.
+    virtual void ShowLimitNotice(std::optional<DomainLimit> limit) = 0;
 };
 
 }  // namespace korvella

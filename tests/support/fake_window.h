@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,11 @@ class FakeWindow : public WindowPort {
         period = p;
     }
 
+    void ShowLimitNotice(std::optional<DomainLimit> limit) override {
+        if (limit) ++limitNoticesShown;
+        limitNotice = limit;
+    }
+
     // What the user typed into the log field: it ends up below every row added later.
     void TypeIntoLog(const std::string& text) {
         logTail = LogText() + text;
@@ -74,6 +80,8 @@ class FakeWindow : public WindowPort {
     bool startWasEnabled = false;
     int startDisabledAfterEnabled = 0;
     int negativePeriods = 0;
+    std::optional<DomainLimit> limitNotice;
+    int limitNoticesShown = 0;
 };
 
 }  // namespace korvella::support

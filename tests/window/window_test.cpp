@@ -14,6 +14,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QToolTip>
 #include <QTextBlock>
 #include <QTimer>
 #include <cstdlib>
@@ -465,6 +466,36 @@ class Form1Test final : public QObject {
         QVERIFY(!Timer()->isActive());
         QCOMPARE(form->runControl().state(), RunState::kReady);
         QVERIFY(Button("Command1")->isEnabled());
+    }
+
+    // The limit is named by Пуск, for the eye and for screen readers, without touching the
+    // window's texts; pressing Пуск there says it again; a new set-up takes the notice away.
+    void aLimitIsNamedByStartUntilTheNextSetUp() {
+        QPushButton* start = Button("Command1");
+        const QString description = start->accessibleDescription();
+        Edit("Text3")->setText(QStringLiteral("1e308"));
+        EnterDataAndStart();
+        QVERIFY(!form->runControl().OnTick());
+        const QString notice = start->toolTip();
+        QVERIFY2(notice.contains(QStringLiteral("за пределы представимых чисел")),
+                 qPrintable(notice));
+        QVERIFY(notice.contains(QStringLiteral("«Ввод данных и исходных значений»")));
+        QCOMPARE(start->accessibleDescription(), notice);
+        QCOMPARE(start->text(), QStringLiteral("Пуск"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), notice);
+
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        Edit("Text2")->setText(QStringLiteral("0"));  // no tick to meet the limit for it
+        Click("Command1");
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), notice);
+
+        Edit("Text3")->setText(QStringLiteral("0.025"));
+        Click("Command3");
+        QVERIFY(start->toolTip().isEmpty());
+        QCOMPARE(start->accessibleDescription(), description);
     }
 
     void textTypedIntoTheLogStaysBelowTheRows() {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QStylePainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -200,7 +202,9 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
 
     const auto named = [&byName](const char* name) { return byName.value(QLatin1String(name)); };
-    const auto lineField = [&named](const char* name) { return static_cast<QLineEdit*>(named(name)); };
+    const auto lineField = [&named](const char* name) {
+        return static_cast<QLineEdit*>(named(name));
+    };
     log_ = static_cast<QPlainTextEdit*>(named("Text1"));
     tickDuration_ = lineField("Text2");
     volume_ = lineField("Text3");
@@ -322,6 +326,29 @@ void Form1::SetTimerEnabled(bool enabled) {
 void Form1::SetTimerPeriod(Milliseconds period) {
     timerPeriod_ = period;
     ApplyTimer();
+}
+
+void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
+    if (!limit) {
+        if (command1_->toolTip().isEmpty()) return;
+        command1_->setToolTip({});
+        const auto own =
+            std::ranges::find(kForm1Layout, std::string_view("Command1"), &ControlLayout::name);
+        command1_->setAccessibleDescription(Utf8(own->description));
+        return;
+    }
+    const QString notice = QStringLiteral(
+                               "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных "
+                               "значений».")
+                               .arg(Utf8(TextOf(*limit).phrase));
+    command1_->setToolTip(notice);
+    command1_->setAccessibleDescription(notice);
+    if (command1_->isVisible()) {
+        QToolTip::showText(command1_->mapToGlobal(QPoint(0, command1_->height())), notice,
+                           command1_);
+    }
+    QAccessibleEvent alert(command1_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void Form1::ApplyTimer() {

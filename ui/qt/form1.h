@@ -73,6 +73,8 @@ class Form1 final : public QWidget, public WindowPort {
     void SetStartEnabled(bool enabled) override;
     void SetTimerEnabled(bool enabled) override;
     void SetTimerPeriod(Milliseconds period) override;
+    // A tooltip by Пуск, shown at once, and Пуск's description for screen readers.
+    void ShowLimitNotice(std::optional<DomainLimit> limit) override;
 
   private:
     // Starts, restarts or stops Timer1 to match the enabled state and period.
@@ -81,15 +83,15 @@ class Form1 final : public QWidget, public WindowPort {
     // The single-line field that holds `field` (every field but the log).
     QLineEdit* LineField(Field field) const;
 
-    QPlainTextEdit* log_ = nullptr;           // Text1
-    QLineEdit* tickDuration_ = nullptr;       // Text2
-    QLineEdit* volume_ = nullptr;             // Text3
-    QLineEdit* gasLoss_ = nullptr;            // Text4
-    QLineEdit* probeMass_ = nullptr;          // Text5
-    QLineEdit* envelopeMass_ = nullptr;       // Text6
-    QLineEdit* speedPerGram_ = nullptr;       // Text7
-    QLineEdit* horizontalSpeed_ = nullptr;    // Text8
-    QLineEdit* header_ = nullptr;             // Text9
+    QPlainTextEdit* log_ = nullptr;         // Text1
+    QLineEdit* tickDuration_ = nullptr;     // Text2
+    QLineEdit* volume_ = nullptr;           // Text3
+    QLineEdit* gasLoss_ = nullptr;          // Text4
+    QLineEdit* probeMass_ = nullptr;        // Text5
+    QLineEdit* envelopeMass_ = nullptr;     // Text6
+    QLineEdit* speedPerGram_ = nullptr;     // Text7
+    QLineEdit* horizontalSpeed_ = nullptr;  // Text8
+    QLineEdit* header_ = nullptr;           // Text9
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* command3_ = nullptr;
