@@ -3,7 +3,8 @@
 // prints either the log as the window would show it (header, then newest row first, CR LF after
 // every line), or, with --csv, the same flight oldest first with every value in full, or, with
 // --summary, one line of what the flight came to. --batch takes many flights from standard input
-// and hands them to flight_batch's worker pool; every byte written goes through CheckedOutput.
+// and hands them to flight_batch's worker pool; every byte read goes through CheckedInput and
+// every byte written through CheckedOutput.
 #include <QLocale>
 #include <charconv>
 #include <cstdio>
