@@ -17,7 +17,7 @@ test_packages=(
     xvfb xauth xdotool xclip x11-utils openbox imagemagick
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file libxml2-utils
-    parallel
+    parallel time
 )
 
 case $profile in

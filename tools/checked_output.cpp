@@ -1,5 +1,7 @@
 #include "checked_output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,67 @@ void CheckedOutput::Fail(int error) {
     failed_ = true;
     const char* reason = error != 0 ? std::strerror(error) : "write error";
     std::fprintf(stderr, "flightlog: %s\n", reason);
+}
+
+namespace {
+
+constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+bool CheckedInput::Start() {
+    if (started_) return !failed();
+    started_ = true;
+    // A pipe may hand over the mark a byte at a time.
+    while (buffer_.size() < kByteOrderMark.size() && !ended_ && !failed()) Fill();
+    if (std::string_view(buffer_).starts_with(kByteOrderMark)) {
+        start_ = searched_ = kByteOrderMark.size();
+    }
+    return !failed();
+}
+
+bool CheckedInput::ReadLine(std::string& line) {
+    if (!Start()) return false;
+    while (true) {
+        const std::size_t lf = buffer_.find('\n', searched_);
+        if (lf != std::string::npos) {
+            line.assign(buffer_, start_, lf - start_);
+            start_ = searched_ = lf + 1;
+            return true;
+        }
+        searched_ = buffer_.size();
+        if (failed()) return false;
+        if (ended_) {
+            if (start_ == buffer_.size()) return false;
+            line.assign(buffer_, start_);
+            start_ = searched_ = buffer_.size();
+            return true;
+        }
+        Fill();
+    }
+}
+
+bool CheckedInput::Fill() {
+    // The lines already handed out go; the start of the next one moves to the front.
+    buffer_.erase(0, start_);
+    searched_ -= start_;
+    start_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kReadBytes);
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, buffer_.data() + kept, kReadBytes);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        error_ = errno;
+        buffer_.resize(kept);
+        std::fprintf(stderr, "flightlog: %s: %s\n", name_.c_str(), std::strerror(error_));
+        return false;
+    }
+    buffer_.resize(kept + static_cast<std::size_t>(got));
+    if (got == 0) ended_ = true;
+    return got > 0;
 }
 
 }  // namespace korvella::flightlog

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "flight_csv.h"
@@ -30,10 +33,12 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // Flies the request's seconds, handing the launch point and then each second flown, as values,
-// to the callers' own bookkeeping; stops early where the model refuses a second.
+// to the callers' own bookkeeping; stops early where the model refuses a second, or where
+// onSecond, if it returns a bool, returns false (the batch's output is lost).
 template <typename OnSecond, typename OnLaunch = void (*)(const FlightSample&)>
-FlightEnd Fly(const FlightRequest& request, OnSecond&& onSecond,
-              OnLaunch&& onLaunch = [](const FlightSample&) {}) {
+FlightEnd Fly(
+    const FlightRequest& request, OnSecond&& onSecond,
+    OnLaunch&& onLaunch = [](const FlightSample&) {}) {
     FlightState state;
     SetUp(state, request.inputs);
     onLaunch(LaunchSample(state));
@@ -44,7 +49,12 @@ FlightEnd Fly(const FlightRequest& request, OnSecond&& onSecond,
             end.refusedBy = step.limit();
             break;
         }
-        onSecond(SampleAfterStep(state, step.Vh()));
+        const FlightSample sample = SampleAfterStep(state, step.Vh());
+        if constexpr (std::is_same_v<std::invoke_result_t<OnSecond&, const FlightSample&>, bool>) {
+            if (!onSecond(sample)) break;
+        } else {
+            onSecond(sample);
+        }
     }
     end.lastSecond = state.tek;
     return end;
@@ -63,8 +73,9 @@ std::optional<int> ParseSteps(std::string_view text) {
 
 SummarizedFlight FlySummary(const FlightRequest& request) {
     std::optional<SummaryBuilder> summary;
-    const FlightEnd end = Fly(request, [&](const FlightSample& second) { summary->Add(second); },
-                              [&](const FlightSample& launch) { summary.emplace(launch); });
+    const FlightEnd end = Fly(
+        request, [&](const FlightSample& second) { summary->Add(second); },
+        [&](const FlightSample& launch) { summary.emplace(launch); });
     return {summary->summary(), end};
 }
 
@@ -75,10 +86,21 @@ FlightEnd FlyCsv(const FlightRequest& request, std::string& out, std::string_vie
     });
 }
 
+namespace {
+
+// Every number of a summary goes through here. A value beyond the range of a double (the final
+// volume in litres of a balloon launched at 1e306 m3) does not exist as a number, and is an
+// empty field like the landing of a balloon that never came down, never "inf" or "nan".
+void AppendSummaryNumber(std::string& out, double value) {
+    if (std::isfinite(value)) AppendExactNumber(out, value);
+}
+
+}  // namespace
+
 void AppendSummaryRow(std::string& out, const LaunchInputs& in, const SummarizedFlight& flight) {
     for (const double value : {in.volume, in.gasLoss, in.probeMass, in.envelopeMass,
                                in.speedPerGram, in.horizontalSpeed}) {
-        AppendExactNumber(out, value);
+        AppendSummaryNumber(out, value);
         out += ',';
     }
     const FlightSummary& s = flight.summary;
@@ -86,19 +108,19 @@ void AppendSummaryRow(std::string& out, const LaunchInputs& in, const Summarized
     out += ',';
     out += StopName(flight.end.refusedBy);
     out += ',';
-    AppendExactNumber(out, s.peak_altitude_m);
+    AppendSummaryNumber(out, s.peak_altitude_m);
     out += ',';
     AppendWhole(out, s.peak_time_s);
     out += ',';
     if (s.landing_time_s) AppendWhole(out, *s.landing_time_s);
     out += ',';
-    if (s.landing_distance_m) AppendExactNumber(out, *s.landing_distance_m);
+    if (s.landing_distance_m) AppendSummaryNumber(out, *s.landing_distance_m);
     out += ',';
-    AppendExactNumber(out, s.final_altitude_m);
+    AppendSummaryNumber(out, s.final_altitude_m);
     out += ',';
-    AppendExactNumber(out, s.final_distance_m);
+    AppendSummaryNumber(out, s.final_distance_m);
     out += ',';
-    AppendExactNumber(out, s.final_volume_l);
+    AppendSummaryNumber(out, s.final_volume_l);
     out += '\n';
 }
 
@@ -162,18 +184,37 @@ std::size_t BatchWindow(int workers) {
 
 namespace {
 
+// A flight's output on its way to the writer, with the bytes it counts against the budget: a
+// CSV piece counts the room reserved for it, whether or not its rows filled it.
+struct Piece {
+    std::string text;
+    std::size_t counted = 0;
+};
+
 // One line on its way through the batch. A bad line travels too, already done, so that its
 // message comes out in input order with everything else.
 struct Job {
     long long line = 0;
     FlightRequest request;
-    std::string out;
+    std::deque<Piece> pieces;
+    std::size_t held = 0;  // counted bytes of this job not yet written
     std::string err;
     bool done = false;
 };
 
-// The window of lines between the reader and the writer. Job references stay valid while
-// workers fill them: a deque keeps its elements in place when the ends change.
+// The longest CSV row with its line number is under 260 bytes (nine numbers of at most 24
+// characters); a piece takes no further row once less than this is left, so that it never
+// outgrows the room reserved for it.
+constexpr std::size_t kRowRoom = 512;
+
+// The flights behind the one being written leave this much of the budget to it, so that it
+// can always go on while they wait.
+constexpr std::size_t kFrontRoom = 2 * kPieceBytes;
+static_assert(kHeldOutputBytes > 2 * kFrontRoom);
+
+// The window of lines between the reader and the writer, and the budget of output bytes they
+// share. Job references stay valid while workers fill them: a deque keeps its elements in place
+// when the ends change.
 class Window {
   public:
     Window(std::size_t capacity, const BatchOptions& options)
@@ -187,7 +228,7 @@ class Window {
         const bool ready = job.done;
         jobs_.push_back(std::move(job));
         if (ready) {
-            frontDone_.notify_one();
+            writerWake_.notify_one();
         } else {
             workReady_.notify_one();
         }
@@ -198,7 +239,7 @@ class Window {
         const std::lock_guard lock(mutex_);
         inputEnded_ = true;
         workReady_.notify_all();
-        frontDone_.notify_all();
+        writerWake_.notify_all();
     }
 
     void Work() {
@@ -211,40 +252,52 @@ class Window {
             if (lost_ || !HasWork()) return;
             Job& job = jobs_[nextToStart_++];
             lock.unlock();
-            std::string out;
-            std::string err;
-            Fly(job, out, err);
+            FlyJob(job);
             lock.lock();
-            job.out = std::move(out);
-            job.err = std::move(err);
-            job.done = true;
-            if (&job == &jobs_.front()) frontDone_.notify_one();
         }
     }
 
-    // Writer: hands out finished jobs in input order until the input is used up or the output
-    // is lost.
+    // Writer: writes the front job's pieces as they come, and moves on to the next job once the
+    // front one is done, until the input is used up or the output is lost.
     void Write(const BatchIo& io, bool& outputLost) {
         std::unique_lock lock(mutex_);
         while (true) {
-            frontDone_.wait(lock, [&] {
-                return (!jobs_.empty() && jobs_.front().done) || (inputEnded_ && jobs_.empty());
+            writerWake_.wait(lock, [&] {
+                if (jobs_.empty()) return inputEnded_;
+                return !jobs_.front().pieces.empty() || jobs_.front().done;
             });
             if (jobs_.empty()) return;
-            Job job = std::move(jobs_.front());
+            Job& job = jobs_.front();
+            if (!job.pieces.empty()) {
+                std::deque<Piece> pieces;
+                pieces.swap(job.pieces);
+                lock.unlock();
+                bool written = true;
+                std::size_t counted = 0;
+                for (const Piece& piece : pieces) {
+                    if (written && !piece.text.empty()) written = io.writeOut(piece.text);
+                    counted += piece.counted;
+                }
+                // The bytes are given back only once they are freed.
+                pieces.clear();
+                lock.lock();
+                Release(job, counted);
+                if (!written) {
+                    LoseOutput();
+                    outputLost = true;
+                    return;
+                }
+                continue;
+            }
+            std::string err = std::move(job.err);
             jobs_.pop_front();
             // A bad line can leave before any worker has stepped past it.
             if (nextToStart_ > 0) --nextToStart_;
             roomFree_.notify_one();
+            // The next job is now the front one, and its worker may be waiting with the others.
+            budgetFree_.notify_all();
             lock.unlock();
-            if (!job.err.empty()) io.writeErr(job.err);
-            if (!job.out.empty() && !io.writeOut(job.out)) {
-                lock.lock();
-                lost_ = outputLost = true;
-                roomFree_.notify_all();
-                workReady_.notify_all();
-                return;
-            }
+            if (!err.empty()) io.writeErr(err);
             lock.lock();
         }
     }
@@ -257,31 +310,115 @@ class Window {
         while (nextToStart_ < jobs_.size() && jobs_[nextToStart_].done) ++nextToStart_;
     }
 
-    void Fly(const Job& job, std::string& out, std::string& err) const {
+    bool IsFront(const Job& job) const { return &job == &jobs_.front(); }
+
+    // The front job may use the whole budget, and may always go on while it holds nothing:
+    // only then can it not be stuck behind the others. The others leave it kFrontRoom.
+    bool Fits(const Job& job, std::size_t bytes) const {
+        if (IsFront(job)) return job.held == 0 || held_ + bytes <= kHeldOutputBytes;
+        return held_ + bytes <= kHeldOutputBytes - kFrontRoom;
+    }
+
+    // Waits until `bytes` more fit and counts them for `job`; false when the output was lost.
+    // The front job's worker waits apart, so that the writer's frequent releases wake it alone.
+    bool Reserve(Job& job, std::size_t bytes) {
+        std::unique_lock lock(mutex_);
+        while (!lost_ && !Fits(job, bytes)) {
+            if (IsFront(job)) {
+                frontRoom_.wait(lock);
+            } else {
+                budgetFree_.wait(lock);
+            }
+        }
+        if (lost_) return false;
+        held_ += bytes;
+        job.held += bytes;
+        return true;
+    }
+
+    void Release(Job& job, std::size_t bytes) {
+        held_ -= bytes;
+        job.held -= bytes;
+        frontRoom_.notify_all();
+        // Others wait for a piece's room at most; one released piece makes room for one.
+        for (std::size_t freed = 0; freed < bytes; freed += kPieceBytes) budgetFree_.notify_one();
+    }
+
+    void Hand(Job& job, std::string text, std::size_t counted) {
+        const std::lock_guard lock(mutex_);
+        job.pieces.push_back({std::move(text), counted});
+        if (IsFront(job)) writerWake_.notify_one();
+    }
+
+    void Finish(Job& job, std::string err) {
+        const std::lock_guard lock(mutex_);
+        job.err = std::move(err);
+        job.done = true;
+        if (IsFront(job)) writerWake_.notify_one();
+    }
+
+    void LoseOutput() {
+        lost_ = true;
+        roomFree_.notify_all();
+        workReady_.notify_all();
+        budgetFree_.notify_all();
+        frontRoom_.notify_all();
+    }
+
+    void FlyJob(Job& job) {
         std::string prefix;
         AppendWhole(prefix, job.line);
         prefix += ',';
         FlightEnd end;
         if (options_.output == BatchOutput::kCsv) {
-            end = FlyCsv(job.request, out, prefix);
+            std::string piece;
+            bool reserved = false;
+            bool lost = false;
+            end = batch::Fly(job.request, [&](const FlightSample& second) {
+                if (!reserved) {
+                    if (!Reserve(job, kPieceBytes)) {
+                        lost = true;
+                        return false;
+                    }
+                    reserved = true;
+                    piece.reserve(kPieceBytes);
+                }
+                piece += prefix;
+                AppendCsvRow(piece, second);
+                if (piece.size() + kRowRoom > kPieceBytes) {
+                    Hand(job, std::exchange(piece, {}), kPieceBytes);
+                    reserved = false;
+                }
+                return true;
+            });
+            if (lost) return;
+            if (reserved) Hand(job, std::move(piece), kPieceBytes);
         } else {
             const SummarizedFlight flight = FlySummary(job.request);
-            out = prefix;
+            std::string out = prefix;
             AppendSummaryRow(out, job.request.inputs, flight);
+            if (!Reserve(job, out.capacity())) return;
+            const std::size_t counted = out.capacity();
+            Hand(job, std::move(out), counted);
             end = flight.end;
         }
+        std::string err;
         if (end.refusedBy)
             err = "line " + prefix.substr(0, prefix.size() - 1) + ": " + StopMessage(end);
+        Finish(job, std::move(err));
     }
 
     const std::size_t capacity_;
     const BatchOptions& options_;
     std::mutex mutex_;
     std::condition_variable workReady_;
-    std::condition_variable frontDone_;
+    std::condition_variable writerWake_;
     std::condition_variable roomFree_;
+    std::condition_variable budgetFree_;
+    std::condition_variable frontRoom_;
     std::deque<Job> jobs_;
     std::size_t nextToStart_ = 0;
+    std::size_t held_ = 0;
     bool inputEnded_ = false;
     bool lost_ = false;
 };

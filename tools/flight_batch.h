@@ -52,7 +52,8 @@ SummarizedFlight FlySummary(const FlightRequest& request);
 FlightEnd FlyCsv(const FlightRequest& request, std::string& out, std::string_view rowPrefix);
 
 // One summary line, LF-terminated: the six inputs as read, then the summary. Numbers are the
-// shortest text that reads back exactly; a value that does not exist is an empty field.
+// shortest text that reads back exactly; a value that does not exist, or lies beyond the range
+// of a double, is an empty field.
 void AppendSummaryRow(std::string& out, const LaunchInputs& inputs, const SummarizedFlight& flight);
 
 // "stopped after second N: <limit>", the text the tool has always put on standard error.
@@ -96,9 +97,17 @@ struct BatchResult {
     bool outputLost = false;
 };
 
-// At most this many flights are read ahead of the one being written: memory stays bounded by
-// a few flights' output whatever the length of the input.
+// At most this many lines are read ahead of the one being written, so that a long input is
+// never read whole.
 std::size_t BatchWindow(int workers);
+
+// Output held between the workers and the writer, in bytes, at any number of workers. The
+// flight whose turn it is streams through in pieces; the flights behind it fill theirs only
+// while the total stays within this, and then wait for the writer. A whole flight's CSV is
+// about 5 MB, so at -j 2 nobody ever waits, while -j 256 no longer means gigabytes.
+inline constexpr std::size_t kHeldOutputBytes = std::size_t{32} << 20;
+// A flight's CSV rows go to the writer in pieces of at most this many bytes.
+inline constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
 BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
 

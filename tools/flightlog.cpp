@@ -3,11 +3,11 @@
 // prints either the log as the window would show it (header, then newest row first, CR LF after
 // every line), or, with --csv, the same flight oldest first with every value in full, or, with
 // --summary, one line of what the flight came to. --batch takes many flights from standard input
-// and hands them to flight_batch's worker pool; every byte written goes through CheckedOutput.
+// and hands them to flight_batch's worker pool; every byte read goes through CheckedInput and
+// every byte written through CheckedOutput.
 #include <QLocale>
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,11 +48,16 @@ constexpr std::string_view kUsage =
     "--batch reads one flight a line, STEPS and the six values separated by commas; empty\n"
     "lines and lines starting with '#' are skipped. The output has the header once, then each\n"
     "flight's summary line or CSV rows in input order, each after its input line number.\n"
-    "  -j N            N flights at a time (default: one per core)\n"
-    "  --first-line N  number the first input line N (for an input split into parts)\n"
+    "  -j N            N flights at a time, 1 to 1024 (default: one per core; more than 4\n"
+    "                  per core draws a warning). However many, the output held back\n"
+    "                  for its turn stays within 32 MB\n"
+    "  --first-line N  number the first input line N, from 1 to 10^18 (for an input split\n"
+    "                  into parts)\n"
+    "Options may stand before or after the values; \"--\" ends them (a value never starts\n"
+    "with \"--\"). A UTF-8 byte order mark in front of the batch input is skipped.\n"
     "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
-    "error names it); 1 output error, or bad batch lines (each named on standard error, the\n"
-    "other flights still run); 2 usage.\n";
+    "error names it); 1 output error, unreadable batch input, or bad batch lines (each named\n"
+    "on standard error, the other flights still run); 2 usage.\n";
 
 int Usage(std::string_view problem) {
     if (!problem.empty()) {
@@ -61,6 +66,8 @@ int Usage(std::string_view problem) {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
     return 2;
 }
+
+constexpr long long kMaxFirstLine = 1'000'000'000'000'000'000LL;
 
 template <typename Number>
 std::optional<Number> ParseCount(std::string_view text, Number low, Number high) {
@@ -103,11 +110,13 @@ int Finish(korvella::flightlog::CheckedOutput& out, bool ok) {
 }
 
 int RunBatch(const batch::BatchOptions& options) {
+    // Standard input that cannot be read at all (a folder, a closed descriptor) is an error
+    // before the header is written; one that fails later ends the batch after the lines read.
+    korvella::flightlog::CheckedInput in;
+    if (!in.Start()) return 1;
     korvella::flightlog::CheckedOutput out;
-    std::ios::sync_with_stdio(false);
     const batch::BatchIo io{
-        .readLine =
-            [](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); },
+        .readLine = [&in](std::string& line) { return in.ReadLine(line); },
         .writeOut = [&out](std::string_view text) { return out.Write(text); },
         .writeErr =
             [](std::string_view message) {
@@ -117,55 +126,84 @@ int RunBatch(const batch::BatchOptions& options) {
     };
     const batch::BatchResult result = batch::RunBatch(options, io);
     if (result.outputLost) return 1;
-    return Finish(out, result.badLines == 0);
+    return Finish(out, result.badLines == 0 && !in.failed());
 }
+
+// "-2" and "-.5" are values (negative launch values are fine); any other text starting with
+// '-' is an option, so that a misspelt option is refused instead of being read as 0.
+bool IsOption(std::string_view arg) {
+    if (arg.size() < 2 || arg.front() != '-') return false;
+    const char next = arg[1];
+    return !(next == '.' || (next >= '0' && next <= '9'));
+}
+
+// More workers than this many per core only take turns on the same cores.
+constexpr unsigned kWorkersPerCoreWarned = 4;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
-        korvella::flightlog::CheckedOutput out;
-        out.Write(kUsage);
-        return Finish(out, true);
-    }
+    const std::vector<std::string_view> all(argv + 1, argv + argc);
 
+    bool help = false;
     bool csv = false;
     bool summary = false;
     bool batchMode = false;
     std::optional<int> workers;
     std::optional<long long> firstLine;
-    std::size_t next = 0;
-    for (; next < args.size(); ++next) {
-        const std::string_view arg = args[next];
-        if (arg == "--csv") {
+    // Options stand anywhere among the values, until "--"; after it everything is a value, but
+    // still never a text starting with "--", which can only be a misplaced option.
+    std::vector<std::string_view> args;
+    bool optionsEnded = false;
+    for (std::size_t next = 0; next < all.size(); ++next) {
+        const std::string_view arg = all[next];
+        if (optionsEnded || !IsOption(arg)) {
+            if (arg.starts_with("--")) return Usage(std::string(arg) + " is not a value");
+            args.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--csv") {
             csv = true;
         } else if (arg == "--summary") {
             summary = true;
         } else if (arg == "--batch") {
             batchMode = true;
         } else if (arg == "-j" || arg == "--first-line") {
-            if (++next == args.size()) return Usage(std::string(arg) + " needs a number");
+            if (++next == all.size()) return Usage(std::string(arg) + " needs a number");
             if (arg == "-j") {
-                workers = ParseCount(args[next], 1, 1024);
+                workers = ParseCount(all[next], 1, 1024);
                 if (!workers) return Usage("-j takes a whole number from 1 to 1024");
             } else {
-                firstLine = ParseCount(args[next], 1LL, 1'000'000'000'000'000LL);
-                if (!firstLine) return Usage("--first-line takes a whole number from 1");
+                firstLine = ParseCount(all[next], 1LL, kMaxFirstLine);
+                if (!firstLine) {
+                    return Usage(
+                        "--first-line takes a whole number from 1 to 1000000000000000000 (10^18)");
+                }
             }
-        } else if (arg.starts_with("--")) {
-            return Usage("unknown option " + std::string(arg));
         } else {
-            break;
+            return Usage("unknown option " + std::string(arg));
         }
     }
-    args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(next));
+    if (help) {
+        korvella::flightlog::CheckedOutput out;
+        out.Write(kUsage);
+        return Finish(out, true);
+    }
     if (csv && summary) return Usage("--csv and --summary exclude each other");
 
     if (batchMode) {
         if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
         if (!args.empty()) return Usage("--batch reads its flights from standard input");
         const unsigned cores = std::thread::hardware_concurrency();
+        if (workers && cores != 0 &&
+            static_cast<unsigned>(*workers) > kWorkersPerCoreWarned * cores) {
+            std::fprintf(stderr,
+                         "flightlog: -j %d is more than %u times the %u cores here: the flights "
+                         "beyond the cores only take turns with the others\n",
+                         *workers, kWorkersPerCoreWarned, cores);
+        }
         return RunBatch({
             .output = csv ? batch::BatchOutput::kCsv : batch::BatchOutput::kSummary,
             .workers = workers.value_or(cores == 0 ? 1 : static_cast<int>(cores)),

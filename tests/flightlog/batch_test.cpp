@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "flight_csv.h"
 #include "flight_batch.h"
+#include "flight_csv.h"
 
 namespace korvella::batch {
 namespace {
@@ -96,6 +97,24 @@ TEST(SummaryRow, WritesWholeNumbersBareExactValuesInFullAndMissingValuesEmpty) {
     // As many fields as the header names.
     EXPECT_EQ(std::count(row.begin(), row.end(), ','),
               std::count(kSummaryHeader.begin(), kSummaryHeader.end(), ','));
+}
+
+// A launch volume near the top of a double's range makes the final volume in litres overflow.
+TEST(SummaryRow, ValuesBeyondADoublesRangeAreEmptyFields) {
+    SummarizedFlight flight;
+    flight.summary.final_distance_m = std::numeric_limits<double>::quiet_NaN();
+    flight.summary.final_volume_l = std::numeric_limits<double>::infinity();
+    flight.summary.peak_altitude_m = -std::numeric_limits<double>::infinity();
+    std::string row;
+    AppendSummaryRow(row, {}, flight);
+    EXPECT_EQ(row, "0,0,0,0,0,0,0,steps,,0,,,0,,\n");
+
+    const FlightRequest request{2, {1e306, 0.00138, 20, 7, 0.25, 2}};
+    row.clear();
+    AppendSummaryRow(row, request.inputs, FlySummary(request));
+    EXPECT_EQ(row.find("inf"), std::string::npos) << row;
+    EXPECT_EQ(row.find("nan"), std::string::npos) << row;
+    EXPECT_TRUE(row.starts_with("1e+306,") && row.ends_with(",\n")) << row;
 }
 
 TEST(SummaryRow, LandingFieldsFilledWhenTheFlightCameBack) {

@@ -60,7 +60,8 @@ def main():
         sys.exit("the grid lost its flight that ends at a limit")
 
     code, out, err = run([flightlog, "--batch", "--" + form, "-j", jobs], "\n".join(lines) + "\n")
-    err_lines = err.splitlines()
+    # -j far beyond the cores is warned about; the warning is no message of a flight.
+    err_lines = [e for e in err.splitlines() if not e.startswith("flightlog: -j %s is more" % jobs)]
     problems = []
     if out != want_out:
         got, want = out.splitlines(), want_out.splitlines()

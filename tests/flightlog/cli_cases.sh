@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs flightlog once and checks its exit status, standard error and standard output.
+#   cli_cases.sh FLIGHTLOG STDIN STATUS STDERR_REGEX STDOUT ARGS...
+# STDIN: none   - /dev/null
+#        folder - a directory, which cannot be read
+#        closed - no standard input at all
+#        bom    - one flight after a UTF-8 byte order mark, CR LF line end
+#        huge   - one flight launched at 1e306 m3
+# STDERR_REGEX is matched against the whole of standard error ("-": must be empty).
+# STDOUT: "-" empty; "~REGEX" some line matches; "=ARGS" equal to a run with those arguments.
+# No field of standard output may be inf or nan, whatever the case.
+set -euo pipefail
+
+flightlog=$1 input=$2 want_status=$3 want_err=$4 want_out=$5
+shift 5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case $input in
+    none | closed | folder) : >"$work/in" ;;
+    bom) printf '\xef\xbb\xbf2,0.025,0.00138,20,7,0.25,2\r\n' >"$work/in" ;;
+    huge) printf '2,1e306,0.00138,20,7,0.25,2\n' >"$work/in" ;;
+    *) echo "unknown input $input" >&2; exit 2 ;;
+esac
+
+status=0
+case $input in
+    folder) "$flightlog" "$@" <"$work" >"$work/out" 2>"$work/err" || status=$? ;;
+    closed) "$flightlog" "$@" <&- >"$work/out" 2>"$work/err" || status=$? ;;
+    *) "$flightlog" "$@" <"$work/in" >"$work/out" 2>"$work/err" || status=$? ;;
+esac
+
+err=$(cat "$work/err")
+echo "flightlog $*: exit status $status; stderr: ${err:-<empty>}"
+fail() { echo "FAIL: $*" >&2; head -5 "$work/out" >&2; exit 1; }
+
+[[ $status == "$want_status" ]] || fail "expected exit status $want_status"
+if [[ $want_err == "-" ]]; then
+    [[ -z $err ]] || fail "expected nothing on stderr"
+else
+    [[ $err =~ $want_err ]] || fail "stderr does not match $want_err"
+fi
+case $want_out in
+    -) [[ ! -s $work/out ]] || fail "expected nothing on stdout" ;;
+    "~"*) grep -Eq -- "${want_out#"~"}" "$work/out" || fail "no line of stdout matches ${want_out#"~"}" ;;
+    =*)
+        read -r -a same <<<"${want_out#=}"
+        "$flightlog" "${same[@]}" <"$work/in" >"$work/same" 2>/dev/null
+        cmp -s "$work/out" "$work/same" || fail "stdout differs from flightlog ${same[*]}"
+        ;;
+    *) echo "unknown stdout check $want_out" >&2; exit 2 ;;
+esac
+if grep -Eiq '(^|,)[+-]?(inf|nan)(,|$)' "$work/out"; then fail "inf or nan on stdout"; fi
