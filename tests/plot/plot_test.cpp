@@ -108,12 +108,15 @@ class PlotTest final : public QObject {
             const qsizetype dataStart = begin + 7;
             const qsizetype end = pdf.indexOf("endstream", dataStart);
             if (end < 0) break;
-            // qUncompress wants zlib data behind a big-endian length; it grows past a short one.
+            from = end + 9;
+            // Only compressed streams: the others hold no drawing.
+            const qsizetype dictionary = pdf.lastIndexOf("<<", begin);
+            if (!pdf.mid(dictionary, begin - dictionary).contains("/FlateDecode")) continue;
+            // qUncompress wants the zlib data behind the plain size, big-endian; 1 MiB is ample.
             QByteArray zipped("\x00\x10\x00\x00", 4);
             zipped += pdf.mid(dataStart, end - dataStart);
             const QByteArray plain = qUncompress(zipped);
             if (!plain.isEmpty()) streams.append(plain);
-            from = end + 9;
         }
         return streams;
     }
