@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -252,8 +251,7 @@ bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     QToolTip::hideText();
-    event->ignore();
-    return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlotWindow::Refresh() {

@@ -6,7 +6,7 @@
 //
 //   refresh timer -> RunControl::history() -> new samples appended to the current graph
 //                                          -> a new flight or quantity: every graph rebuilt
-//                 -> Summarize/SummaryBuilder + state -> summary text
+//                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h)
 //   Ctrl+S -> file dialog -> SaveTo (PNG, SVG or PDF through QSaveFile)
 #pragma once
 
