@@ -8,15 +8,24 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "flight_model.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "plot_summary.h"
 #include "plot_window.h"
 
 using korvella::Form1;
@@ -66,6 +75,51 @@ class PlotTest final : public QObject {
         return plot->graphCount() > 0 ? plot->graph(plot->graphCount() - 1) : nullptr;
     }
     static int CurrentPoints(QCPGraph* graph) { return graph != nullptr ? graph->dataCount() : -1; }
+
+    // Flies until the model refuses a second or `most` seconds have gone.
+    void FlyUpTo(int most) {
+        for (int i = 0; i < most && form->runControl().OnTick(); ++i) {
+        }
+    }
+    // Every point of the current flight's graph lies in the value axis's range or is a gap;
+    // returns how many are gaps.
+    int GapsCheckedAgainstTheAxis(PlotWindow* window) {
+        const QCPRange range = Plot(window)->yAxis->range();
+        int gaps = 0;
+        const auto data = Current(window)->data();
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
+            if (std::isnan(it->value)) {
+                ++gaps;
+            } else if (!range.contains(it->value)) {
+                qWarning() << "outside the axis:" << it->key << it->value << range;
+                return -1;
+            }
+        }
+        return gaps;
+    }
+
+    // The decompressed content streams of a PDF as Qt writes them (FlateDecode).
+    static QList<QByteArray> PdfStreams(const QByteArray& pdf) {
+        QList<QByteArray> streams;
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype begin = pdf.indexOf("stream\n", from);
+            if (begin < 0) break;
+            const qsizetype dataStart = begin + 7;
+            const qsizetype end = pdf.indexOf("endstream", dataStart);
+            if (end < 0) break;
+            from = end + 9;
+            // Only compressed streams: the others hold no drawing.
+            const qsizetype dictionary = pdf.lastIndexOf("<<", begin);
+            if (!pdf.mid(dictionary, begin - dictionary).contains("/FlateDecode")) continue;
+            // qUncompress wants the zlib data behind the plain size, big-endian; 1 MiB is ample.
+            QByteArray zipped("\x00\x10\x00\x00", 4);
+            zipped += pdf.mid(dataStart, end - dataStart);
+            const QByteArray plain = qUncompress(zipped);
+            if (!plain.isEmpty()) streams.append(plain);
+        }
+        return streams;
+    }
 
   private slots:
     void init() {
@@ -345,6 +399,282 @@ class PlotTest final : public QObject {
                                              .arg(summary.peak_time_s)));
     }
 
+    void writesFiguresForReading_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("ordinary, one decimal") << "ru_RU" << 12.34 << "12,3";
+        QTest::newRow("ordinary in C") << "C" << -12.34 << "-12.3";
+        QTest::newRow("small keeps its digits") << "ru_RU" << 0.0289 << "0,0289";
+        QTest::newRow("small and negative") << "ru_RU" << -0.5 << "-0,5";
+        QTest::newRow("negative zero") << "ru_RU" << -0.0 << "0,0";
+        QTest::newRow("zero") << "C" << 0.0 << "0.0";
+        QTest::newRow("just below the exponent form")
+            << "C" << 123456789012345.0 << "123456789012345.0";
+        QTest::newRow("exponent from 1e15") << "ru_RU" << 1e15 << "1E+15";
+        QTest::newRow("huge with the locale's separator") << "ru_RU" << -2.5e300 << "-2,5E+300";
+        QTest::newRow("largest double")
+            << "C" << std::numeric_limits<double>::max() << "1.79769e+308";
+        QTest::newRow("tiny") << "C" << 1e-7 << "1e-07";
+        QTest::newRow("infinity") << "ru_RU" << inf << "бесконечность";
+        QTest::newRow("minus infinity") << "C" << -inf << "минус бесконечность";
+        QTest::newRow("not a number")
+            << "C" << std::numeric_limits<double>::quiet_NaN() << "не число";
+    }
+    void writesFiguresForReading() {
+        QFETCH(QString, locale);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString written = korvella::ReadableFigure(value);
+        QLocale::setDefault(before);
+        QCOMPARE(written, text);
+    }
+
+    // Each kind of flight put into words. A flight here is its launch and a few seconds given as
+    // altitude, distance and volume, summarised by the same builder the window uses.
+    void summarySentencesAreTrueForEveryKindOfFlight_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("launchVolume");
+        QTest::addColumn<QList<double>>("altitudes");
+        QTest::addColumn<QList<double>>("distances");
+        QTest::addColumn<QList<double>>("volumes");
+        QTest::addColumn<int>("refusedBy");  // a DomainLimit, or -1
+        QTest::addColumn<int>("state");      // a RunState
+        QTest::addColumn<bool>("valuesOffPlot");
+        QTest::addColumn<QString>("text");
+        using korvella::DomainLimit;
+        const int ready = static_cast<int>(RunState::kReady);
+        const int running = static_cast<int>(RunState::kRunning);
+        const double inf = std::numeric_limits<double>::infinity();
+
+        QTest::newRow("set up, not flown yet")
+            << "C" << 25.0 << QList<double>{} << QList<double>{} << QList<double>{} << -1 << ready
+            << false << "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\nГотов к пуску.";
+        // The core summary gives this flight a landing at second 1.
+        QTest::newRow("never rose")
+            << "C" << 25.0 << QList<double>{-0.5, -1.5} << QList<double>{2, 4}
+            << QList<double>{25, 24.5} << -1 << ready << false
+            << "Шар не поднялся.\nНа 2 с: высота -1.5 м, расстояние 4.0 м, объём 24.5 л.\n"
+               "Остановлен пользователем.";
+        QTest::newRow("refused at once with an infinite volume")
+            << "ru_RU" << inf << QList<double>{} << QList<double>{} << QList<double>{}
+            << static_cast<int>(DomainLimit::kNonFinite) << ready << true
+            << "Шар не поднялся.\nНа 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
+               "Часть значений лежит за пределами графика.\n"
+               "Остановлен у предела модели: значение вышло за пределы представимых чисел.";
+        QTest::newRow("came down")
+            << "C" << 25.0 << QList<double>{10, 20, 5, -1} << QList<double>{3, 6, 9, 12.5}
+            << QList<double>{25, 25, 25, 25} << -1 << ready << false
+            << "Наибольшая высота 20.0 м на 2 с.\nПриземление на 4 с, в 12.5 м от места пуска.\n"
+               "На 4 с: высота -1.0 м, расстояние 12.5 м, объём 25.0 л.\nОстановлен пользователем.";
+        QTest::newRow("not down yet")
+            << "C" << 25.0 << QList<double>{10, 20, 15} << QList<double>{1, 2, 3}
+            << QList<double>{25, 25, 25} << -1 << running << false
+            << "Наибольшая высота 20.0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
+               "На 3 с: высота 15.0 м, расстояние 3.0 м, объём 25.0 л.\nПолёт идёт.";
+        QTest::newRow("will not come down")
+            << "C" << 25.0 << QList<double>{10, 20, 30} << QList<double>{1, 2, 3}
+            << QList<double>{25, 25, 25} << static_cast<int>(DomainLimit::kPressureBase) << ready
+            << false
+            << "Наибольшая высота 30.0 м на 3 с.\n"
+               "Шар не опустится: полёт остановлен у предела модели.\n"
+               "На 3 с: высота 30.0 м, расстояние 3.0 м, объём 25.0 л.\n"
+               "Остановлен у предела модели: шар поднялся до верха стандартной атмосферы.";
+        QTest::newRow("came down behind the launch point")
+            << "ru_RU" << 25.0 << QList<double>{5, 3, 0} << QList<double>{-1, -2, -2.5}
+            << QList<double>{25, 25, 25} << -1 << ready << false
+            << "Наибольшая высота 5,0 м на 1 с.\n"
+               "Приземление на 3 с, в 2,5 м от места пуска (расстояние -2,5 м).\n"
+               "На 3 с: высота 0,0 м, расстояние -2,5 м, объём 25,0 л.\nОстановлен пользователем.";
+        QTest::newRow("came down where it rose")
+            << "C" << 25.0 << QList<double>{5, 0} << QList<double>{0, 0} << QList<double>{25, 25}
+            << -1 << ready << false
+            << "Наибольшая высота 5.0 м на 1 с.\nПриземление на 2 с, на месте пуска.\n"
+               "На 2 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\nОстановлен пользователем.";
+        QTest::newRow("tiny volume")
+            << "ru_RU" << 0.03 << QList<double>{1, 2} << QList<double>{0.5, 1}
+            << QList<double>{0.03, 0.0289} << -1 << running << false
+            << "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
+               "На 2 с: высота 2,0 м, расстояние 1,0 м, объём 0,0289 л.\nПолёт идёт.";
+        QTest::newRow("huge distance")
+            << "ru_RU" << 25.0 << QList<double>{1, 2} << QList<double>{1e300, 2e300}
+            << QList<double>{25, 25} << -1 << running << true
+            << "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
+               "На 2 с: высота 2,0 м, расстояние 2E+300 м, объём 25,0 л.\n"
+               "Часть значений лежит за пределами графика.\nПолёт идёт.";
+    }
+    void summarySentencesAreTrueForEveryKindOfFlight() {
+        QFETCH(QString, locale);
+        QFETCH(double, launchVolume);
+        QFETCH(QList<double>, altitudes);
+        QFETCH(QList<double>, distances);
+        QFETCH(QList<double>, volumes);
+        QFETCH(int, refusedBy);
+        QFETCH(int, state);
+        QFETCH(bool, valuesOffPlot);
+        QFETCH(QString, text);
+        QCOMPARE(distances.size(), altitudes.size());
+        QCOMPARE(volumes.size(), altitudes.size());
+
+        korvella::FlightState afterSetUp;
+        afterSetUp.V2 = launchVolume / 1000;
+        korvella::FlightRun flight;
+        flight.number = 1;
+        flight.record.Start(afterSetUp);
+        for (qsizetype i = 0; i < altitudes.size(); ++i) {
+            korvella::FlightSample second;
+            second.time_s = static_cast<int>(i) + 1;
+            second.altitude_m = altitudes[i];
+            second.distance_m = distances[i];
+            second.volume_l = volumes[i];
+            flight.record.Add(second);
+        }
+        if (refusedBy >= 0) flight.refusedBy = static_cast<korvella::DomainLimit>(refusedBy);
+        const korvella::FlightSummary summary =
+            korvella::Summarize(flight.record.launch(), flight.record.seconds());
+
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString written =
+            korvella::SummaryText(summary, static_cast<RunState>(state), flight, valuesOffPlot);
+        QLocale::setDefault(before);
+        QCOMPARE(written, text);
+    }
+
+    void hugeHorizontalSpeedLeavesEveryAxisShowable() {
+        SetField("Text8", QStringLiteral("1e300"));
+        EnterDataAndStart();
+        PlotWindow* const window = OpenPlot();
+        Ticks(40);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 41);
+        const QCPRange altitudes = Plot(window)->yAxis->range();
+
+        // Distance: the launch point is drawn, every later second is a gap.
+        window->SetQuantity(7);
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Расстояние, м"));
+        QTRY_VERIFY(Plot(window)->yAxis->range() != altitudes);
+        QVERIFY(QCPRange::validRange(Plot(window)->yAxis->range()));
+        QVERIFY(Plot(window)->yAxis->range().contains(0));
+        QCOMPARE(GapsCheckedAgainstTheAxis(window), 40);
+
+        // Horizontal speed: nothing to show, yet an axis of its own rather than the last one.
+        window->SetQuantity(6);
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Горизонтальная скорость, м/с"));
+        QVERIFY(QCPRange::validRange(Plot(window)->yAxis->range()));
+        QVERIFY(Plot(window)->yAxis->range() != altitudes);
+        QCOMPARE(GapsCheckedAgainstTheAxis(window), 41);
+
+        QTRY_VERIFY(
+            Summary(window).contains(QStringLiteral("Часть значений лежит за пределами графика.")));
+        for (const QString& line : Summary(window).split(u'\n')) {
+            QVERIFY2(line.size() < 120, qPrintable(line));
+        }
+
+        // The next flight, at the default speed, is drawn beside this one on an axis of its own.
+        window->SetQuantity(7);
+        SetField("Text8", QStringLiteral("2"));
+        Click("Command3");
+        Click("Command1");
+        Ticks(100);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        QCOMPARE(Plot(window)->graphCount(), 2);
+        const double last =
+            form->runControl().history().current().record.seconds().back().distance_m;
+        QTRY_VERIFY(Plot(window)->yAxis->range().contains(last));
+        QVERIFY2(Plot(window)->yAxis->range().upper < 2 * last,
+                 qPrintable(QString::number(Plot(window)->yAxis->range().upper)));
+        QCOMPARE(GapsCheckedAgainstTheAxis(window), 0);
+    }
+
+    void infiniteLaunchVolumeIsAGapAndNamedInWords() {
+        SetField("Text3", QStringLiteral("1e308"));
+        EnterDataAndStart();
+        PlotWindow* const window = OpenPlot();
+        FlyUpTo(50);
+        window->SetQuantity(3);
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Объём, л"));
+        QTRY_VERIFY(CurrentPoints(Current(window)) >= 1);
+        QVERIFY(QCPRange::validRange(Plot(window)->yAxis->range()));
+        QVERIFY(GapsCheckedAgainstTheAxis(window) >= 1);
+        QTRY_VERIFY2(Summary(window).contains(QStringLiteral("бесконечность")),
+                     qPrintable(Summary(window)));
+        QVERIFY(!Summary(window).contains(QStringLiteral("inf"), Qt::CaseInsensitive));
+        QVERIFY(Summary(window).contains(QStringLiteral("за пределами графика")));
+    }
+
+    void summaryNeverWidensTheWindow() {
+        PlotWindow* const window = OpenPlot();
+        const int widthBefore = window->width();
+        SetField("Text8", QStringLiteral("1e300"));
+        EnterDataAndStart();
+        Ticks(50);
+        window->SetQuantity(7);
+        QTRY_VERIFY(Summary(window).contains(QStringLiteral("На 50 с:")));
+        // Let a layout request that the new text made take effect before looking.
+        QTRY_VERIFY(!window->testAttribute(Qt::WA_PendingResizeEvent));
+        QCoreApplication::processEvents();
+        QVERIFY2(window->width() <= widthBefore, qPrintable(QString::number(window->width())));
+        const int screenWidth = window->screen()->availableGeometry().width();
+        QVERIFY2(window->minimumSizeHint().width() <= screenWidth,
+                 qPrintable(QString::number(window->minimumSizeHint().width())));
+        QVERIFY(window->minimumWidth() <= screenWidth);
+    }
+
+    void legendBesideTheDataWithWholeNamesOnHover() {
+        // An earlier flight that differs from the current one in every input, to the last digit.
+        SetField("Text3", QStringLiteral("0.0250000000000001"));
+        SetField("Text4", QStringLiteral("0.00138000000000001"));
+        SetField("Text5", QStringLiteral("20.0000000000001"));
+        SetField("Text6", QStringLiteral("7.00000000000001"));
+        SetField("Text7", QStringLiteral("0.250000000000001"));
+        SetField("Text8", QStringLiteral("2.00000000000001"));
+        EnterDataAndStart();
+        Ticks(20);
+        SetField("Text3", QStringLiteral("0.025"));
+        SetField("Text4", QStringLiteral("0.00138"));
+        SetField("Text5", QStringLiteral("20"));
+        SetField("Text6", QStringLiteral("7"));
+        SetField("Text7", QStringLiteral("0.25"));
+        SetField("Text8", QStringLiteral("2"));
+        Click("Command3");
+        Click("Command1");
+        Ticks(20);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(plot->graphCount(), 2);
+        const auto& history = form->runControl().history();
+        const QString whole =
+            korvella::EarlierFlightName(history.earlier().back(), history.current().inputs);
+        QVERIFY(whole.startsWith(QStringLiteral("Объём шара 0.0250000000000001, ")));
+
+        // Shown elided, within its share of the legend.
+        QCPGraph* const earlier = plot->graph(0);
+        QVERIFY2(earlier->name() != whole, qPrintable(earlier->name()));
+        QVERIFY(earlier->name().endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(plot->legend->font()).horizontalAdvance(earlier->name()) <
+                plot->width() / 2);
+
+        // Out of the axis rect, so that it covers no curve.
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(!plot->axisRect()->insetLayout()->elements(false).contains(plot->legend));
+        QVERIFY(plot->legend->visible());
+        QCPAbstractLegendItem* const item = plot->legend->itemWithPlottable(earlier);
+        QVERIFY(item != nullptr);
+        QVERIFY(!item->rect().isEmpty());
+        QVERIFY(!item->rect().intersects(plot->axisRect()->rect()));
+        QVERIFY(plot->viewport().contains(item->rect()));
+
+        // Hovering the entry shows its whole name.
+        const QPoint at = item->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, plot->mapToGlobal(at));
+        QCoreApplication::sendEvent(plot, &hover);
+        QTRY_COMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
+    }
+
     void savesEachFormat_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("magic");
@@ -371,6 +701,89 @@ class PlotTest final : public QObject {
         // Saving neither stops nor changes the flight.
         QCOMPARE(form->runControl().state(), RunState::kRunning);
         QCOMPARE(form->runControl().history().current().record.seconds().size(), 100u);
+    }
+
+    // On screen a font of the plot is so many pixels tall in a plot so many pixels wide; an SVG
+    // must say the same in its own units, and be as many pixels wide as the plot.
+    void svgKeepsTheScreensSizes() {
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plot.svg"));
+        QCOMPARE(window->SaveTo(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+
+        QXmlStreamReader reader(svg);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QStringLiteral("svg"));
+        const QCustomPlot* const plot = Plot(window);
+        QCOMPARE(reader.attributes().value(QStringLiteral("width")).toString(),
+                 QString::number(plot->width()));
+        QCOMPARE(reader.attributes().value(QStringLiteral("height")).toString(),
+                 QString::number(plot->height()));
+
+        const int screenPixels = QFontInfo(plot->xAxis->labelFont()).pixelSize();
+        QVERIFY(screenPixels > 0);
+        static const QRegularExpression kFontSize(QStringLiteral(R"re(font-size="([0-9.]+)")re"));
+        int sizes = 0;
+        for (auto it = kFontSize.globalMatch(QString::fromUtf8(svg)); it.hasNext();) {
+            const double size = it.next().captured(1).toDouble();
+            QVERIFY2(std::abs(size - screenPixels) < 0.5, qPrintable(QString::number(size)));
+            ++sizes;
+        }
+        QVERIFY(sizes > 0);
+    }
+
+    // A PDF page has as many points as the plot has pixels, and its text as many points as the
+    // screen's text has pixels.
+    void pdfKeepsTheScreensSizes() {
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plot.pdf"));
+        QCOMPARE(window->SaveTo(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        const QCustomPlot* const plot = Plot(window);
+        static const QRegularExpression kMediaBox(
+            QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"));
+        const QRegularExpressionMatch box = kMediaBox.match(QString::fromLatin1(pdf));
+        QVERIFY(box.hasMatch());
+        QCOMPARE(box.captured(1).toDouble(), static_cast<double>(plot->width()));
+        QCOMPARE(box.captured(2).toDouble(), static_cast<double>(plot->height()));
+
+        // Each text run: its font size, scaled by the matrices in force (page units to points,
+        // then the drawing's own scale).
+        const int screenPixels = QFontInfo(plot->xAxis->labelFont()).pixelSize();
+        // A matrix scales lengths by the root of its determinant, whether or not it rotates.
+        static const QRegularExpression kToken(QStringLiteral(
+            R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) [-0-9.]+ [-0-9.]+ cm|\bq\b|\bQ\b|/F\d+ ([0-9.]+) Tf)"));
+        int runs = 0;
+        for (const QByteArray& stream : PdfStreams(pdf)) {
+            QList<double> scales{1.0};
+            for (auto it = kToken.globalMatch(QString::fromLatin1(stream)); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                if (m.captured(0) == QLatin1String("q")) {
+                    scales.append(scales.back());
+                } else if (m.captured(0) == QLatin1String("Q")) {
+                    if (scales.size() > 1) scales.removeLast();
+                } else if (!m.captured(1).isEmpty()) {
+                    const auto at = [&m](int i) { return m.captured(i).toDouble(); };
+                    scales.back() *= std::sqrt(std::abs(at(1) * at(4) - at(2) * at(3)));
+                } else {
+                    const double points = m.captured(5).toDouble() * scales.back();
+                    QVERIFY2(std::abs(points - screenPixels) < 0.5,
+                             qPrintable(QString::number(points)));
+                    ++runs;
+                }
+            }
+        }
+        QVERIFY(runs > 0);
     }
 
     void refusesWhatItCannotWrite_data() {

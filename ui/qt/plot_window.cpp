@@ -9,15 +9,17 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSvgGenerator>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -56,39 +58,63 @@ QString ShortestText(double value) {
     return ec == std::errc{} ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
 }
 
-// Figures for reading, in the user's locale, with one decimal and no group separators.
-QString Figure(double value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 1);
-}
+// QCustomPlot ignores an axis range reaching past ±1e250, or as wide, and keeps the one it had;
+// values within a tenth of that leave room for the margins. A value beyond it, or infinite, is
+// drawn as a gap (QCustomPlot's NaN), so that the rest of the flight keeps a readable axis.
+constexpr double kShowableLimit = 1e249;
 
-QString LimitText(DomainLimit limit) {
-    switch (limit) {
-        case DomainLimit::kCounter:
-            return QStringLiteral("счётчик секунд дошёл до 32767");
-        case DomainLimit::kPressureBase:
-            return QStringLiteral("шар поднялся до верха стандартной атмосферы");
-        case DomainLimit::kTemperature:
-            return QStringLiteral("температура дошла до абсолютного нуля");
-        case DomainLimit::kNegativeVolume:
-            return QStringLiteral("объём шара стал отрицательным");
-        case DomainLimit::kNonFinite:
-            return QStringLiteral("значение вышло за пределы представимых чисел");
-    }
-    return QStringLiteral("значение вышло за пределы представимых чисел");
+bool Showable(double value) {
+    return std::abs(value) <= kShowableLimit;  // false for NaN too
 }
 
 QVector<QCPGraphData> Points(const FlightSample& launch, std::span<const FlightSample> seconds,
                              double FlightSample::*value, bool withLaunch) {
+    const auto point = [value](const FlightSample& s) {
+        const double v = s.*value;
+        return QCPGraphData(s.time_s, Showable(v) ? v : std::numeric_limits<double>::quiet_NaN());
+    };
     QVector<QCPGraphData> points;
     points.reserve(static_cast<qsizetype>(seconds.size()) + 1);
-    if (withLaunch) points.append(QCPGraphData(launch.time_s, launch.*value));
-    for (const FlightSample& s : seconds) points.append(QCPGraphData(s.time_s, s.*value));
+    if (withLaunch) points.append(point(launch));
+    for (const FlightSample& s : seconds) points.append(point(s));
     return points;
 }
 
+// The value axis over the showable values from `low` to `high`: 5 % of room beyond either end,
+// or ±5 % (at least ±1) around a single value, and [-1, 1] while there is none.
+QCPRange ValueRange(bool haveValue, double low, double high) {
+    if (!haveValue) return QCPRange(-1, 1);
+    const double margin = (high - low) * 0.05;
+    const QCPRange withMargin(low - margin, high + margin);
+    // Values too close together for QCustomPlot's smallest range are treated as one.
+    if (margin > 0 && QCPRange::validRange(withMargin)) return withMargin;
+    const double middle = low / 2 + high / 2;
+    const double pad = std::max(std::abs(middle) * 0.05, 1.0);
+    return QCPRange(middle - pad, middle + pad);
+}
+
+// The legend lies below the axis rect in this many columns; each name gets its share of the
+// width and is elided beyond it.
+constexpr int kLegendColumns = 3;
+constexpr int kLegendIconAndPadding = 48;
+
 enum class ImageKind { kPng, kSvg, kPdf };
+
+// QSvgGenerator gives the drawing's size in millimetres, worked out from its resolution; a plot
+// drawn from screen pixels is sized in pixels, as a browser shows an image of that many.
+void SizeInPixels(QByteArray& svg, int width, int height) {
+    const qsizetype root = svg.indexOf("<svg");
+    if (root < 0) return;
+    const qsizetype rootEnd = svg.indexOf('>', root);
+    if (rootEnd < 0) return;
+    QByteArray tag = svg.mid(root, rootEnd - root);
+    static const QRegularExpression kWidth(QStringLiteral(R"(\bwidth="[^"]*")"));
+    static const QRegularExpression kHeight(QStringLiteral(R"(\bheight="[^"]*")"));
+    QString text = QString::fromUtf8(tag);
+    text.replace(kWidth, QStringLiteral(R"(width="%1")").arg(width));
+    text.replace(kHeight, QStringLiteral(R"(height="%1")").arg(height));
+    svg.replace(root, tag.size(), text.toUtf8());
+}
 
 std::optional<ImageKind> KindOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -128,41 +154,6 @@ QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current)
     return differences.join(QStringLiteral(", "));
 }
 
-QString FlightStateText(RunState state, const FlightRun& flight) {
-    if (flight.number == 0) {
-        return QStringLiteral("Полёта ещё нет: нажмите «Ввод данных и исходных значений».");
-    }
-    if (state == RunState::kRunning) return QStringLiteral("Полёт идёт.");
-    if (flight.refusedBy) {
-        return QStringLiteral("Остановлен у предела модели: %1.").arg(LimitText(*flight.refusedBy));
-    }
-    if (flight.record.seconds().empty()) return QStringLiteral("Готов к пуску.");
-    return QStringLiteral("Остановлен пользователем.");
-}
-
-QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight) {
-    QStringList lines;
-    if (flight.number > 0) {
-        lines.append(QStringLiteral("Наибольшая высота %1 м на %2 с.")
-                         .arg(Figure(summary.peak_altitude_m))
-                         .arg(summary.peak_time_s));
-        if (summary.landing_time_s) {
-            lines.append(QStringLiteral("Приземление на %1 с, в %2 м от места пуска.")
-                             .arg(*summary.landing_time_s)
-                             .arg(Figure(summary.landing_distance_m.value_or(0))));
-        } else {
-            lines.append(QStringLiteral("Шар ещё не опустился до высоты пуска."));
-        }
-        lines.append(QStringLiteral("На %1 с: высота %2 м, расстояние %3 м, объём %4 л.")
-                         .arg(summary.seconds)
-                         .arg(Figure(summary.final_altitude_m))
-                         .arg(Figure(summary.final_distance_m))
-                         .arg(Figure(summary.final_volume_l)));
-    }
-    lines.append(FlightStateText(state, flight));
-    return lines.join(u'\n');
-}
-
 PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     : QWidget(parent, Qt::Window), control_(control) {
     setObjectName(QStringLiteral("PlotWindow"));
@@ -187,14 +178,24 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     plot_->setMinimumSize(320, 200);
     plot_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
     plot_->xAxis->setLabel(QStringLiteral("Время, с"));
+    // Below the axis rect rather than inset in it: rising curves end in the top right corner,
+    // where an inset legend would hide the newest seconds.
     plot_->legend->setVisible(true);
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    plot_->axisRect()->insetLayout()->take(plot_->legend);
+    plot_->plotLayout()->addElement(1, 0, plot_->legend);
+    plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+    plot_->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    plot_->legend->setWrap(kLegendColumns);
+    plot_->legend->setBorderPen(Qt::NoPen);
+    plot_->installEventFilter(this);
     layout->addWidget(plot_, 1);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("Summary"));
     summary_->setAccessibleName(QStringLiteral("Итоги полёта"));
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Unwrapped, a long summary would widen the window past the screen.
+    summary_->setWordWrap(true);
     layout->addWidget(summary_);
 
     resize(820, 600);
@@ -229,6 +230,31 @@ void PlotWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+void PlotWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ElideLegendNames();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != plot_ || event->type() != QEvent::ToolTip) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // QCustomPlot has no tooltips of its own: the legend's entries show their whole names here.
+    auto* const help = static_cast<QHelpEvent*>(event);
+    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+        auto* const item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(i));
+        if (item == nullptr || !item->realVisibility() || !item->rect().contains(help->pos())) {
+            continue;
+        }
+        QToolTip::showText(help->globalPos(), fullNames_.value(item->plottable()), plot_,
+                           item->rect());
+        return true;
+    }
+    QToolTip::hideText();
+    return QWidget::eventFilter(watched, event);
+}
+
 void PlotWindow::Refresh() {
     const FlightRun& run = control_.history().current();
     const std::size_t seconds = run.record.seconds().size();
@@ -252,22 +278,14 @@ void PlotWindow::Rebuild() {
 
     plot_->clearGraphs();
     currentGraph_ = nullptr;
+    fullNames_.clear();
     plot_->yAxis->setLabel(Utf8(q.title));
+    // Every range starts afresh: an earlier flight's extremes must not outlive their graphs.
+    haveValue_ = false;
     minValue_ = 0;
     maxValue_ = 0;
     maxTime_ = 0;
-    bool haveValue = false;
-    const auto widen = [&](const QVector<QCPGraphData>& points) {
-        for (const QCPGraphData& p : points) {
-            if (!haveValue) {
-                minValue_ = maxValue_ = p.value;
-                haveValue = true;
-            }
-            minValue_ = std::min(minValue_, p.value);
-            maxValue_ = std::max(maxValue_, p.value);
-            maxTime_ = std::max(maxTime_, p.key);
-        }
-    };
+    valuesOffPlot_ = false;
 
     if (run.number > 0) {
         // Oldest of the shown ones first, so that newer flights lie on top of older ones.
@@ -276,16 +294,16 @@ void PlotWindow::Rebuild() {
         for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
             const FlightRun& then = earlier[i];
             const auto points = Points(then.record.launch(), then.record.seconds(), q.value, true);
-            widen(points);
+            Widen(points);
             QCPGraph* const graph = plot_->addGraph();
-            graph->setName(EarlierFlightName(then, run.inputs));
+            fullNames_.insert(graph, EarlierFlightName(then, run.inputs));
             graph->setPen(QPen(kEarlierColours[earlier.size() - 1 - i], 1.5));
             graph->data()->set(points, true);
         }
         const auto points = Points(run.record.launch(), run.record.seconds(), q.value, true);
-        widen(points);
+        Widen(points);
         currentGraph_ = plot_->addGraph();
-        currentGraph_->setName(QStringLiteral("Текущий полёт"));
+        fullNames_.insert(currentGraph_, QStringLiteral("Текущий полёт"));
         currentGraph_->setPen(QPen(kCurrentColour, 2));
         currentGraph_->data()->set(points, true);
     }
@@ -295,6 +313,7 @@ void PlotWindow::Rebuild() {
     drawnFlight_ = run.number;
     drawnQuantity_ = index;
     drawnSeconds_ = run.record.seconds().size();
+    ElideLegendNames();
     ApplyRanges();
 }
 
@@ -303,39 +322,48 @@ void PlotWindow::AppendNewSeconds() {
     const auto fresh = run.record.seconds().subspan(drawnSeconds_);
     const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
     const auto points = Points(run.record.launch(), fresh, q.value, false);
-    for (const QCPGraphData& p : points) {
-        minValue_ = std::min(minValue_, p.value);
-        maxValue_ = std::max(maxValue_, p.value);
-        maxTime_ = std::max(maxTime_, p.key);
-    }
+    Widen(points);
     if (currentGraph_ != nullptr) currentGraph_->data()->add(points, true);
     for (const FlightSample& s : fresh) summaryBuilder_->Add(s);
     drawnSeconds_ = run.record.seconds().size();
     ApplyRanges();
 }
 
+void PlotWindow::Widen(const QVector<QCPGraphData>& points) {
+    for (const QCPGraphData& p : points) {
+        maxTime_ = std::max(maxTime_, p.key);
+        if (std::isnan(p.value)) {
+            valuesOffPlot_ = true;
+            continue;
+        }
+        if (!haveValue_) {
+            minValue_ = maxValue_ = p.value;
+            haveValue_ = true;
+        }
+        minValue_ = std::min(minValue_, p.value);
+        maxValue_ = std::max(maxValue_, p.value);
+    }
+}
+
 void PlotWindow::ApplyRanges() {
     plot_->xAxis->setRange(0, std::max(maxTime_, 10.0));
-    double low = minValue_;
-    double high = maxValue_;
-    const double margin = (high - low) * 0.05;
-    if (margin > 0 && std::isfinite(low - margin) && std::isfinite(high + margin)) {
-        low -= margin;
-        high += margin;
-    } else if (!(margin > 0)) {
-        const double pad = std::max(std::abs(low) * 0.05, 1.0);
-        if (std::isfinite(low - pad) && std::isfinite(high + pad)) {
-            low -= pad;
-            high += pad;
-        }
+    plot_->yAxis->setRange(ValueRange(haveValue_, minValue_, maxValue_));
+}
+
+void PlotWindow::ElideLegendNames() {
+    const QFontMetrics metrics(plot_->legend->font());
+    const int width = std::max(plot_->width() / kLegendColumns - kLegendIconAndPadding, 60);
+    for (int i = 0; i < plot_->graphCount(); ++i) {
+        QCPGraph* const graph = plot_->graph(i);
+        graph->setName(metrics.elidedText(fullNames_.value(graph), Qt::ElideRight, width));
     }
-    plot_->yAxis->setRange(low, high);
 }
 
 void PlotWindow::UpdateSummary() {
     const FlightRun& run = control_.history().current();
     summarisedState_ = control_.state();
-    summary_->setText(SummaryText(summaryBuilder_->summary(), control_.state(), run));
+    summary_->setText(
+        SummaryText(summaryBuilder_->summary(), control_.state(), run, valuesOffPlot_));
 }
 
 QString PlotWindow::SaveTo(const QString& path) {
@@ -347,6 +375,9 @@ QString PlotWindow::SaveTo(const QString& path) {
     plot_->replot(QCustomPlot::rpImmediateRefresh);
     const int width = plot_->width();
     const int height = plot_->height();
+    // Fonts are sized in points, so a vector device must count as many dots per inch as the
+    // screen does for text to keep its size against the plot (72 against 96 made it 3/4).
+    const int dpi = plot_->logicalDpiX();
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -361,6 +392,7 @@ QString PlotWindow::SaveTo(const QString& path) {
             generator.setOutputDevice(&buffer);
             generator.setSize(QSize(width, height));
             generator.setViewBox(QRect(0, 0, width, height));
+            generator.setResolution(dpi);
             generator.setTitle(windowTitle());
             QCPPainter painter;
             if (painter.begin(&generator)) {
@@ -371,17 +403,19 @@ QString PlotWindow::SaveTo(const QString& path) {
             break;
         }
         case ImageKind::kPdf: {
-            // One pixel of the window is one point of the page.
+            // One pixel of the window is one point of the page: the page is drawn at the
+            // screen's resolution and scaled down to it.
             QPdfWriter writer(&buffer);
             writer.setCreator(QStringLiteral("Korvella"));
             writer.setTitle(windowTitle());
-            writer.setResolution(72);
+            writer.setResolution(dpi);
             writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point, QString(),
                                          QPageSize::ExactMatch));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             QCPPainter painter;
             if (painter.begin(&writer)) {
                 painter.setMode(QCPPainter::pmVectorized);
+                painter.scale(dpi / 72.0, dpi / 72.0);
                 plot_->toPainter(&painter, width, height);
                 drawn = painter.end();
             }
@@ -390,6 +424,7 @@ QString PlotWindow::SaveTo(const QString& path) {
     }
     buffer.close();
     if (!drawn || bytes.isEmpty()) return QStringLiteral("не удалось нарисовать график");
+    if (*kind == ImageKind::kSvg) SizeInPixels(bytes, width, height);
 
     if (auto failure = WriteAtomically(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {

@@ -6,12 +6,14 @@
 //
 //   refresh timer -> RunControl::history() -> new samples appended to the current graph
 //                                          -> a new flight or quantity: every graph rebuilt
-//                 -> Summarize/SummaryBuilder + state -> summary text
+//                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h)
 //   Ctrl+S -> file dialog -> SaveTo (PNG, SVG or PDF through QSaveFile)
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -21,11 +23,14 @@
 #include "flight_model.h"
 #include "flight_record.h"
 #include "flight_summary.h"
+#include "plot_summary.h"
 #include "run_control.h"
 
 class QComboBox;
 class QCustomPlot;
+class QCPAbstractPlottable;
 class QCPGraph;
+class QCPGraphData;
 class QLabel;
 
 namespace korvella {
@@ -52,14 +57,6 @@ inline constexpr std::array<PlotQuantity, 8> kPlotQuantities{{
 // differs.
 QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current);
 
-// Where the flight stands, in words: running, stopped by the user, or stopped at which limit of
-// the model.
-QString FlightStateText(RunState state, const FlightRun& flight);
-
-// The summary below the plot: peak altitude and when, landing time and distance or that the
-// balloon has not come back down, the final values, and the state.
-QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight);
-
 class PlotWindow final : public QWidget {
     Q_OBJECT
 
@@ -84,12 +81,16 @@ class PlotWindow final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Rebuild();
     void AppendNewSeconds();
     void UpdateSummary();
+    void Widen(const QVector<QCPGraphData>& points);
     void ApplyRanges();
+    void ElideLegendNames();
     void SaveWithDialog();
 
     const RunControl& control_;
@@ -105,9 +106,14 @@ class PlotWindow final : public QWidget {
     int drawnQuantity_ = -1;
     std::optional<RunState> summarisedState_;
     std::optional<SummaryBuilder> summaryBuilder_;
+    // The span of the values the plot can show, over every graph drawn; whether any could not.
+    bool haveValue_ = false;
     double minValue_ = 0;
     double maxValue_ = 0;
     double maxTime_ = 0;
+    bool valuesOffPlot_ = false;
+    // Each graph's whole name: the legend shows it elided, its tooltip in full.
+    QHash<const QCPAbstractPlottable*, QString> fullNames_;
 };
 
 }  // namespace korvella

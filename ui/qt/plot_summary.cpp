@@ -1,0 +1,117 @@
+#include "plot_summary.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace korvella {
+
+namespace {
+
+// Beyond this a figure with one decimal grows to hundreds of digits, and the label with it.
+constexpr double kExponentFrom = 1e15;
+
+QString LimitText(DomainLimit limit) {
+    const std::string_view phrase = TextOf(limit).phrase;
+    return QString::fromUtf8(phrase.data(), static_cast<qsizetype>(phrase.size()));
+}
+
+// Where the balloon came back down to launch height. The distance is signed along the launch
+// direction; "from the launch point" reads as a magnitude, so a landing behind the launch point
+// keeps its signed figure beside it, as the log and the plot show it.
+QString LandingSentence(int time_s, double distance_m) {
+    const QString metres = QStringLiteral("м");
+    if (distance_m == 0) {
+        return QStringLiteral("Приземление на %1 с, на месте пуска.").arg(time_s);
+    }
+    if (!std::isfinite(distance_m)) {
+        return QStringLiteral("Приземление на %1 с, расстояние %2.")
+            .arg(time_s)
+            .arg(ReadableMeasure(distance_m, metres));
+    }
+    const QString away = ReadableMeasure(std::abs(distance_m), metres);
+    if (distance_m > 0) {
+        return QStringLiteral("Приземление на %1 с, в %2 от места пуска.").arg(time_s).arg(away);
+    }
+    return QStringLiteral("Приземление на %1 с, в %2 от места пуска (расстояние %3).")
+        .arg(time_s)
+        .arg(away, ReadableMeasure(distance_m, metres));
+}
+
+}  // namespace
+
+QString ReadableFigure(double value) {
+    if (std::isnan(value)) return QStringLiteral("не число");
+    if (std::isinf(value)) {
+        return value > 0 ? QStringLiteral("бесконечность") : QStringLiteral("минус бесконечность");
+    }
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double magnitude = std::abs(value);
+    // Zero first: -0 reads as 0, and 'g' would write it without its decimal.
+    if (magnitude == 0) return locale.toString(0.0, 'f', 1);
+    if (magnitude >= kExponentFrom) return locale.toString(value, 'g', 6);
+    if (magnitude < 1) return locale.toString(value, 'g', 3);
+    return locale.toString(value, 'f', 1);
+}
+
+QString ReadableMeasure(double value, const QString& unit) {
+    if (!std::isfinite(value)) return ReadableFigure(value);
+    return ReadableFigure(value) + u' ' + unit;
+}
+
+QString FlightStateText(RunState state, const FlightRun& flight) {
+    if (flight.number == 0) {
+        return QStringLiteral("Полёта ещё нет: нажмите «Ввод данных и исходных значений».");
+    }
+    // Пуск pressed at a limit runs until the first tick is refused again: the flight does not
+    // go on meanwhile, whatever the run state says.
+    if (flight.refusedBy) {
+        return QStringLiteral("Остановлен у предела модели: %1.").arg(LimitText(*flight.refusedBy));
+    }
+    if (state == RunState::kRunning) return QStringLiteral("Полёт идёт.");
+    if (flight.record.seconds().empty()) return QStringLiteral("Готов к пуску.");
+    return QStringLiteral("Остановлен пользователем.");
+}
+
+QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight,
+                    bool valuesOffPlot) {
+    const QString metres = QStringLiteral("м");
+    QStringList lines;
+    if (flight.number > 0) {
+        // The core summary lands a balloon that never rose at its first second, since that second
+        // is "after the peak at or below launch height"; here that would be untrue.
+        const bool rose = summary.peak_altitude_m > 0;
+        const bool hasOutcome = summary.seconds > 0 || flight.refusedBy.has_value();
+        if (!rose) {
+            // Before the first second nothing has been flown that could have failed to rise.
+            if (hasOutcome) lines.append(QStringLiteral("Шар не поднялся."));
+        } else {
+            lines.append(QStringLiteral("Наибольшая высота %1 на %2 с.")
+                             .arg(ReadableMeasure(summary.peak_altitude_m, metres))
+                             .arg(summary.peak_time_s));
+            if (summary.landing_time_s) {
+                lines.append(LandingSentence(*summary.landing_time_s,
+                                             summary.landing_distance_m.value_or(0)));
+            } else if (flight.refusedBy) {
+                // The model refuses every further second, so the flight ends aloft.
+                lines.append(
+                    QStringLiteral("Шар не опустится: полёт остановлен у предела модели."));
+            } else {
+                lines.append(QStringLiteral("Шар ещё не опустился до высоты пуска."));
+            }
+        }
+        lines.append(QStringLiteral("На %1 с: высота %2, расстояние %3, объём %4.")
+                         .arg(summary.seconds)
+                         .arg(ReadableMeasure(summary.final_altitude_m, metres),
+                              ReadableMeasure(summary.final_distance_m, metres),
+                              ReadableMeasure(summary.final_volume_l, QStringLiteral("л"))));
+        if (valuesOffPlot) {
+            lines.append(QStringLiteral("Часть значений лежит за пределами графика."));
+        }
+    }
+    lines.append(FlightStateText(state, flight));
+    return lines.join(u'\n');
+}
+
+}  // namespace korvella
