@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     bool plot = false;
     int flights = 5;
     double vh0 = 1e300;
+    int eventsEvery = 64;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
         if (name == "--plot") {
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
         const char* end = value.data() + value.size();
         if (name == "--flights") {
             if (std::from_chars(value.data(), end, flights).ptr != end || flights < 1) {
+                return Usage();
+            }
+        } else if (name == "--events-every") {
+            if (std::from_chars(value.data(), end, eventsEvery).ptr != end || eventsEvery < 1) {
                 return Usage();
             }
         } else if (name == "--vh0") {
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
         auto* window = form.findChild<korvella::PlotWindow*>();
         if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return 1;
     }
-    std::printf("plot=%s vh0=%s\n", plot ? "open" : "closed", argv[0] ? "" : "");
+    std::printf("plot=%s\n", plot ? "open" : "closed");
     for (int flight = 0; flight < flights; ++flight) {
         char text[32];
         const auto [end, ec] = std::to_chars(text, text + sizeof text, vh0);
@@ -97,7 +102,7 @@ int main(int argc, char** argv) {
         QTest::mouseClick(start, Qt::LeftButton);
         long long seconds = 0;
         while (form.runControl().OnTick()) {
-            if (++seconds % 64 == 0) QApplication::processEvents();
+            if (++seconds % eventsEvery == 0) QApplication::processEvents();
         }
         QApplication::processEvents();
         std::printf("flight=%d vh0=%s seconds=%lld rss_mb=%.1f\n", flight + 1,

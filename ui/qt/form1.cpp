@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <malloc.h>
+
 #include <QAccessible>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -293,6 +295,12 @@ std::string Form1::FieldText(Field field) const {
 
 void Form1::ClearLog() {
     log_->clear();
+#ifdef __GLIBC__
+    // A whole log of long rows is tens of megabytes in many small blocks; glibc keeps freed
+    // blocks for reuse, so without a trim resident memory would only ever grow from flight to
+    // flight.
+    malloc_trim(0);
+#endif
 }
 
 void Form1::AddLogRowAtTop(std::string_view row) {
@@ -301,8 +309,14 @@ void Form1::AddLogRowAtTop(std::string_view row) {
     const int linesBefore = scroll->maximum();
     QTextCursor cursor(log_->document());
     cursor.movePosition(QTextCursor::Start);
-    // The line break makes the row a block of its own above the older text.
+    // The line break makes the row a block of its own above the older text. Outside an edit
+    // block the cursor would work out its x position in the block below the new row, the
+    // previous top row, and that block would keep the shaping data for it until painted: rows
+    // inserted in a burst of seconds are never painted, and with rows of hundreds of
+    // characters that held hundreds of megabytes.
+    cursor.beginEditBlock();
     cursor.insertText(Utf8(row) + u'\n');
+    cursor.endEditBlock();
     // At the top the newest row stays in view; further down, the rows the user reads stay put.
     if (before != scroll->minimum()) scroll->setValue(before + scroll->maximum() - linesBefore);
 }
