@@ -111,6 +111,7 @@ std::string VersionText() {
     return std::string("korvella ") + kVersion +
            "\n"
            "Copyright (C) 2026 Korvella developers\n"
+           "\n"
            "As distributed, linked with QCustomPlot, korvella is licensed under the GNU GPL,\n"
            "version 3 or later; its own source files are under the MIT (Expat) licence.\n"
            "This is free software: you are free to change and redistribute it.\n"
