@@ -11,7 +11,7 @@ if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
 fi
 echo "lintian ${debs[0]}"
 # lintian's own note about running as root is no finding about the package.
-report=$(lintian --fail-on none --no-tag-display-limit "${debs[0]}" 2>&1 |
+report=$(lintian --fail-on none --tag-display-limit 0 "${debs[0]}" 2>&1 |
     grep -v '^running with root privileges is not recommended!$' || true)
 [[ -n $report ]] && echo "$report"
 if grep -qE '^[EW]: ' <<<"$report"; then
