@@ -1,11 +1,15 @@
 // Korvella: opens the window and runs until it is closed. Without a display to open it on, it
-// says so on stderr and exits with status 1 instead of letting the toolkit abort.
+// says so on stderr and exits with status 1 instead of letting the toolkit abort. --help and
+// --version answer before that, so they work anywhere, and an argument neither Korvella nor Qt
+// knows is a usage error (status 2).
 #include <QApplication>
 #include <QString>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
+#include "command_line.h"
 #include "form1.h"
 
 namespace {
@@ -33,9 +37,29 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     }
 }
 
+// Prints the answer to --help or --version; a failed write (a full disk, a closed pipe) is an
+// error, not a silent success.
+int Answer(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const korvella::CommandLine line = korvella::ReadCommandLine(argc, argv);
+    switch (line.action) {
+        case korvella::CommandLine::Action::kHelp:
+            return Answer(korvella::HelpText());
+        case korvella::CommandLine::Action::kVersion:
+            return Answer(korvella::VersionText());
+        case korvella::CommandLine::Action::kUsageError:
+            std::fprintf(stderr, "korvella: %s\nTry 'korvella --help' for more information.\n",
+                         line.problem.c_str());
+            return 2;
+        case korvella::CommandLine::Action::kRun:
+            break;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");

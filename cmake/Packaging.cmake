@@ -15,15 +15,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KORVELLA_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of a small hydrogen balloon's free flight")
 # Debian's extended description: paragraphs are separated by a line holding a lone dot.
+# Each line gains a leading blank in the control file, and Debian wants them within 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Korvella simulates the free flight of a small hydrogen balloon carrying a probe,\n"
-    "one simulated second at a time. The user enters the balloon's volume, its gas\n"
-    "loss, the masses of probe and envelope, the speed gained per gram of lift and\n"
-    "the initial horizontal speed; every second then adds a row with altitude, air\n"
-    "pressure and temperature, volume, lift, speeds and distance to the flight log.\n"
+    "Korvella simulates the free flight of a small hydrogen balloon carrying a\n"
+    "probe, one simulated second at a time. The user enters the balloon's volume,\n"
+    "its gas loss, the masses of probe and envelope, the speed gained per gram of\n"
+    "lift and the initial horizontal speed; every second then adds a row with\n"
+    "altitude, air pressure and temperature, volume, lift, speeds and distance to\n"
+    "the flight log.\n"
     ".\n"
-    "The window is in Russian. The flightlog command prints the same log for batch\n"
-    "use.")
+    "The window is in Russian. The flightlog command prints the same log for\n"
+    "batch use.")
 # The DEB generator installs under /usr by itself; setting the prefix here would also push the
 # source tarball under usr/.
 set(CPACK_STRIP_FILES ON)
@@ -43,5 +45,20 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The source tarball must not sweep up build trees or the repository's history.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "/fuzz-out/")
+
+# The Debian changelog's entry for this version and release, dated with the release; Debian
+# wants it gzipped with -9 and without a time stamp.
+execute_process(COMMAND date -u -R -d ${KORVELLA_RELEASE_DATE}
+                OUTPUT_VARIABLE KORVELLA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${PROJECT_SOURCE_DIR}/data/changelog.Debian.in
+               ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+                   COMMAND ${GZIP} -9nkf ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian
+                   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvella)
 
 include(CPack)

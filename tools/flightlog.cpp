@@ -19,6 +19,7 @@
 #include "flight_csv.h"
 #include "flight_log.h"
 #include "flight_model.h"
+#include "korvella_version.h"
 #include "number_format.h"
 #include "readers.h"
 
@@ -30,6 +31,7 @@ namespace batch = korvella::batch;
 constexpr std::string_view kUsage =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
+    "       flightlog --help | --version\n"
     "  STEPS         simulated seconds, a whole number from 0 to 32767\n"
     "  VOLUME        balloon volume, m3            (window default 0.025)\n"
     "  GASLOSS       gas loss, g/m2 s              (window default 0.00138)\n"
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> all(argv + 1, argv + argc);
 
     bool help = false;
+    bool version = false;
     bool csv = false;
     bool summary = false;
     bool batchMode = false;
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--csv") {
             csv = true;
         } else if (arg == "--summary") {
@@ -189,6 +194,11 @@ int main(int argc, char** argv) {
     if (help) {
         korvella::flightlog::CheckedOutput out;
         out.Write(kUsage);
+        return Finish(out, true);
+    }
+    if (version) {
+        korvella::flightlog::CheckedOutput out;
+        out.Write(std::string("flightlog ") + korvella::kVersion + "\n");
         return Finish(out, true);
     }
     if (csv && summary) return Usage("--csv and --summary exclude each other");

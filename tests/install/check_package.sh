@@ -86,7 +86,10 @@ for p in "${programs[@]}"; do expected+=("./usr/bin/$p"); done
 expected+=("./usr/share/applications/$id.desktop"
            "./usr/share/metainfo/$id.metainfo.xml"
            "./usr/share/icons/hicolor/scalable/apps/$id.svg"
-           "./usr/share/doc/korvella/copyright")
+           "./usr/share/doc/korvella/copyright"
+           "./usr/share/doc/korvella/changelog.Debian.gz"
+           "./usr/share/lintian/overrides/korvella")
+for p in "${programs[@]}"; do expected+=("./usr/share/man/man1/$p.1.gz"); done
 for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 # The window's three pictures, 16 and 32 px for ordinary screens and 64 px for the task switcher
 # on a screen of twice the density: a build that stops exporting one must not shrink the list.

@@ -347,8 +347,8 @@ class SaveTest final : public QObject {
         QCOMPARE(Edit("Text3")->text(), QStringLiteral("0.025"));  // the key typed nothing
     }
 
-    // The log's context menu keeps every standard entry in its order, then a separator and the
-    // plot and save entries with their shortcuts.
+    // The log's context menu keeps every standard entry in its order, then a separator, the plot
+    // and save entries, another separator and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
         const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
@@ -357,7 +357,8 @@ class SaveTest final : public QObject {
             expected << (action->isSeparator() ? QStringLiteral("---") : action->text());
         }
         expected << QStringLiteral("---") << QStringLiteral("График полёта")
-                 << QStringLiteral("Сохранить журнал…");
+                 << QStringLiteral("Сохранить журнал…") << QStringLiteral("---")
+                 << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
@@ -371,12 +372,14 @@ class SaveTest final : public QObject {
         }
         QCOMPARE(shown, expected);
         QVERIFY(standard->actions().size() >= 5);  // Qt's own entries are there at all
-        QCOMPARE(menu->actions().at(shown.size() - 2)->shortcut(),
+        QAction* const save = menu->actions().at(shown.size() - 3);
+        QCOMPARE(menu->actions().at(shown.size() - 4)->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_G));
-        QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::Key_F1));
 
         // The save entry opens the dialog, as Ctrl+S does.
-        menu->actions().last()->trigger();
+        save->trigger();
         menu->close();
         QTRY_VERIFY(ActiveModal<QFileDialog>() != nullptr);
         QCOMPARE(ActiveModal<QFileDialog>()->objectName(), QStringLiteral("saveLogDialog"));

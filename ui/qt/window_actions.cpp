@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 
+#include "about_box.h"
 #include "form1.h"
 #include "log_saver.h"
 #include "paste_guard.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr auto kPlotActionName = "actionShowPlot";
 constexpr auto kSaveActionName = "actionSaveLog";
+constexpr auto kAboutActionName = "actionAbout";
 
 // Centres the window with its frame. Before the window is shown its frame is unknown and the
 // constructor can centre only the client area; the frame becomes known when the window manager
@@ -89,8 +91,13 @@ void InstallWindowActions(Form1& form) {
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QObject::connect(save, &QAction::triggered, &form, [&form] { OpenSaveLogDialog(form); });
 
+    auto* about = new QAction(QStringLiteral("О программе"), &form);
+    about->setObjectName(QLatin1String(kAboutActionName));
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    QObject::connect(about, &QAction::triggered, &form, [&form] { OpenAboutBox(form); });
+
     // Shortcuts of the whole window, whichever control has the focus.
-    for (QAction* action : {plot, save}) {
+    for (QAction* action : {plot, save, about}) {
         action->setShortcutContext(Qt::WindowShortcut);
         form.addAction(action);
     }
@@ -115,6 +122,8 @@ QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log) {
     menu->addSeparator();
     menu->addAction(FormAction(form, kPlotActionName));
     menu->addAction(FormAction(form, kSaveActionName));
+    menu->addSeparator();
+    menu->addAction(FormAction(form, kAboutActionName));
     return menu;
 }
 

@@ -1,0 +1,25 @@
+// Korvella's own command line, read before any toolkit object exists so that --help and
+// --version work without a display. Everything else on the line belongs to Qt, which takes its
+// options out of argv when the application is constructed; an argument that is neither ours nor
+// Qt's would otherwise be ignored without a word, so it is refused here instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvella {
+
+struct CommandLine {
+    enum class Action { kRun, kHelp, kVersion, kUsageError };
+    Action action = Action::kRun;
+    std::string problem;  // for kUsageError: what is wrong, in one line
+};
+
+// Reads argv as given to main; argv itself is left for QApplication to read.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The texts printed for --help and --version, each ending in a newline.
+std::string_view HelpText();
+std::string VersionText();
+
+}  // namespace korvella

@@ -1,0 +1,74 @@
+#include "about_box.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "korvella_version.h"
+
+namespace korvella {
+
+namespace {
+
+QString AboutText() {
+    // The licence named first is the one the built program is under: QCustomPlot is GPL, and a
+    // program linking it can only be passed on under the GPL as a whole (data/copyright says the
+    // same for the package).
+    return QStringLiteral(
+               "<h3>Корвелла (Korvella)</h3>"
+               "<p>Версия %1</p>"
+               "<p>Моделирование свободного полёта небольшого водородного шара с зондом.</p>"
+               "<p><b>Лицензия.</b> Программа в этой сборке связана с библиотекой QCustomPlot и "
+               "поэтому распространяется на условиях GNU General Public License версии 3 или "
+               "более поздней (GPL-3.0-or-later). Собственные исходные тексты Корвеллы "
+               "распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. "
+               "Программа поставляется без каких-либо гарантий.</p>"
+               "<p><b>Благодарности.</b> Окна построены на Qt %2 (The Qt Company, LGPL-3.0), "
+               "график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).</p>")
+        .arg(QLatin1String(kVersion), QLatin1String(qVersion()));
+}
+
+}  // namespace
+
+QDialog* OpenAboutBox(QWidget& parent) {
+    auto* box = new QDialog(&parent);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("О программе Корвелла"));
+
+    auto* icon = new QLabel(box);
+    icon->setPixmap(QPixmap(QStringLiteral(":/icons/korvella-64.png")));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* text = new QLabel(AboutText(), box);
+    text->setObjectName(QStringLiteral("aboutText"));
+    text->setTextFormat(Qt::RichText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setMinimumWidth(420);
+
+    // A QMessageBox would close on any of its buttons; «О Qt» must leave this box open.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, box);
+    QPushButton* aboutQt = buttons->addButton(QStringLiteral("О Qt"), QDialogButtonBox::ActionRole);
+    aboutQt->setObjectName(QStringLiteral("aboutQtButton"));
+    QObject::connect(aboutQt, &QPushButton::clicked, box,
+                     [box] { QMessageBox::aboutQt(box, QStringLiteral("О Qt")); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(text, 1);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+
+    box->open();
+    buttons->button(QDialogButtonBox::Close)->setFocus();
+    return box;
+}
+
+}  // namespace korvella
