@@ -18,6 +18,7 @@ test_packages=(
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time
+    slurm-wlm munge
 )
 
 case $profile in
