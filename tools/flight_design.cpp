@@ -477,11 +477,13 @@ void Dispersion::Write(std::string& out) {
             out += ",,,,,,,,,\n";
             continue;
         }
-        // Two passes, the second about the mean, keep the deviation accurate where the values
-        // are large and close together (a volume of 0.025 varied by 0.1 %).
+        // Summed as distances from the first value, so that an input nobody varied comes out
+        // as itself with a deviation of 0, not off in its last digits; the second pass, about
+        // the mean, keeps the deviation accurate where values are large and close together.
+        const double first = column[0];
         double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += column[i];
-        const double mean = sum / static_cast<double>(n);
+        for (std::size_t i = 0; i < n; ++i) sum += column[i] - first;
+        const double mean = first + sum / static_cast<double>(n);
         double squares = 0;
         for (std::size_t i = 0; i < n; ++i) squares += (column[i] - mean) * (column[i] - mean);
         out += ',';
