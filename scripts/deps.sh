@@ -18,7 +18,7 @@ test_packages=(
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time
-    slurm-wlm munge
+    slurm-wlm munge openssh-server openssh-client
 )
 
 case $profile in

@@ -65,7 +65,7 @@ mkdir -p /run/sshd
 /usr/sbin/sshd -D -e -f "$tmp/sshd_config" 2>"$tmp/sshd.log" &
 sshd_pid=$!
 
-ssh_command="ssh -p $port -i $tmp/client_key -o BatchMode=yes -o StrictHostKeyChecking=no"
+ssh_command="ssh -p $port -i $tmp/client_key -o BatchMode=yes -o StrictHostKeyChecking=no -o LogLevel=ERROR"
 ssh_command+=" -o UserKnownHostsFile=$tmp/known_hosts"
 for ((i = 0; i < 50; i++)); do
     $ssh_command root@127.0.0.1 'command -v flightlog' >/dev/null 2>&1 && break
