@@ -115,7 +115,7 @@ done
     for probe in 5 10 15 18; do echo "3000,0.025,0.00138,$probe,7,0.25,2"; done
     echo
     for probe in 20 25 30 40; do echo "3000,0.03,0.00138,$probe,7,0.25,2"; done
-    echo "# part 3 starts on the next line"
+    echo "# where two parts meet"
     echo
     for probe in 12 14 16 18 19; do echo "3000,0.02,0.0015,$probe,7,0.25,-1"; done
     echo "2,0.025,0.00138,20,7,0.25,2"
