@@ -19,6 +19,7 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time
     lintian help2man man-db groff-base
+    slurm-wlm munge openssh-server openssh-client
 )
 
 case $profile in

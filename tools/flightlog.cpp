@@ -7,6 +7,7 @@
 // every byte written through CheckedOutput.
 #include <QLocale>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "checked_output.h"
 #include "flight_batch.h"
 #include "flight_csv.h"
+#include "flight_design.h"
 #include "flight_log.h"
 #include "flight_model.h"
 #include "korvella_version.h"
@@ -27,10 +29,15 @@ namespace {
 
 using korvella::FlightState;
 namespace batch = korvella::batch;
+namespace design = korvella::design;
 
 constexpr std::string_view kUsage =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
+    "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
+    "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
+    "...\n"
+    "       flightlog --dispersion < SUMMARIES\n"
     "       flightlog --help | --version\n"
     "  STEPS         simulated seconds, a whole number from 0 to 32767\n"
     "  VOLUME        balloon volume, m3            (window default 0.025)\n"
@@ -55,11 +62,28 @@ constexpr std::string_view kUsage =
     "                  for its turn stays within 32 MB\n"
     "  --first-line N  number the first input line N, from 1 to 10^18 (for an input split\n"
     "                  into parts)\n"
+    "--solve finds the value of one launch input (volume_m3, gas_loss_g_m2_s, probe_mass_g,\n"
+    "envelope_mass_g, speed_per_gram_m_s_g or horizontal_speed_m_s) at which a summary column\n"
+    "(peak_altitude_m, peak_time_s, landing_time_s, landing_distance_m, final_altitude_m,\n"
+    "final_distance_m, final_volume_l or seconds) equals VALUE, the other inputs as given.\n"
+    "It searches LOW to HIGH, or outwards from the input's given value to 8 times its size on\n"
+    "either side, then halves the range down to neighbouring doubles: 79 flights at most. A\n"
+    "flight that never lands lands at +infinity. It prints the summary header after a column\n"
+    "`solved`, then the flight found (`exact`), or, where the column jumps over VALUE, the two\n"
+    "neighbouring inputs (`below`, `above`: their column's side of VALUE).\n"
+    "--sample prints N batch lines, STEPS and the six values, each --vary input drawn anew:\n"
+    "normal:SD, normal:P% (SD as per cent of the given value), uniform:LOW:HIGH or uniform:P%\n"
+    "(the given value plus or minus P per cent). Line i is the same for a seed on any machine;\n"
+    "--skip K starts at line K (from 0) for a part made alone.\n"
+    "--dispersion reads summary lines (batch output, parts joined with their headers) and\n"
+    "prints every numeric column's count, mean, standard deviation, min, 5th, 25th, 50th, 75th\n"
+    "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
     "Options may stand before or after the values; \"--\" ends them (a value never starts\n"
     "with \"--\"). A UTF-8 byte order mark in front of the batch input is skipped.\n"
     "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
-    "error names it); 1 output error, unreadable batch input, or bad batch lines (each named\n"
-    "on standard error, the other flights still run); 2 usage.\n";
+    "error names it) and when a solve ends at a jump; 1 output error, unreadable input, bad\n"
+    "batch or summary lines (each named on standard error, the other lines still count), or a\n"
+    "solve with no value in reach; 2 usage.\n";
 
 int Usage(std::string_view problem) {
     if (!problem.empty()) {
@@ -131,6 +155,126 @@ int RunBatch(const batch::BatchOptions& options) {
     return Finish(out, result.badLines == 0 && !in.failed());
 }
 
+std::optional<double> ParseFinite(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "flightlog: %s\n", message.c_str());
+}
+
+std::string Number(double value) {
+    std::string text;
+    korvella::AppendExactNumber(text, value);
+    return text;
+}
+
+// How the solve's messages name a column's value: +infinity is a landing that never came, or,
+// for any other column, a value the summary leaves empty.
+std::string ColumnValue(int column, double value) {
+    if (!std::isinf(value)) return Number(value);
+    return column == 2 || column == 3 ? "never" : "beyond a double";
+}
+
+struct SolveOptions {
+    int input = 0;
+    int column = 0;
+    double target = 0;
+    std::optional<std::pair<double, double>> within;
+};
+
+int RunSolve(const batch::FlightRequest& flight, const SolveOptions& options) {
+    const design::SolveResult result = design::Solve({
+        .flight = flight,
+        .input = options.input,
+        .column = options.column,
+        .target = options.target,
+        .within = options.within,
+    });
+    const std::string input(design::kInputNames[static_cast<std::size_t>(options.input)]);
+    const std::string column(design::kTargetColumns[static_cast<std::size_t>(options.column)]);
+    Complain(std::to_string(result.flights) + " flights flown");
+    if (result.kind == design::SolveResult::Kind::kNoBracket) {
+        Complain(column + " stays from " + ColumnValue(options.column, result.lowest) + " to " +
+                 ColumnValue(options.column, result.highest) + " for " + input + " from " +
+                 Number(result.searchedFrom) + " to " + Number(result.searchedTo) +
+                 ": no value searched gives " + Number(options.target));
+        return 1;
+    }
+    std::string text = "solved,";
+    text += batch::kSummaryHeader;
+    for (const design::SolvePoint& point : result.points) {
+        text += result.kind == design::SolveResult::Kind::kExact ? "exact,"
+                : point.value < options.target                   ? "below,"
+                                                                 : "above,";
+        batch::FlightRequest solved = flight;
+        design::InputOf(solved.inputs, options.input) = point.input;
+        batch::AppendSummaryRow(text, solved.inputs, point.flight);
+    }
+    if (result.kind == design::SolveResult::Kind::kJump) {
+        const design::SolvePoint& low = result.points[0];
+        const design::SolvePoint& high = result.points[1];
+        Complain("no " + input + " gives " + column + " = " + Number(options.target) +
+                 " exactly: between the neighbouring values " + Number(low.input) + " and " +
+                 Number(high.input) + " it goes from " + ColumnValue(options.column, low.value) +
+                 " to " + ColumnValue(options.column, high.value));
+    }
+    korvella::flightlog::CheckedOutput out;
+    out.Write(text);
+    return Finish(out, true);
+}
+
+struct SampleOptions {
+    long long lines = 0;
+    long long skip = 0;
+    std::uint64_t seed = 0;
+    std::vector<design::Spread> spreads;
+};
+
+int RunSample(const batch::FlightRequest& flight, const SampleOptions& options) {
+    const design::SampleRequest request{
+        .flight = flight, .seed = options.seed, .spreads = options.spreads};
+    korvella::flightlog::CheckedOutput out;
+    std::string text;
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    for (long long i = 0; i < options.lines; ++i) {
+        design::AppendSampleLine(text, request, static_cast<std::uint64_t>(options.skip + i));
+        if (text.size() >= kChunk) {
+            if (!out.Write(text)) break;
+            text.clear();
+        }
+    }
+    out.Write(text);
+    return Finish(out, true);
+}
+
+int RunDispersion() {
+    korvella::flightlog::CheckedInput in;
+    if (!in.Start()) return 1;
+    design::Dispersion dispersion;
+    std::string line;
+    std::string problem;
+    long long number = 0;
+    long long bad = 0;
+    while (in.ReadLine(line)) {
+        ++number;
+        if (!dispersion.Add(line, problem)) {
+            ++bad;
+            Complain("line " + std::to_string(number) + ": " + problem);
+        }
+    }
+    std::string text;
+    dispersion.Write(text);
+    korvella::flightlog::CheckedOutput out;
+    out.Write(text);
+    return Finish(out, bad == 0 && !in.failed());
+}
+
 // "-2" and "-.5" are values (negative launch values are fine); any other text starting with
 // '-' is an option, so that a misspelt option is refused instead of being read as 0.
 bool IsOption(std::string_view arg) {
@@ -154,6 +298,14 @@ int main(int argc, char** argv) {
     bool batchMode = false;
     std::optional<int> workers;
     std::optional<long long> firstLine;
+    std::optional<std::string_view> solveInput;
+    std::optional<std::string_view> target;
+    std::optional<std::pair<double, double>> within;
+    std::optional<long long> sampleLines;
+    std::optional<long long> skip;
+    std::optional<std::uint64_t> seed;
+    std::vector<design::Spread> spreads;
+    bool dispersion = false;
     // Options stand anywhere among the values, until "--"; after it everything is a value, but
     // still never a text starting with "--", which can only be a misplaced option.
     std::vector<std::string_view> args;
@@ -175,6 +327,48 @@ int main(int argc, char** argv) {
             summary = true;
         } else if (arg == "--batch") {
             batchMode = true;
+        } else if (arg == "--dispersion") {
+            dispersion = true;
+        } else if (arg == "--solve" || arg == "--target" || arg == "--vary") {
+            if (++next == all.size()) return Usage(std::string(arg) + " needs a value");
+            if (arg == "--solve") {
+                solveInput = all[next];
+            } else if (arg == "--target") {
+                target = all[next];
+            } else {
+                std::string problem;
+                const std::optional<design::Spread> spread =
+                    design::ParseSpread(all[next], problem);
+                if (!spread) return Usage(problem);
+                for (const design::Spread& earlier : spreads) {
+                    if (earlier.input == spread->input) {
+                        return Usage("--vary names " +
+                                     std::string(all[next].substr(0, all[next].find('='))) +
+                                     " twice");
+                    }
+                }
+                spreads.push_back(*spread);
+            }
+        } else if (arg == "--within") {
+            if (next + 2 >= all.size()) return Usage("--within needs LOW and HIGH");
+            const std::optional<double> low = ParseFinite(all[next + 1]);
+            const std::optional<double> high = ParseFinite(all[next + 2]);
+            if (!low || !high) return Usage("--within takes two finite numbers, LOW and HIGH");
+            within.emplace(*low, *high);
+            next += 2;
+        } else if (arg == "--sample" || arg == "--skip" || arg == "--seed") {
+            if (++next == all.size()) return Usage(std::string(arg) + " needs a number");
+            if (arg == "--seed") {
+                seed = ParseCount(all[next], std::uint64_t{0}, ~std::uint64_t{0});
+                if (!seed) return Usage("--seed takes a whole number from 0 to 2^64 - 1");
+            } else {
+                auto& count = arg == "--sample" ? sampleLines : skip;
+                count = ParseCount(all[next], 0LL, kMaxFirstLine);
+                if (!count) {
+                    return Usage(std::string(arg) +
+                                 " takes a whole number from 0 to 1000000000000000000 (10^18)");
+                }
+            }
         } else if (arg == "-j" || arg == "--first-line") {
             if (++next == all.size()) return Usage(std::string(arg) + " needs a number");
             if (arg == "-j") {
@@ -202,6 +396,23 @@ int main(int argc, char** argv) {
         return Finish(out, true);
     }
     if (csv && summary) return Usage("--csv and --summary exclude each other");
+
+    const int modes = int{batchMode} + int{solveInput.has_value()} + int{sampleLines.has_value()} +
+                      int{dispersion};
+    if (modes > 1) return Usage("--batch, --solve, --sample and --dispersion exclude each other");
+    if ((target || within) && !solveInput) return Usage("--target and --within go with --solve");
+    if ((seed || skip || !spreads.empty()) && !sampleLines) {
+        return Usage("--seed, --vary and --skip go with --sample");
+    }
+    if ((solveInput || sampleLines || dispersion) && (csv || summary)) {
+        return Usage(
+            "--solve, --sample and --dispersion write their own forms, without --csv or "
+            "--summary");
+    }
+    if (dispersion) {
+        if (!args.empty()) return Usage("--dispersion reads summary lines from standard input");
+        return RunDispersion();
+    }
 
     if (batchMode) {
         if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
@@ -237,6 +448,40 @@ int main(int argc, char** argv) {
                 .horizontalSpeed = korvella::ReadNumber(args[6]),
             },
     };
+
+    if (solveInput) {
+        SolveOptions options{.within = within};
+        const std::optional<int> input = design::InputIndex(*solveInput);
+        if (!input) {
+            return Usage(
+                "--solve takes a launch column: volume_m3, gas_loss_g_m2_s, "
+                "probe_mass_g, envelope_mass_g, speed_per_gram_m_s_g or "
+                "horizontal_speed_m_s");
+        }
+        options.input = *input;
+        if (!target) return Usage("--solve needs --target COLUMN=VALUE");
+        const std::size_t equals = target->find('=');
+        const std::optional<int> column =
+            equals == std::string_view::npos ? std::nullopt
+                                             : design::TargetColumnIndex(target->substr(0, equals));
+        if (!column) {
+            return Usage(
+                "--target takes COLUMN=VALUE, COLUMN one of peak_altitude_m, "
+                "peak_time_s, landing_time_s, landing_distance_m, final_altitude_m, "
+                "final_distance_m, final_volume_l, seconds");
+        }
+        options.column = *column;
+        const std::optional<double> value = ParseFinite(target->substr(equals + 1));
+        if (!value) return Usage("--target's VALUE must be a finite number");
+        options.target = *value;
+        return RunSolve(request, options);
+    }
+    if (sampleLines) {
+        if (!seed) return Usage("--sample needs --seed S");
+        return RunSample(
+            request,
+            {.lines = *sampleLines, .skip = skip.value_or(0), .seed = *seed, .spreads = spreads});
+    }
 
     korvella::flightlog::CheckedOutput out;
     std::string text;

@@ -6,6 +6,7 @@
 #        closed - no standard input at all
 #        bom    - one flight after a UTF-8 byte order mark, CR LF line end
 #        huge   - one flight launched at 1e306 m3
+#        summaries - two batches' summary output joined, headers and all, with line 4 bad
 # STDERR_REGEX is matched against the whole of standard error ("-": must be empty).
 # STDOUT: "-" empty; "~REGEX" some line matches; "=ARGS" equal to a run with those arguments.
 # No field of standard output may be inf or nan, whatever the case.
@@ -20,6 +21,13 @@ case $input in
     none | closed | folder) : >"$work/in" ;;
     bom) printf '\xef\xbb\xbf2,0.025,0.00138,20,7,0.25,2\r\n' >"$work/in" ;;
     huge) printf '2,1e306,0.00138,20,7,0.25,2\n' >"$work/in" ;;
+    summaries)
+        printf '2,0.025,0.00138,20,7,0.25,2\n20,0.025,0.00138,20,7,0.25,2\n' |
+            "$flightlog" --batch --summary -j 1 >"$work/in"
+        printf '3,0.025\n' >>"$work/in"
+        printf '32767,0.025,0.00138,5,7,0.25,2\n' | "$flightlog" --batch --summary -j 1 --first-line 4 \
+            >>"$work/in" 2>/dev/null
+        ;;
     *) echo "unknown input $input" >&2; exit 2 ;;
 esac
 

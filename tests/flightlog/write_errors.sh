@@ -2,6 +2,7 @@
 # Runs flightlog into one kind of sink and checks its exit status and standard error.
 #   write_errors.sh FLIGHTLOG FORM SINK STATUS STDERR_REGEX
 # FORM: text | csv | summary | batch_summary | batch_csv (the batch forms read a generated grid)
+#       | solve | sample | dispersion (which reads a batch's summaries)
 # SINK: full  - /dev/full, every write fails with ENOSPC
 #       fsize - a regular file under `ulimit -f 16` with SIGXFSZ ignored: writes fail with EFBIG
 #               past 16 KiB; what did get written must be the start of the real output
@@ -21,6 +22,13 @@ case $form in
     batch_summary | batch_csv)
         args=(--batch "--${form#batch_}" -j 2)
         for i in $(seq 1 300); do echo "200,0.025,0.00138,$i,7,0.25,2"; done >"$work/in"
+        ;;
+    solve) args=(--solve probe_mass_g --target landing_time_s=5000 "${flight[@]}") ;;
+    sample) args=(--sample 5000 --seed 1 --vary probe_mass_g=normal:1 "${flight[@]}") ;;
+    dispersion)
+        args=(--dispersion)
+        for i in $(seq 1 50); do echo "200,0.025,0.00138,$i,7,0.25,2"; done |
+            "$flightlog" --batch --summary -j 2 >"$work/in" 2>/dev/null
         ;;
     *) echo "unknown form $form" >&2; exit 2 ;;
 esac

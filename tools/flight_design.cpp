@@ -1,0 +1,522 @@
+#include "flight_design.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <numbers>
+#include <random>
+
+#include "flight_csv.h"
+
+namespace korvella::design {
+
+namespace {
+
+template <std::size_t N>
+std::optional<int> IndexIn(const std::array<std::string_view, N>& names, std::string_view name) {
+    const auto found = std::find(names.begin(), names.end(), name);
+    if (found == names.end()) return std::nullopt;
+    return static_cast<int>(found - names.begin());
+}
+
+void AppendWhole(std::string& out, unsigned long long value) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
+
+void AppendNumber(std::string& out, double value) {
+    if (std::isfinite(value)) AppendExactNumber(out, value);
+}
+
+}  // namespace
+
+std::optional<int> InputIndex(std::string_view name) {
+    return IndexIn(kInputNames, name);
+}
+
+std::optional<int> TargetColumnIndex(std::string_view name) {
+    return IndexIn(kTargetColumns, name);
+}
+
+double& InputOf(LaunchInputs& inputs, int index) {
+    switch (index) {
+        case 0:
+            return inputs.volume;
+        case 1:
+            return inputs.gasLoss;
+        case 2:
+            return inputs.probeMass;
+        case 3:
+            return inputs.envelopeMass;
+        case 4:
+            return inputs.speedPerGram;
+        default:
+            return inputs.horizontalSpeed;
+    }
+}
+
+double InputOf(const LaunchInputs& inputs, int index) {
+    LaunchInputs copy = inputs;
+    return InputOf(copy, index);
+}
+
+double TargetValue(const batch::SummarizedFlight& flight, int column) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const FlightSummary& s = flight.summary;
+    double value = 0;
+    switch (column) {
+        case 0:
+            value = s.peak_altitude_m;
+            break;
+        case 1:
+            value = s.peak_time_s;
+            break;
+        case 2:
+            value = s.landing_time_s ? *s.landing_time_s : kNever;
+            break;
+        case 3:
+            value = s.landing_distance_m ? *s.landing_distance_m : kNever;
+            break;
+        case 4:
+            value = s.final_altitude_m;
+            break;
+        case 5:
+            value = s.final_distance_m;
+            break;
+        case 6:
+            value = s.final_volume_l;
+            break;
+        default:
+            value = s.seconds;
+            break;
+    }
+    // A value the summary cannot write (beyond a double) is an empty field like a missing
+    // landing, and compares the same way.
+    return std::isnan(value) ? kNever : value;
+}
+
+// ---- Solve ------------------------------------------------------------------------------------
+
+namespace {
+
+// Doubles in their numeric order as unsigned integers: neighbouring doubles are neighbouring
+// keys, so halving the distance between two keys halves the doubles left between the ends,
+// which takes at most 64 halvings for any bracket, where halving the numeric distance can
+// take over a thousand across the exponent range.
+std::uint64_t OrderKey(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+double FromOrderKey(std::uint64_t key) {
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    return std::bit_cast<double>((key & kSign) != 0 ? key & ~kSign : ~key);
+}
+
+int Side(double value, double target) {
+    if (value == target) return 0;
+    return value < target ? -1 : 1;
+}
+
+double Clamp(double x) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::isfinite(x) ? x : (x < 0 ? -kMax : kMax);
+}
+
+}  // namespace
+
+SolveResult Solve(const SolveRequest& request) {
+    SolveResult result;
+    const auto fly = [&](double x) {
+        batch::FlightRequest flight = request.flight;
+        InputOf(flight.inputs, request.input) = x;
+        SolvePoint point{.input = x, .flight = batch::FlySummary(flight)};
+        point.value = TargetValue(point.flight, request.column);
+        if (result.flights == 0) {
+            result.searchedFrom = result.searchedTo = x;
+            result.lowest = result.highest = point.value;
+        }
+        ++result.flights;
+        result.searchedFrom = std::min(result.searchedFrom, x);
+        result.searchedTo = std::max(result.searchedTo, x);
+        result.lowest = std::min(result.lowest, point.value);
+        result.highest = std::max(result.highest, point.value);
+        return point;
+    };
+    const auto exact = [&](SolvePoint point) {
+        result.kind = SolveResult::Kind::kExact;
+        result.points = {std::move(point)};
+        return result;
+    };
+    const double target = request.target;
+
+    // The bracket: two inputs, low below high, whose flights lie on either side of the target.
+    std::optional<std::pair<SolvePoint, SolvePoint>> bracket;
+    if (request.within) {
+        const auto [from, to] = *request.within;
+        SolvePoint low = fly(std::min(from, to));
+        if (Side(low.value, target) == 0) return exact(std::move(low));
+        if (from != to) {
+            SolvePoint high = fly(std::max(from, to));
+            if (Side(high.value, target) == 0) return exact(std::move(high));
+            if (Side(low.value, target) != Side(high.value, target)) {
+                bracket.emplace(std::move(low), std::move(high));
+            }
+        }
+    } else {
+        const double start = InputOf(request.flight.inputs, request.input);
+        SolvePoint given = fly(start);
+        if (Side(given.value, target) == 0) return exact(std::move(given));
+        // The first step is an eighth of the given value, so the last round reaches eight times
+        // its magnitude on either side; an input of 0 gives a scale of its own.
+        double step = start != 0 ? std::abs(start) / 8 : 0.125;
+        SolvePoint up = given;
+        SolvePoint down = given;
+        for (int round = 0; round < kWideningRounds && !bracket; ++round, step *= 2) {
+            SolvePoint further = fly(Clamp(start + step));
+            if (Side(further.value, target) == 0) return exact(std::move(further));
+            if (Side(further.value, target) != Side(up.value, target)) {
+                bracket.emplace(std::move(up), std::move(further));
+                break;
+            }
+            up = std::move(further);
+            SolvePoint lower = fly(Clamp(start - step));
+            if (Side(lower.value, target) == 0) return exact(std::move(lower));
+            if (Side(lower.value, target) != Side(down.value, target)) {
+                bracket.emplace(std::move(lower), std::move(down));
+                break;
+            }
+            down = std::move(lower);
+        }
+    }
+    if (!bracket) {
+        result.kind = SolveResult::Kind::kNoBracket;
+        return result;
+    }
+
+    auto& [low, high] = *bracket;
+    const int lowSide = Side(low.value, target);
+    while (OrderKey(high.input) - OrderKey(low.input) > 1) {
+        const std::uint64_t lowKey = OrderKey(low.input);
+        SolvePoint middle = fly(FromOrderKey(lowKey + (OrderKey(high.input) - lowKey) / 2));
+        const int side = Side(middle.value, target);
+        if (side == 0) return exact(std::move(middle));
+        (side == lowSide ? low : high) = std::move(middle);
+    }
+    result.kind = SolveResult::Kind::kJump;
+    result.points = {std::move(low), std::move(high)};
+    return result;
+}
+
+// ---- Sample -----------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<double> StrictNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "P%" as P, or nothing if the text is not a per cent.
+std::optional<double> Percent(std::string_view text) {
+    if (!text.ends_with('%')) return std::nullopt;
+    return StrictNumber(text.substr(0, text.size() - 1));
+}
+
+// 53 random bits as a double in [0, 1): every value a multiple of 2^-53, all equally likely.
+double Unit(std::mt19937_64& engine) {
+    return static_cast<double>(engine() >> 11) * 0x1p-53;
+}
+
+// One standard normal draw by the Box-Muller transform, its cosine half only, so that a line
+// always takes two words of its generator per spread input. 1 - Unit is in (0, 1], never 0, so
+// the logarithm stays finite.
+double StandardNormal(std::mt19937_64& engine) {
+    const double radius = std::sqrt(-2 * std::log(1 - Unit(engine)));
+    return radius * std::cos(2 * std::numbers::pi * Unit(engine));
+}
+
+}  // namespace
+
+std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
+    const std::size_t equals = text.find('=');
+    const std::optional<int> input =
+        equals == std::string_view::npos ? std::nullopt : InputIndex(text.substr(0, equals));
+    if (!input) {
+        problem =
+            "--vary takes INPUT=DIST, INPUT one of the six launch columns (volume_m3 ... "
+            "horizontal_speed_m_s)";
+        return std::nullopt;
+    }
+    const std::string_view dist = text.substr(equals + 1);
+    Spread spread{.input = *input};
+    if (dist.starts_with("normal:")) {
+        const std::string_view width = dist.substr(7);
+        spread.kind = Spread::Kind::kNormal;
+        std::optional<double> value = Percent(width);
+        spread.percent = value.has_value();
+        if (!value) value = StrictNumber(width);
+        if (value && *value >= 0) {
+            spread.a = *value;
+            return spread;
+        }
+        problem = "normal:SD or normal:P% takes a standard deviation or per cent of at least 0";
+        return std::nullopt;
+    }
+    if (dist.starts_with("uniform:")) {
+        const std::string_view range = dist.substr(8);
+        spread.kind = Spread::Kind::kUniform;
+        const std::size_t colon = range.find(':');
+        if (colon == std::string_view::npos) {
+            const std::optional<double> value = Percent(range);
+            if (value && *value >= 0) {
+                spread.percent = true;
+                spread.a = *value;
+                return spread;
+            }
+        } else {
+            const std::optional<double> low = StrictNumber(range.substr(0, colon));
+            const std::optional<double> high = StrictNumber(range.substr(colon + 1));
+            if (low && high && *low <= *high) {
+                spread.a = *low;
+                spread.b = *high;
+                return spread;
+            }
+        }
+        problem =
+            "uniform:LOW:HIGH takes two numbers, LOW not above HIGH; uniform:P% a per cent "
+            "of at least 0";
+        return std::nullopt;
+    }
+    problem = "--vary's distribution is normal:SD, normal:P%, uniform:LOW:HIGH or uniform:P%";
+    return std::nullopt;
+}
+
+void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint64_t index) {
+    // std::seed_seq's mixing and mt19937_64's output are both fixed by the C++ standard, unlike
+    // the standard library's distributions, which is why the transforms above are our own.
+    std::seed_seq seeds{static_cast<std::uint32_t>(request.seed >> 32),
+                        static_cast<std::uint32_t>(request.seed),
+                        static_cast<std::uint32_t>(index >> 32), static_cast<std::uint32_t>(index)};
+    std::mt19937_64 engine(seeds);
+    LaunchInputs inputs = request.flight.inputs;
+    for (const Spread& spread : request.spreads) {
+        double& value = InputOf(inputs, spread.input);
+        const double given = InputOf(request.flight.inputs, spread.input);
+        const double scale = spread.percent ? std::abs(given) / 100 : 1;
+        if (spread.kind == Spread::Kind::kNormal) {
+            value = given + spread.a * scale * StandardNormal(engine);
+        } else if (spread.percent) {
+            const double half = spread.a * scale;
+            value = given - half + 2 * half * Unit(engine);
+        } else {
+            value = spread.a + (spread.b - spread.a) * Unit(engine);
+        }
+        // Only a spread as wide as the range of a double could leave it; the batch would read
+        // "inf" as 0, so the line keeps the largest double instead.
+        value = Clamp(value);
+    }
+    AppendWhole(out, static_cast<unsigned long long>(request.flight.steps));
+    for (const double value : {inputs.volume, inputs.gasLoss, inputs.probeMass, inputs.envelopeMass,
+                               inputs.speedPerGram, inputs.horizontalSpeed}) {
+        out += ',';
+        AppendExactNumber(out, value);
+    }
+    out += '\n';
+}
+
+// ---- Dispersion -------------------------------------------------------------------------------
+
+void ValueColumn::push_back(double value) {
+    if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<double[]>(kBlock));
+    blocks_.back()[size_ % kBlock] = value;
+    ++size_;
+}
+
+namespace {
+
+// Random access into a ValueColumn, so that std::nth_element selects within the blocks.
+class ColumnIterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = double;
+    using difference_type = std::ptrdiff_t;
+    using pointer = double*;
+    using reference = double&;
+
+    ColumnIterator() = default;
+    ColumnIterator(ValueColumn* column, difference_type at) : column_(column), at_(at) {}
+
+    reference operator*() const { return (*column_)[static_cast<std::size_t>(at_)]; }
+    reference operator[](difference_type n) const { return *(*this + n); }
+    ColumnIterator& operator++() { return ++at_, *this; }
+    ColumnIterator& operator--() { return --at_, *this; }
+    ColumnIterator operator++(int) { return {column_, at_++}; }
+    ColumnIterator operator--(int) { return {column_, at_--}; }
+    ColumnIterator& operator+=(difference_type n) { return at_ += n, *this; }
+    ColumnIterator& operator-=(difference_type n) { return at_ -= n, *this; }
+    friend ColumnIterator operator+(ColumnIterator it, difference_type n) { return it += n; }
+    friend ColumnIterator operator+(difference_type n, ColumnIterator it) { return it += n; }
+    friend ColumnIterator operator-(ColumnIterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const ColumnIterator& a, const ColumnIterator& b) {
+        return a.at_ - b.at_;
+    }
+    friend bool operator==(const ColumnIterator& a, const ColumnIterator& b) {
+        return a.at_ == b.at_;
+    }
+    friend auto operator<=>(const ColumnIterator& a, const ColumnIterator& b) {
+        return a.at_ <=> b.at_;
+    }
+
+  private:
+    ValueColumn* column_ = nullptr;
+    difference_type at_ = 0;
+};
+
+constexpr std::array<std::string_view, 6> kStops{"steps",       "counter", "pressure",
+                                                 "temperature", "volume",  "range"};
+constexpr std::array<int, 7> kPercentiles{0, 5, 25, 50, 75, 95, 100};
+constexpr std::size_t kStopField = 7;      // among the summary's 15 fields
+constexpr std::size_t kLandingField = 10;  // landing_time_s
+
+std::string_view TrimLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
+std::size_t NearestRank(std::size_t n, int percent) {
+    const std::size_t rank = (static_cast<std::size_t>(percent) * n + 99) / 100;
+    return std::max<std::size_t>(rank, 1);
+}
+
+bool Dispersion::Add(std::string_view line, std::string& problem) {
+    static_assert(kStops.size() == std::tuple_size_v<decltype(kDomainLimits)> + 1);
+    line = TrimLine(line);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+    const std::string_view header =
+        batch::kSummaryHeader.substr(0, batch::kSummaryHeader.size() - 1);
+    if (line == header || (line.starts_with("line,") && line.substr(5) == header)) return true;
+
+    std::array<std::string_view, 16> fields;
+    std::size_t count = 0;
+    for (std::size_t start = 0;; ++count) {
+        const std::size_t comma = line.find(',', start);
+        if (count < fields.size()) fields[count] = line.substr(start, comma - start);
+        if (comma == std::string_view::npos) {
+            ++count;
+            break;
+        }
+        start = comma + 1;
+    }
+    std::span<const std::string_view> summary(fields.data(), std::min(count, fields.size()));
+    if (count == 16) {
+        unsigned long long number = 0;
+        const std::string_view text = fields[0];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (ec != std::errc{} || end != text.data() + text.size()) {
+            problem = "the first field, line, is not a whole number";
+            return false;
+        }
+        summary = summary.subspan(1);
+    } else if (count != 15) {
+        problem =
+            "expected a summary line, 16 comma-separated fields with its line number or 15 "
+            "without, found ";
+        AppendWhole(problem, count);
+        return false;
+    }
+
+    const auto stop = std::find(kStops.begin(), kStops.end(), summary[kStopField]);
+    if (stop == kStops.end()) {
+        problem = "the stop column holds no reason a flight stops for";
+        return false;
+    }
+    std::array<std::optional<double>, kNumericColumns.size()> values;
+    for (std::size_t field = 0, column = 0; field < summary.size(); ++field) {
+        if (field == kStopField) continue;
+        const std::string_view text = summary[field];
+        if (!text.empty()) {
+            values[column] = StrictNumber(text);
+            if (!values[column]) {
+                problem = kNumericColumns[column];
+                problem += " is not a number";
+                return false;
+            }
+        }
+        ++column;
+    }
+    for (std::size_t column = 0; column < values.size(); ++column) {
+        if (values[column]) columns_[column].push_back(*values[column]);
+    }
+    ++stops_[static_cast<std::size_t>(stop - kStops.begin())];
+    if (summary[kLandingField].empty()) ++neverLanded_;
+    ++flights_;
+    return true;
+}
+
+void Dispersion::Write(std::string& out) {
+    out += "column,count,mean,sd,min,p5,p25,p50,p75,p95,max\n";
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        ValueColumn& column = columns_[c];
+        const std::size_t n = column.size();
+        out += kNumericColumns[c];
+        out += ',';
+        AppendWhole(out, n);
+        if (n == 0) {
+            out += ",,,,,,,,,\n";
+            continue;
+        }
+        // Summed as distances from the first value, so that an input nobody varied comes out
+        // as itself with a deviation of 0, not off in its last digits; the second pass, about
+        // the mean, keeps the deviation accurate where values are large and close together.
+        const double first = column[0];
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) sum += column[i] - first;
+        const double mean = first + sum / static_cast<double>(n);
+        double squares = 0;
+        for (std::size_t i = 0; i < n; ++i) squares += (column[i] - mean) * (column[i] - mean);
+        out += ',';
+        AppendNumber(out, mean);
+        out += ',';
+        if (n > 1) AppendNumber(out, std::sqrt(squares / static_cast<double>(n - 1)));
+        // Each selection leaves everything after its place no smaller, so the next, higher rank
+        // is selected from there on.
+        const ColumnIterator begin(&column, 0);
+        const ColumnIterator end(&column, static_cast<std::ptrdiff_t>(n));
+        ColumnIterator from = begin;
+        for (const int percent : kPercentiles) {
+            const ColumnIterator at =
+                begin + static_cast<std::ptrdiff_t>(NearestRank(n, percent) - 1);
+            std::nth_element(from, at, end);
+            from = at;
+            out += ',';
+            AppendNumber(out, *at);
+        }
+        out += '\n';
+    }
+    out += "\nstop,flights\n";
+    for (std::size_t s = 0; s < kStops.size(); ++s) {
+        out += kStops[s];
+        out += ',';
+        AppendWhole(out, static_cast<unsigned long long>(stops_[s]));
+        out += '\n';
+    }
+    out += "\nlanding,flights\nlanded,";
+    AppendWhole(out, static_cast<unsigned long long>(flights_ - neverLanded_));
+    out += "\nnever_landed,";
+    AppendWhole(out, static_cast<unsigned long long>(neverLanded_));
+    out += '\n';
+}
+
+}  // namespace korvella::design

@@ -1,0 +1,152 @@
+// Designing a flight from the command line, toolkit-free like the batch: solving for the one
+// launch input that makes a summary column reach a wanted value, spreading the inputs into many
+// batch lines around a launch, and the spread of the summaries those flights come to.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "flight_batch.h"
+
+namespace korvella::design {
+
+// The six launch inputs by the summary's names for them, in the summary's order.
+inline constexpr std::array<std::string_view, 6> kInputNames{
+    "volume_m3",       "gas_loss_g_m2_s",      "probe_mass_g",
+    "envelope_mass_g", "speed_per_gram_m_s_g", "horizontal_speed_m_s",
+};
+std::optional<int> InputIndex(std::string_view name);
+double& InputOf(LaunchInputs& inputs, int index);
+double InputOf(const LaunchInputs& inputs, int index);
+
+// The summary columns a solve can aim at.
+inline constexpr std::array<std::string_view, 8> kTargetColumns{
+    "peak_altitude_m",  "peak_time_s",      "landing_time_s", "landing_distance_m",
+    "final_altitude_m", "final_distance_m", "final_volume_l", "seconds",
+};
+std::optional<int> TargetColumnIndex(std::string_view name);
+
+// The column's value for a flight, as the solve compares it. A balloon that never came back
+// down lands "never": its landing time and distance are +infinity, beyond any wanted value, so
+// that a landing that appears as the input changes is one more jump of the column.
+double TargetValue(const batch::SummarizedFlight& flight, int column);
+
+// ---- Solve ------------------------------------------------------------------------------------
+
+struct SolveRequest {
+    batch::FlightRequest flight;  // the other inputs; the solved one's value is where to start
+    int input = 0;
+    int column = 0;
+    double target = 0;
+    std::optional<std::pair<double, double>> within;  // search only here (both ends finite)
+};
+
+struct SolvePoint {
+    double input = 0;
+    batch::SummarizedFlight flight;
+    double value = 0;  // TargetValue of the flight
+};
+
+struct SolveResult {
+    enum class Kind {
+        kExact,      // points[0] meets the target exactly
+        kJump,       // points[0] and points[1] are neighbouring doubles on either side of it
+        kNoBracket,  // no flight searched reached it: `lowest` and `highest` are what was seen
+    };
+    Kind kind = Kind::kNoBracket;
+    std::vector<SolvePoint> points;  // in increasing order of the input
+    int flights = 0;
+    double searchedFrom = 0, searchedTo = 0;  // the inputs tried at the extremes
+    double lowest = 0, highest = 0;           // of the column over every flight flown
+};
+
+// Without a range, the search widens out from the given value, by a step doubled each round in
+// both directions: this many rounds after the first flight, so never more than 15 flights.
+inline constexpr int kWideningRounds = 7;
+// Bisection halves the distance between the ends counted in doubles, which is below 2^64.
+inline constexpr int kMaxSolveFlights = 1 + 2 * kWideningRounds + 64;
+
+SolveResult Solve(const SolveRequest& request);
+
+// ---- Sample -----------------------------------------------------------------------------------
+
+struct Spread {
+    enum class Kind { kNormal, kUniform };
+    Kind kind = Kind::kNormal;
+    int input = 0;
+    bool percent = false;  // a and b (or a alone) are per cent of the given value's magnitude
+    double a = 0;          // normal: the standard deviation; uniform: the low end or P
+    double b = 0;          // uniform: the high end
+};
+
+// "INPUT=normal:SD", "INPUT=normal:P%", "INPUT=uniform:LOW:HIGH" or "INPUT=uniform:P%".
+// On failure, `problem` says why.
+std::optional<Spread> ParseSpread(std::string_view text, std::string& problem);
+
+struct SampleRequest {
+    batch::FlightRequest flight;  // the given values, around which the inputs spread
+    std::uint64_t seed = 0;
+    std::vector<Spread> spreads;  // drawn in this order, one draw each, for every line
+};
+
+// Line `index` (from 0) of the sample, LF-terminated, in the batch's input form. Each line has
+// its own generator seeded from the seed and the index alone, so any range of lines can be made
+// on its own and comes out the same on every machine.
+void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint64_t index);
+
+// ---- Dispersion -------------------------------------------------------------------------------
+
+// The summary's numeric columns, in its order.
+inline constexpr std::array<std::string_view, 14> kNumericColumns{
+    "volume_m3",        "gas_loss_g_m2_s",      "probe_mass_g",
+    "envelope_mass_g",  "speed_per_gram_m_s_g", "horizontal_speed_m_s",
+    "seconds",          "peak_altitude_m",      "peak_time_s",
+    "landing_time_s",   "landing_distance_m",   "final_altitude_m",
+    "final_distance_m", "final_volume_l",
+};
+
+// Doubles kept in blocks of fixed size, so that a column of n values takes 8n bytes and one
+// block at most beyond, where a doubling vector may hold twice that and three times while it
+// moves. Random access, for selecting the percentiles in place.
+class ValueColumn {
+  public:
+    static constexpr std::size_t kBlock = 8192;
+    void push_back(double value);
+    std::size_t size() const { return size_; }
+    double& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+
+  private:
+    std::vector<std::unique_ptr<double[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+class Dispersion {
+  public:
+    // One line of summary output (batch lines with their `line` column, or the single flight's
+    // form without it); header lines and blank lines are passed over. False, with `problem`
+    // set, for a line that is neither: nothing of it is counted.
+    bool Add(std::string_view line, std::string& problem);
+    // The three tables, each a header and its rows, a blank line between them. Selecting the
+    // percentiles reorders the stored values.
+    void Write(std::string& out);
+    long long flights() const { return flights_; }
+
+  private:
+    std::array<ValueColumn, kNumericColumns.size()> columns_;
+    std::array<long long, 6> stops_{};  // "steps", then each limit of the model
+    long long neverLanded_ = 0;
+    long long flights_ = 0;
+};
+
+// The nearest-rank percentile's 1-based rank among n sorted values: the smallest rank whose
+// share of the values reaches p per cent, at least 1.
+std::size_t NearestRank(std::size_t n, int percent);
+
+}  // namespace korvella::design
