@@ -3,6 +3,7 @@
 // --version answer before that, so they work anywhere, and an argument neither Korvella nor Qt
 // knows is a usage error (status 2).
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "command_line.h"
 #include "form1.h"
+#include "translations.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ int main(int argc, char** argv) {
     startingUp = false;
     QApplication::setApplicationName(QStringLiteral("korvella"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvella.Korvella"));
+    const QStringList missing = korvella::InstallTranslations(
+        app, korvella::ChooseLanguage(QLocale::system().uiLanguages()));
+    for (const QString& file : missing) {
+        std::fprintf(stderr, "korvella: translation %s not found\n", qUtf8Printable(file));
+    }
 
     korvella::Form1 form;
     form.show();

@@ -38,7 +38,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no binary links but the window needs: its one face, DejaVu Sans Condensed, sized so every
 # caption fits its place; another face would clip them. dpkg-shlibdeps adds the libraries to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-extra)
+# Qt's own texts (the standard context menus, the file dialog, the reasons a save failed) in Russian
+# come from Qt's translations, which no binary links either.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

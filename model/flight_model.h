@@ -71,6 +71,9 @@ enum class DomainLimit {
     kNonFinite,       // some quantity, or the volume in litres, would be infinite or not a number
 };
 
+// Marks a text that the windows show translated; the translation tool looks for it.
+#define KORVELLA_TRANSLATE_NOOP(context, text) text
+
 // What each limit is called: the summary's token for it, an English message for standard error
 // and the tests, and the Russian phrase the windows use.
 struct DomainLimitText {
@@ -82,16 +85,16 @@ struct DomainLimitText {
 
 inline constexpr std::array<DomainLimitText, 5> kDomainLimits{{
     {DomainLimit::kCounter, "counter", "the counter reached 32767",
-     "счётчик секунд дошёл до 32767"},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "счётчик секунд дошёл до 32767")},
     {DomainLimit::kPressureBase, "pressure",
      "the altitude reached the top of the standard atmosphere (pressure zero)",
-     "шар поднялся до верха стандартной атмосферы"},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "шар поднялся до верха стандартной атмосферы")},
     {DomainLimit::kTemperature, "temperature", "the air temperature reached absolute zero",
-     "температура дошла до абсолютного нуля"},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "температура дошла до абсолютного нуля")},
     {DomainLimit::kNegativeVolume, "volume", "the balloon volume became negative",
-     "объём шара стал отрицательным"},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "объём шара стал отрицательным")},
     {DomainLimit::kNonFinite, "range", "a quantity left the range of a double",
-     "значение вышло за пределы представимых чисел"},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "значение вышло за пределы представимых чисел")},
 }};
 
 const DomainLimitText& TextOf(DomainLimit limit);

@@ -4,6 +4,7 @@
 #
 #   scripts/screenshot.sh [PROGRAM] [OUT.png]     (defaults: build/bin/korvella, docs/window.png)
 #
+# KORVELLA_SHOT_TITLE names the window to wait for (Korvella in English: LANGUAGE=en).
 # KORVELLA_SCALE=F shows the window at F device pixels to each pixel of its layout, as on a
 # high-density screen (KORVELLA_SCALE=2 ... docs/window-2x.png); the screen grows to match.
 set -euo pipefail
@@ -28,7 +29,7 @@ xsession_enter "$(scaled 1280)x$(scaled 800)" "$0" "$program" "$out"
 if [[ $scale != 1 ]]; then export QT_SCALE_FACTOR=$scale; fi
 xsession_start_wm
 xsession_launch "$program"
-xsession_find_window Корвелла
+xsession_find_window "${KORVELLA_SHOT_TITLE:-Корвелла}"
 window=$xsession_window
 
 # Enter data at the centre of Command3, then Start at the centre of Command1.

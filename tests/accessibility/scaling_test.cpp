@@ -1,7 +1,8 @@
 // The window on a high-density screen: run once per scale factor (QT_SCALE_FACTOR, read by Qt
 // when the application starts), it checks that the window and every control keep the places of
 // the twips layout in device pixels, that every caption still fits at the fonts of that scale,
-// and that the icon has a picture for the screen's pixel ratio.
+// and that the icon has a picture for the screen's pixel ratio. The English runs (LANGUAGE=en)
+// check the same for the English captions, at scale 1 too.
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "translations.h"
 // The window's hand-drawn pictures, to tell a picture shown as drawn from one resampled.
 
 using korvella::Form1;
@@ -100,6 +103,11 @@ class ScalingTest final : public QObject {
 
   private slots:
     void initTestCase() {
+        // The language the environment asks for, as the program chooses it: the English runs
+        // check that every English caption fits the same places.
+        const QStringList missing = korvella::InstallTranslations(
+            *qApp, korvella::ChooseLanguage(QLocale::system().uiLanguages()));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
         factor = ExpectedFactor();
         form = std::make_unique<Form1>(korvella::NumberFormat{});
         form->show();

@@ -76,6 +76,8 @@ done
 if [[ " ${programs[*]} " == *" korvella "* ]]; then
     [[ ", $depends," == *", fonts-dejavu-extra,"* ]] && pass "Depends has fonts-dejavu-extra" ||
         fail "Depends lacks fonts-dejavu-extra, the window's face"
+    [[ ", $depends," == *", qt6-translations-l10n,"* ]] && pass "Depends has qt6-translations-l10n" ||
+        fail "Depends lacks qt6-translations-l10n, Qt's own texts in Russian"
 fi
 
 # ---- Files ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -18,7 +19,8 @@ QString AboutText() {
     // The licence named first is the one the built program is under: QCustomPlot is GPL, and a
     // program linking it can only be passed on under the GPL as a whole (data/copyright says the
     // same for the package).
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "AboutBox",
                "<h3>Корвелла (Korvella)</h3>"
                "<p>Версия %1</p>"
                "<p>Моделирование свободного полёта небольшого водородного шара с зондом.</p>"
@@ -38,7 +40,7 @@ QDialog* OpenAboutBox(QWidget& parent) {
     auto* box = new QDialog(&parent);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("О программе Корвелла"));
+    box->setWindowTitle(QCoreApplication::translate("AboutBox", "О программе Корвелла"));
 
     auto* icon = new QLabel(box);
     icon->setPixmap(QPixmap(QStringLiteral(":/icons/korvella-64.png")));
@@ -53,10 +55,12 @@ QDialog* OpenAboutBox(QWidget& parent) {
 
     // A QMessageBox would close on any of its buttons; «О Qt» must leave this box open.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, box);
-    QPushButton* aboutQt = buttons->addButton(QStringLiteral("О Qt"), QDialogButtonBox::ActionRole);
+    QPushButton* aboutQt = buttons->addButton(QCoreApplication::translate("AboutBox", "О Qt"),
+                                              QDialogButtonBox::ActionRole);
     aboutQt->setObjectName(QStringLiteral("aboutQtButton"));
-    QObject::connect(aboutQt, &QPushButton::clicked, box,
-                     [box] { QMessageBox::aboutQt(box, QStringLiteral("О Qt")); });
+    QObject::connect(aboutQt, &QPushButton::clicked, box, [box] {
+        QMessageBox::aboutQt(box, QCoreApplication::translate("AboutBox", "О Qt"));
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
 
     auto* top = new QHBoxLayout;

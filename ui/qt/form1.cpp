@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "number_format.h"
+#include "translations.h"
 #include "window_actions.h"
 
 // The icons live in a resource of this static library: nothing in it is referenced by name, so
@@ -40,40 +42,40 @@ using Kind = ControlLayout::Kind;
 
 // clang-format off
 constexpr std::array<ControlLayout, 20> kForm1Layout{{
-    {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, "Начальные данные", 3, {}, {},
-     "Начальные данные полёта"},
-    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, "Объем шара, м3", 4, "Text3", {}, {}},
+    {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, QT_TRANSLATE_NOOP("Form1", "Начальные данные"), 3, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта")},
+    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}},
     {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, "0.025", 5, {}, {},
-     "Объём шара при пуске, кубические метры"},
-    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, "Потеря газа, г/м2 с", 6, "Text4", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры")},
+    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}},
     {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, "0.00138", 7, {}, {},
-     "Потеря газа через оболочку, граммы с квадратного метра в секунду"},
-    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, "Масса зонда, г", 8, "Text5", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду")},
+    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}},
     {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, "20", 9, {}, {},
-     "Масса зонда, граммы"},
-    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, "Масса оболочки, г", 10, "Text6", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы")},
+    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}},
     {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, "7", 11, {}, {},
-     "Масса оболочки, граммы"},
-    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, "k, м/с за грамм", 12, "Text7", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы")},
+    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}},
     {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, "0.25", 13, {}, {},
-     "Вертикальная скорость на грамм подъёмной силы, метры в секунду"},
-    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, "Vh0, м/с", 14, "Text8", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду")},
+    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}},
     {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, "2", 15, {}, {},
-     "Горизонтальная скорость при пуске, метры в секунду"},
-    {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, "Ввод данных и исходных значений",
-     17, {}, {}, "Начать полёт заново с данными из полей"},
-    {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, "длительность секунды в мс.", 18,
+     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду")},
+    {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, QT_TRANSLATE_NOOP("Form1", "Ввод данных и исходных значений"),
+     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей")},
+    {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, QT_TRANSLATE_NOOP("Form1", "длительность секунды в мс."), 18,
      "Text2", {}, {}},
     {"Text2",    Kind::kField,  false, 12240,  720,  1095,  285, "1000", 1, {}, {},
-     "Сколько миллисекунд длится одна секунда полёта"},
-    {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, "Пуск", 2, {}, {},
-     "Запустить полёт или продолжить его после остановки"},
-    {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, "Стоп", 16, {}, {},
-     "Остановить полёт"},
-    {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, "Заголовок журнала",
-     "Названия столбцов журнала"},
-    {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, "Журнал полёта",
-     "Строки журнала, по одной на секунду полёта, новая строка сверху"},
+     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта")},
+    {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, QT_TRANSLATE_NOOP("Form1", "Пуск"), 2, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки")},
+    {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, QT_TRANSLATE_NOOP("Form1", "Стоп"), 16, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Остановить полёт")},
+    {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, QT_TRANSLATE_NOOP("Form1", "Заголовок журнала"),
+     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала")},
+    {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, QT_TRANSLATE_NOOP("Form1", "Журнал полёта"),
+     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху")},
 }};
 // clang-format on
 
@@ -109,7 +111,10 @@ class WrappingButton final : public QPushButton {
 };
 
 QWidget* Create(const ControlLayout& control, QWidget* parent) {
-    const QString text = Utf8(control.text);
+    // The fields' opening texts are numbers, the same in every language.
+    const QString text = control.kind == Kind::kField || control.kind == Kind::kLog
+                             ? Utf8(control.text)
+                             : Translated("Form1", control.text);
     switch (control.kind) {
         case Kind::kFrame:
             return new QGroupBox(text, parent);
@@ -175,7 +180,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       control_(*this, std::move(format)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Корвелла"));
+    setWindowTitle(QCoreApplication::translate("Form1", "Корвелла"));
     setWindowIcon(Form1Icon());
     setFont(Form1Font());
     setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
@@ -187,10 +192,10 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         widget->setObjectName(Utf8(control.name));
         widget->setGeometry(PixelRect(control));
         if (!control.accessibleName.empty()) {
-            widget->setAccessibleName(Utf8(control.accessibleName));
+            widget->setAccessibleName(Translated("Form1", control.accessibleName));
         }
         if (!control.description.empty()) {
-            widget->setAccessibleDescription(Utf8(control.description));
+            widget->setAccessibleDescription(Translated("Form1", control.description));
         }
         if (control.kind == Kind::kFrame) frame = widget;
         byName.insert(widget->objectName(), widget);
@@ -348,7 +353,7 @@ void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
         command1_->setToolTip({});
         const auto own =
             std::ranges::find(kForm1Layout, std::string_view("Command1"), &ControlLayout::name);
-        command1_->setAccessibleDescription(Utf8(own->description));
+        command1_->setAccessibleDescription(Translated("Form1", own->description));
         return;
     }
     const QString notice = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "window_actions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -68,10 +69,11 @@ QString& LastSaveFolder() {
 
 // The reason a save failed, in a message box that does not block the window.
 void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
-    auto* box = new QMessageBox(
-        QMessageBox::Warning, QStringLiteral("Корвелла"),
-        QStringLiteral("Журнал не сохранён в «%1».").arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Ok, &form);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Form1", "Корвелла"),
+                        QCoreApplication::translate("WindowActions", "Журнал не сохранён в «%1».")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, &form);
     box->setObjectName(QStringLiteral("saveLogError"));
     box->setInformativeText(reason);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -81,17 +83,18 @@ void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
 }  // namespace
 
 void InstallWindowActions(Form1& form) {
-    auto* plot = new QAction(QStringLiteral("График полёта"), &form);
+    auto* plot = new QAction(QCoreApplication::translate("WindowActions", "График полёта"), &form);
     plot->setObjectName(QLatin1String(kPlotActionName));
     plot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     QObject::connect(plot, &QAction::triggered, &form, [&form] { form.ShowPlot(); });
 
-    auto* save = new QAction(QStringLiteral("Сохранить журнал…"), &form);
+    auto* save =
+        new QAction(QCoreApplication::translate("WindowActions", "Сохранить журнал…"), &form);
     save->setObjectName(QLatin1String(kSaveActionName));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QObject::connect(save, &QAction::triggered, &form, [&form] { OpenSaveLogDialog(form); });
 
-    auto* about = new QAction(QStringLiteral("О программе"), &form);
+    auto* about = new QAction(QCoreApplication::translate("WindowActions", "О программе"), &form);
     about->setObjectName(QLatin1String(kAboutActionName));
     about->setShortcut(QKeySequence(Qt::Key_F1));
     QObject::connect(about, &QAction::triggered, &form, [&form] { OpenAboutBox(form); });
@@ -129,22 +132,25 @@ QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log) {
 
 QFileDialog* OpenSaveLogDialog(Form1& form) {
     // Qt's own dialog rather than the desktop's: the same everywhere, and driven by the tests.
-    auto* dialog = new QFileDialog(&form, QStringLiteral("Сохранить журнал"));
+    auto* dialog =
+        new QFileDialog(&form, QCoreApplication::translate("WindowActions", "Сохранить журнал"));
     dialog->setObjectName(QStringLiteral("saveLogDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    const QString text = QStringLiteral("Журнал как в окне (*.txt)");
-    const QString csv = QStringLiteral("Все секунды полёта, CSV (*.csv)");
-    dialog->setNameFilters({text, csv, QStringLiteral("Все файлы (*)")});
+    const QString text = QCoreApplication::translate("WindowActions", "Журнал как в окне (*.txt)");
+    const QString csv =
+        QCoreApplication::translate("WindowActions", "Все секунды полёта, CSV (*.csv)");
+    dialog->setNameFilters(
+        {text, csv, QCoreApplication::translate("WindowActions", "Все файлы (*)")});
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     // A name typed without an extension takes that of the chosen kind.
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, csv](const QString& f) {
         dialog->setDefaultSuffix(f == csv ? QStringLiteral("csv") : QStringLiteral("txt"));
     });
     dialog->setDirectory(LastSaveFolder());
-    dialog->selectFile(QStringLiteral("журнал.txt"));
+    dialog->selectFile(QCoreApplication::translate("WindowActions", "журнал.txt"));
     QObject::connect(dialog, &QFileDialog::fileSelected, &form, [&form](const QString& path) {
         LastSaveFolder() = QFileInfo(path).absolutePath();
         SaveLogTo(form, path);

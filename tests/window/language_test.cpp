@@ -1,0 +1,119 @@
+// The window in the language the environment asks for, as the program chooses it: run once with
+// LANGUAGE=en (English) and once with LC_ALL=ru_RU.UTF-8 (Russian, the language the program is
+// written in). Every caption, title and menu entry is in that one language, Qt's own entries of
+// the log's context menu included; the log's header and rows stay as flightlog writes them.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "flight_log.h"
+#include "form1.h"
+#include "form_controls.h"
+#include "translations.h"
+#include "window_actions.h"
+
+using korvella::Form1;
+using korvella::Language;
+
+namespace {
+
+bool HasCyrillic(const QString& text) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return text.contains(cyrillic);
+}
+
+}  // namespace
+
+class LanguageTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    Language language = Language::kRussian;
+    std::unique_ptr<Form1> form;
+
+    // Whether `text` is written in the window's language. Russian captions may hold Latin
+    // symbols ("k", "Vh0", "CSV"), never whole English words; English ones no Cyrillic.
+    bool InLanguage(const QString& text) const {
+        if (language == Language::kEnglish) return !HasCyrillic(text);
+        return HasCyrillic(text) && !text.contains(QRegularExpression(
+                                        QStringLiteral("\\b(Undo|Redo|Copy|Paste|Select|Delete)")));
+    }
+
+  private slots:
+    void initTestCase() {
+        const QStringList ui = QLocale::system().uiLanguages();
+        language = korvella::ChooseLanguage(ui);
+        const QString wanted = qEnvironmentVariable("KORVELLA_EXPECT_LANGUAGE");
+        QCOMPARE(language == Language::kEnglish ? QStringLiteral("en") : QStringLiteral("ru"),
+                 wanted);
+        const QStringList missing = korvella::InstallTranslations(*qApp, language);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+    }
+    void init() {
+        form = std::make_unique<Form1>(korvella::NumberFormat{});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void everyCaptionIsInTheWindowsLanguage() {
+        QStringList texts{form->windowTitle()};
+        for (const QLabel* label : form->findChildren<QLabel*>()) texts << label->text();
+        for (const QPushButton* button : form->findChildren<QPushButton*>()) {
+            texts << button->text() << button->accessibleDescription();
+        }
+        for (const QLineEdit* field : form->findChildren<QLineEdit*>()) {
+            texts << field->accessibleName();
+        }
+        texts << form->findChild<QGroupBox*>(QStringLiteral("Frame1"))->title();
+        for (const QAction* action : form->actions()) texts << action->text();
+        for (const QString& text : texts) {
+            QVERIFY2(!text.isEmpty(), "a caption without text");
+            QVERIFY2(InLanguage(text), qPrintable(text));
+        }
+        const QString start =
+            korvella::support::ControlNamed<QPushButton>(*form, QStringLiteral("Command1"))->text();
+        QCOMPARE(start,
+                 language == Language::kEnglish ? QStringLiteral("Start") : QStringLiteral("Пуск"));
+    }
+
+    // Qt's own entries (undo, copy, select all...) speak the window's language, not English
+    // beside Russian.
+    void theLogsContextMenuSpeaksOneLanguage() {
+        auto* log = korvella::support::ControlNamed<QPlainTextEdit>(*form, QStringLiteral("Text1"));
+        const std::unique_ptr<QMenu> menu(korvella::CreateLogMenu(*form, *log));
+        int entries = 0;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            ++entries;
+            const QString text = action->text().remove(u'&');
+            QVERIFY2(InLanguage(text), qPrintable(text));
+        }
+        QVERIFY(entries >= 8);
+    }
+
+    // The log is data: its header and rows are what flightlog prints, in any language.
+    void theLogIsTheSameInEveryLanguage() {
+        korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text2"))
+            ->setText(QStringLiteral("0"));
+        korvella::support::ClickButton(*form, QStringLiteral("Command3"));
+        korvella::support::ClickButton(*form, QStringLiteral("Command1"));
+        QVERIFY(form->runControl().OnTick());
+        QCOMPARE(korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text9"))
+                     ->text()
+                     .toStdString(),
+                 std::string(korvella::kLogHeader));
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"

@@ -1,0 +1,192 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>&lt;h3&gt;Корвелла (Korvella)&lt;/h3&gt;&lt;p&gt;Версия %1&lt;/p&gt;&lt;p&gt;Моделирование свободного полёта небольшого водородного шара с зондом.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (GPL-3.0-or-later). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %2 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Korvella (Корвелла)&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;Simulates the free flight of a small hydrogen balloon carrying a probe.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). Korvella's own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %2 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>О программе Корвелла</source>
+        <translation>About Korvella</translation>
+    </message>
+    <message>
+        <source>О Qt</source>
+        <translation>About Qt</translation>
+    </message>
+</context>
+<context>
+    <name>DomainLimit</name>
+    <message>
+        <source>счётчик секунд дошёл до 32767</source>
+        <translation>the second counter reached 32767</translation>
+    </message>
+    <message>
+        <source>шар поднялся до верха стандартной атмосферы</source>
+        <translation>the balloon rose to the top of the standard atmosphere</translation>
+    </message>
+    <message>
+        <source>температура дошла до абсолютного нуля</source>
+        <translation>the temperature reached absolute zero</translation>
+    </message>
+    <message>
+        <source>объём шара стал отрицательным</source>
+        <translation>the balloon's volume became negative</translation>
+    </message>
+    <message>
+        <source>значение вышло за пределы представимых чисел</source>
+        <translation>a value left the range of representable numbers</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>Начальные данные</source>
+        <translation>Launch data</translation>
+    </message>
+    <message>
+        <source>Начальные данные полёта</source>
+        <translation>The flight's launch data</translation>
+    </message>
+    <message>
+        <source>Объем шара, м3</source>
+        <translation>Volume, m3</translation>
+    </message>
+    <message>
+        <source>Объём шара при пуске, кубические метры</source>
+        <translation>Balloon volume at launch, cubic metres</translation>
+    </message>
+    <message>
+        <source>Потеря газа, г/м2 с</source>
+        <translation>Gas loss, g/m2 s</translation>
+    </message>
+    <message>
+        <source>Потеря газа через оболочку, граммы с квадратного метра в секунду</source>
+        <translation>Gas lost through the envelope, grams per square metre per second</translation>
+    </message>
+    <message>
+        <source>Масса зонда, г</source>
+        <translation>Probe mass, g</translation>
+    </message>
+    <message>
+        <source>Масса зонда, граммы</source>
+        <translation>Probe mass, grams</translation>
+    </message>
+    <message>
+        <source>Масса оболочки, г</source>
+        <translation>Envelope mass, g</translation>
+    </message>
+    <message>
+        <source>Масса оболочки, граммы</source>
+        <translation>Envelope mass, grams</translation>
+    </message>
+    <message>
+        <source>k, м/с за грамм</source>
+        <translation>k, m/s per gram</translation>
+    </message>
+    <message>
+        <source>Вертикальная скорость на грамм подъёмной силы, метры в секунду</source>
+        <translation>Vertical speed per gram of lift, metres per second</translation>
+    </message>
+    <message>
+        <source>Vh0, м/с</source>
+        <translation>Vh0, m/s</translation>
+    </message>
+    <message>
+        <source>Горизонтальная скорость при пуске, метры в секунду</source>
+        <translation>Horizontal speed at launch, metres per second</translation>
+    </message>
+    <message>
+        <source>Ввод данных и исходных значений</source>
+        <translation>Enter data and initial values</translation>
+    </message>
+    <message>
+        <source>Начать полёт заново с данными из полей</source>
+        <translation>Start the flight afresh from the fields</translation>
+    </message>
+    <message>
+        <source>длительность секунды в мс.</source>
+        <translation>length of a second in ms</translation>
+    </message>
+    <message>
+        <source>Сколько миллисекунд длится одна секунда полёта</source>
+        <translation>How many milliseconds one second of flight lasts</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Запустить полёт или продолжить его после остановки</source>
+        <translation>Start the flight, or go on after a stop</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Остановить полёт</source>
+        <translation>Stop the flight</translation>
+    </message>
+    <message>
+        <source>Заголовок журнала</source>
+        <translation>Log header</translation>
+    </message>
+    <message>
+        <source>Названия столбцов журнала</source>
+        <translation>The log's column names</translation>
+    </message>
+    <message>
+        <source>Журнал полёта</source>
+        <translation>Flight log</translation>
+    </message>
+    <message>
+        <source>Строки журнала, по одной на секунду полёта, новая строка сверху</source>
+        <translation>Log rows, one for each second of flight, newest at the top</translation>
+    </message>
+    <message>
+        <source>Корвелла</source>
+        <translation>Korvella</translation>
+    </message>
+</context>
+<context>
+    <name>WindowActions</name>
+    <message>
+        <source>Журнал не сохранён в «%1».</source>
+        <translation>The log was not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>График полёта</source>
+        <translation>Flight plot</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал…</source>
+        <translation>Save log…</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>Журнал как в окне (*.txt)</source>
+        <translation>Log as shown (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все секунды полёта, CSV (*.csv)</source>
+        <translation>Every second of the flight, CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>журнал.txt</source>
+        <translation>log.txt</translation>
+    </message>
+</context>
+</TS>
