@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a profile needs, and returns at once when all of them are present.
 #   scripts/deps.sh run     building and running the program (./run)
-#   scripts/deps.sh test    that, and everything the test suite, the benchmarks, fuzzing and
-#                           the sanitizer run use (./check, CI)
+#   scripts/deps.sh test    that, and what the test suite and the benchmarks use (./check)
+#   scripts/deps.sh ci      that, and what only CI uses: fuzzing (clang), the format check, the
+#                           Slurm and ssh sweeps, and the screenshots' tools
 set -euo pipefail
 profile=${1:-test}
 
@@ -15,18 +16,22 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
-    xvfb xauth xdotool xclip x11-utils openbox imagemagick
-    clang libclang-rt-14-dev
+    xvfb xauth xdotool xclip x11-utils openbox
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time
     lintian help2man man-db groff-base
+)
+ci_packages=(
+    clang libclang-rt-14-dev clang-format
     slurm-wlm munge openssh-server openssh-client
+    imagemagick
 )
 
 case $profile in
     run) packages=("${run_packages[@]}") ;;
     test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+    *) echo "usage: $0 run|test|ci" >&2; exit 2 ;;
 esac
 
 # One dpkg query for all; a package dpkg has never heard of is missing from its answer.

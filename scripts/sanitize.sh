@@ -11,4 +11,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBS=${JOBS:-2}
 scripts/build.sh asan
-ctest --preset asan --timeout 900 -j"$JOBS" "$@"
+ctest --preset asan -j"$JOBS" "$@"
