@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
@@ -326,6 +327,15 @@ void Form1::SetTimerEnabled(bool enabled) {
 void Form1::SetTimerPeriod(Milliseconds period) {
     timerPeriod_ = period;
     ApplyTimer();
+}
+
+void Form1::SetStepEnabled(bool enabled) {
+    // The action is made after the run control has put the window in its opening state, and
+    // then takes its enabled state from the run state itself.
+    if (auto* step =
+            findChild<QAction*>(QLatin1String(kStepActionName), Qt::FindDirectChildrenOnly)) {
+        step->setEnabled(enabled);
+    }
 }
 
 void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {

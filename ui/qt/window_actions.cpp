@@ -79,6 +79,13 @@ void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
 }  // namespace
 
 void InstallWindowActions(Form1& form) {
+    auto* step = new QAction(QStringLiteral("Шаг на секунду"), &form);
+    step->setObjectName(QLatin1String(kStepActionName));
+    step->setShortcut(QKeySequence(Qt::Key_F10));
+    // From here on the run control keeps it matched to the run state (Form1::SetStepEnabled).
+    step->setEnabled(form.runControl().state() == RunState::kReady);
+    QObject::connect(step, &QAction::triggered, &form, [&form] { form.runControl().OnStep(); });
+
     auto* plot = new QAction(QStringLiteral("График полёта"), &form);
     plot->setObjectName(QLatin1String(kPlotActionName));
     plot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -90,7 +97,7 @@ void InstallWindowActions(Form1& form) {
     QObject::connect(save, &QAction::triggered, &form, [&form] { OpenSaveLogDialog(form); });
 
     // Shortcuts of the whole window, whichever control has the focus.
-    for (QAction* action : {plot, save}) {
+    for (QAction* action : {step, plot, save}) {
         action->setShortcutContext(Qt::WindowShortcut);
         form.addAction(action);
     }
@@ -113,6 +120,7 @@ QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log) {
     QMenu* menu = log.createStandardContextMenu();
     menu->setObjectName(QStringLiteral("logMenu"));
     menu->addSeparator();
+    menu->addAction(FormAction(form, kStepActionName));
     menu->addAction(FormAction(form, kPlotActionName));
     menu->addAction(FormAction(form, kSaveActionName));
     return menu;
