@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -122,7 +124,13 @@ class PlotTest final : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // What the windows remember goes to a test folder, emptied before every test, so that
+        // each window opens as a first one does.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
+        QSettings(QStringLiteral("korvella"), QStringLiteral("korvella")).clear();
         form = std::make_unique<Form1>(korvella::NumberFormat{});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,10 @@ class SaveTest final : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // The folder of the last save is remembered: in a test folder, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());

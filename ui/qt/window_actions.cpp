@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +15,7 @@
 #include <optional>
 #include <span>
 
+#include "app_settings.h"
 #include "form1.h"
 #include "log_saver.h"
 #include "paste_guard.h"
@@ -56,12 +56,6 @@ class FrameCentring final : public QObject {
 
 QAction* FormAction(Form1& form, const char* name) {
     return form.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
-}
-
-// Where the next save dialog opens: the folder of the last save in this session.
-QString& LastSaveFolder() {
-    static QString folder = QDir::homePath();
-    return folder;
 }
 
 // The reason a save failed, in a message box that does not block the window.
@@ -145,7 +139,7 @@ QFileDialog* OpenSaveLogDialog(Form1& form) {
     dialog->setDirectory(LastSaveFolder());
     dialog->selectFile(QStringLiteral("журнал.txt"));
     QObject::connect(dialog, &QFileDialog::fileSelected, &form, [&form](const QString& path) {
-        LastSaveFolder() = QFileInfo(path).absolutePath();
+        RememberSaveFolder(path);
         SaveLogTo(form, path);
     });
     dialog->open();
