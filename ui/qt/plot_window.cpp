@@ -313,9 +313,11 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     };
     peakMarker_ = marker(kCurrentColour, QCPItemTracer::tsCircle);
     peakLabel_ = markerLabel(peakMarker_);
+    peakMarker_->setObjectName(QStringLiteral("PeakMarker"));
     peakLabel_->setObjectName(QStringLiteral("PeakLabel"));
     landingMarker_ = marker(kCurrentColour, QCPItemTracer::tsSquare);
     landingLabel_ = markerLabel(landingMarker_);
+    landingMarker_->setObjectName(QStringLiteral("LandingMarker"));
     landingLabel_->setObjectName(QStringLiteral("LandingLabel"));
     landingLabel_->setPositionAlignment(Qt::AlignBottom | Qt::AlignRight);
     for (const QColor& colour : kEarlierColours) {
