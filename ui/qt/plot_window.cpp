@@ -107,6 +107,48 @@ void AppendCsvField(std::string& out, const QString& field) {
     out += '"';
 }
 
+// Coarse copies: about this many spans over a whole flight, and full detail below this many
+// seconds in view.
+constexpr std::size_t kCoarseSpans = 2048;
+constexpr double kFullDetailSeconds = 4096;
+
+// The lowest and highest point of each span, in time order, and a gap wherever the span has one.
+QSharedPointer<QCPGraphDataContainer> Coarse(const QCPGraphDataContainer& full) {
+    auto coarse = QSharedPointer<QCPGraphDataContainer>::create();
+    const int size = full.size();
+    const int span =
+        std::max(1, (size + static_cast<int>(kCoarseSpans) - 1) / static_cast<int>(kCoarseSpans));
+    QVector<QCPGraphData> points;
+    points.reserve(3 * (size / span + 1));
+    for (int from = 0; from < size; from += span) {
+        const int to = std::min(size, from + span);
+        const QCPGraphData* low = nullptr;
+        const QCPGraphData* high = nullptr;
+        const QCPGraphData* gap = nullptr;
+        for (int i = from; i < to; ++i) {
+            const QCPGraphData* const p = &*full.at(i);
+            if (std::isnan(p->value)) {
+                if (gap == nullptr) gap = p;
+                continue;
+            }
+            if (low == nullptr || p->value < low->value) low = p;
+            if (high == nullptr || p->value > high->value) high = p;
+        }
+        std::array<const QCPGraphData*, 3> chosen{low, high, gap};
+        std::ranges::sort(chosen, [](const QCPGraphData* a, const QCPGraphData* b) {
+            if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
+            return a->key < b->key;
+        });
+        const QCPGraphData* last = nullptr;
+        for (const QCPGraphData* p : chosen) {
+            if (p != nullptr && p != last) points.append(*p);
+            if (p != nullptr) last = p;
+        }
+    }
+    coarse->set(points, true);
+    return coarse;
+}
+
 constexpr double kZoomStep = 0.8;  // + shows 80 % of the span, - the inverse
 constexpr double kPanStep = 0.1;   // an arrow key moves the view by a tenth of its span
 
@@ -349,6 +391,8 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
             [](int index) { StoreSetting(kPlotAxisKey, index); });
     // Any range the window did not set itself is the user's: a wheel turn, a drag, a rubber band
     // or a key. From then on the view stays where the user put it.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &PlotWindow::ChooseDetail);
     for (QCPAxis* const axisOfPlot : {plot_->xAxis, plot_->yAxis}) {
         connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
             if (!settingRanges_) following_ = false;
@@ -562,6 +606,7 @@ void PlotWindow::Rebuild() {
     const bool byDistance = axis() == PlotAxis::kDistance;
 
     plot_->clearPlottables();
+    details_.clear();
     currentPlottable_ = nullptr;
     fullNames_.clear();
     plot_->xAxis->setLabel(Utf8(kPlotAxisTitles[byDistance ? 1 : 0]));
@@ -600,6 +645,10 @@ void PlotWindow::Rebuild() {
             fullNames_.insert(drawn, EarlierFlightName(then, run.inputs));
             drawn->setPen(QPen(kEarlierColours[age], 1.5));
             AddPoints(drawn, then, 0, then.record.seconds().size() + 1);
+            if (auto* const graph = qobject_cast<QCPGraph*>(drawn);
+                graph != nullptr && graph->dataCount() > static_cast<int>(kFullDetailSeconds)) {
+                details_.push_back({graph, graph->data(), Coarse(*graph->data())});
+            }
             // The earlier flight's peak, in its own colour, where the plot can show it.
             const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
             QCPItemTracer* const peak = earlierPeaks_[age];
@@ -618,6 +667,7 @@ void PlotWindow::Rebuild() {
 
     ElideLegendNames();
     ApplyRanges();
+    ChooseDetail();
 }
 
 void PlotWindow::AppendNewSeconds() {
@@ -674,6 +724,14 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
         points.append(QCPCurveData(static_cast<double>(second), x, y));
     }
     curve->data()->add(points, true);
+}
+
+void PlotWindow::ChooseDetail() {
+    const bool full = plot_->xAxis->range().size() < kFullDetailSeconds;
+    for (const Detail& detail : details_) {
+        const auto& wanted = full ? detail.full : detail.coarse;
+        if (detail.graph->data() != wanted) detail.graph->setData(wanted);
+    }
 }
 
 void PlotWindow::WidenKey(double key) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSharedPointer>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -37,6 +38,10 @@ class QComboBox;
 class QCustomPlot;
 class QCPAbstractPlottable;
 class QCPGraph;
+class QCPGraphData;
+template <class DataType>
+class QCPDataContainer;
+using QCPGraphDataContainer = QCPDataContainer<QCPGraphData>;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPItemTracer;
@@ -175,6 +180,19 @@ class PlotWindow final : public QWidget {
     QCPItemTracer* landingMarker_ = nullptr;
     QCPItemText* landingLabel_ = nullptr;
     std::vector<QCPItemTracer*> earlierPeaks_;
+
+    // An earlier flight over time is finished: beside its every second it keeps a coarse copy,
+    // the lowest and highest value of each of about 2,000 spans, which the graph draws while
+    // the view spans more seconds than kFullDetailSeconds. A zoom step then scans 4,096 points
+    // of it instead of 32,768; the picture is the same, since QCustomPlot itself draws a dense
+    // curve by its lowest and highest point per pixel column.
+    struct Detail {
+        QCPGraph* graph;
+        QSharedPointer<QCPGraphDataContainer> full;
+        QSharedPointer<QCPGraphDataContainer> coarse;
+    };
+    std::vector<Detail> details_;
+    void ChooseDetail();
 
     // Finding a second by distance: a binary search over the record while the distance never
     // falls, otherwise over an index sorted by distance, made again only after the flight grew.
