@@ -152,8 +152,15 @@ int main(int argc, char** argv) {
         window = form.findChild<korvella::PlotWindow*>();
         if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return 1;
         chart = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
+        if (chart != nullptr) window->SetQuantity(0);
+        // Altitude against time, whatever a test left in the test folder's settings.
+        window->SetQuantity(0);
+        window->SetAxis(korvella::PlotAxis::kTime);
+        window->Refresh();
         if (chart == nullptr || window->quantity() != 0 ||
             chart->graphCount() != (readout ? 6 : 1)) {
+            std::fprintf(stderr, "pace: the plot does not show the flights (%d graphs)\n",
+                         chart != nullptr ? chart->graphCount() : -1);
             return 1;
         }
     }
