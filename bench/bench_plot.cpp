@@ -1,7 +1,9 @@
 // The cost of one redraw of the plot window with the current flight 1,000 and 32,767 seconds
 // long: the plot drawn afresh and the whole window rendered into an image of its size, as a
 // screen update would. QCustomPlot thins dense data to about a few points per pixel column, so
-// the long flight should cost little more than the short one.
+// the long flight should cost little more than the short one. And the cost of one zoom step (+)
+// over a whole flight with five earlier whole flights drawn, redraw included, against the
+// redraw at 1,000 points.
 // Runs under the offscreen platform unless a display is set.
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -9,13 +11,65 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QStandardPaths>
 
 #include "form1.h"
 #include "plot_window.h"
 
 namespace {
 
+// Flies `flights` flights of `seconds` seconds each through the run control, the timer silent.
+bool Fly(korvella::Form1& form, int flights, long long seconds) {
+    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
+    for (int flight = 0; flight < flights; ++flight) {
+        // Each earlier flight a little different, so that the curves do not lie on one another.
+        form.findChild<QLineEdit*>(QStringLiteral("Text5"))->setText(QString::number(20 + flight));
+        form.runControl().OnEnterData();
+        form.runControl().OnStart();
+        for (long long i = 0; i < seconds; ++i) {
+            if (!form.runControl().OnTick()) return false;
+            if (i % 64 == 63) QApplication::processEvents();
+        }
+        form.runControl().OnStop();
+    }
+    return true;
+}
+
+void BM_ZoomStep(benchmark::State& bench) {
+    // The plot window's remembered quantity and axis are not the user's here.
+    QStandardPaths::setTestModeEnabled(true);
+    korvella::Form1 form{korvella::NumberFormat{}};
+    form.show();
+    // Whole flights: the model goes on below launch height up to the counter's limit.
+    if (!Fly(form, 6, 32767)) {
+        bench.SkipWithError("a flight reached a limit");
+        return;
+    }
+    form.ShowPlot();
+    auto* const window = form.findChild<korvella::PlotWindow*>();
+    auto* const plot = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
+    window->SetQuantity(0);
+    window->SetAxis(korvella::PlotAxis::kTime);
+    window->Refresh();
+    QApplication::processEvents();
+    if (plot->plottableCount() != 6) {
+        bench.SkipWithError("the plot does not show six flights");
+        return;
+    }
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : bench) {
+        // In and out by turns, so that every step covers about the whole flight.
+        window->ZoomBy(step++ % 2 == 0 ? 0.8 : 1.25);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        window->render(&image);
+    }
+    bench.counters["points"] = 6.0 * 32768;
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
 void BM_Redraw(benchmark::State& bench) {
+    QStandardPaths::setTestModeEnabled(true);
     korvella::Form1 form{korvella::NumberFormat{}};
     form.show();
     // A period of 0 keeps the window's timer silent: only the loop below adds seconds.
@@ -32,6 +86,8 @@ void BM_Redraw(benchmark::State& bench) {
     form.ShowPlot();
     auto* const window = form.findChild<korvella::PlotWindow*>();
     auto* const plot = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
+    window->SetQuantity(0);
+    window->SetAxis(korvella::PlotAxis::kTime);
     window->Refresh();
     QApplication::processEvents();
     if (plot->graph(0)->dataCount() != bench.range(0) + 1) {

@@ -2,16 +2,19 @@
 // seconds of flight it managed against how many fell due, how much CPU that took, how long a
 // posted event (such as a click) waited at worst, and the peak resident memory.
 //
-//   pace --period-ms P --seconds S [--prefill N] [--plot] [--save-every-ms E]
+//   pace --period-ms P --seconds S [--prefill N] [--plot [--readout]] [--save-every-ms E]
 //
 // The period is typed into the tick-duration field and the buttons are clicked, as a user would;
 // the log is prefilled with N rows after set-up, so a long log can be measured without waiting
 // for it. With --plot the flight's plot window is open, showing altitude, from before the start;
 // the prefill then goes through the run control, so that the flight's record and the plot hold
-// those seconds too. A flight has at most 32,767 seconds: the prefill is cut to leave room for
-// the seconds due in the run. With --save-every-ms the log is saved every E ms during the run,
-// alternately as text and as CSV, exactly as a confirmed save dialog would; the prefill then goes
-// through the run control as well, so that the CSV holds it.
+// those seconds too. With --readout (implies --plot) five earlier flights of the prefill's length
+// are drawn too, and a mouse move over the plot, sweeping it from left to right, follows every
+// redraw, so that the cursor's read-out is redrawn all the time. A flight has at most 32,767
+// seconds: the prefill is cut to leave room for the seconds due in the run. With --save-every-ms
+// the log is saved every E ms during the run, alternately as text and as CSV, exactly as a
+// confirmed save dialog would; the prefill then goes through the run control as well, so that the
+// CSV holds it.
 #include <qcustomplot.h>
 #include <sys/resource.h>
 
@@ -19,8 +22,10 @@
 #include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -70,8 +75,10 @@ std::string Fixed(double value, int decimals) {
 constexpr long long kLongestFlight = 32767;  // seconds: the counter's limit
 
 int Usage() {
-    std::fputs("usage: pace --period-ms P --seconds S [--prefill N] [--plot] [--save-every-ms E]\n",
-               stderr);
+    std::fputs(
+        "usage: pace --period-ms P --seconds S [--prefill N] [--plot [--readout]] "
+        "[--save-every-ms E]\n",
+        stderr);
     return 2;
 }
 
@@ -83,10 +90,15 @@ int main(int argc, char** argv) {
     long long prefill = 0;
     long long saveEveryMs = 0;
     bool plot = false;
+    bool readout = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
         if (name == "--plot") {
             plot = true;
+            continue;
+        }
+        if (name == "--readout") {
+            plot = readout = true;
             continue;
         }
         long long* target = name == "--period-ms"       ? &periodMs
@@ -105,6 +117,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The plot window's remembered quantity and axis are the user's, not the measurement's.
+    QStandardPaths::setTestModeEnabled(true);
     korvella::Form1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
@@ -116,6 +130,20 @@ int main(int argc, char** argv) {
     auto* const enter = form.findChild<QPushButton*>(QStringLiteral("Command3"));
     if (!text1 || !text2 || !start || !stop || !enter) return 1;
 
+    if (readout && prefill > 0) {
+        // Five earlier flights of the prefill's length, each a finished flight of its own.
+        text2->setText(QStringLiteral("0"));
+        const long long earlier = std::min(prefill, kLongestFlight);
+        for (int flight = 0; flight < 5; ++flight) {
+            QTest::mouseClick(enter, Qt::LeftButton);
+            QTest::mouseClick(start, Qt::LeftButton);
+            for (long long i = 0; i < earlier && form.runControl().OnTick(); ++i) {
+                if (i % 64 == 63) QApplication::processEvents();
+            }
+            QTest::mouseClick(stop, Qt::LeftButton);
+        }
+        std::printf("earlier_flights=5 of %lld seconds\n", earlier);
+    }
     QTest::mouseClick(enter, Qt::LeftButton);
     korvella::PlotWindow* window = nullptr;
     QCustomPlot* chart = nullptr;
@@ -124,7 +152,17 @@ int main(int argc, char** argv) {
         window = form.findChild<korvella::PlotWindow*>();
         if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return 1;
         chart = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
-        if (chart == nullptr || window->quantity() != 0 || chart->graphCount() != 1) return 1;
+        if (chart != nullptr) window->SetQuantity(0);
+        // Altitude against time, whatever a test left in the test folder's settings.
+        window->SetQuantity(0);
+        window->SetAxis(korvella::PlotAxis::kTime);
+        window->Refresh();
+        if (chart == nullptr || window->quantity() != 0 ||
+            chart->graphCount() != (readout ? 6 : 1)) {
+            std::fprintf(stderr, "pace: the plot does not show the flights (%d graphs)\n",
+                         chart != nullptr ? chart->graphCount() : -1);
+            return 1;
+        }
     }
     if ((plot || saveEveryMs > 0) && prefill > 0) {
         // Seconds of the flight itself, with the timer silent (period 0) while they are added.
@@ -197,6 +235,24 @@ int main(int argc, char** argv) {
         watcher->setFuture(saving);
     });
 
+    // The read-out: a mouse move over the plot after every redraw, a few pixels further each time;
+    // queued, so that the read-out's own redraw never waits inside the plot's.
+    int readoutMoves = 0;
+    if (readout) {
+        QObject::connect(
+            chart, &QCustomPlot::afterReplot, &app,
+            [&readoutMoves, chart] {
+                const QRect area = chart->axisRect()->rect();
+                const QPointF at(area.left() + (readoutMoves * 7) % std::max(area.width(), 1),
+                                 area.center().y());
+                ++readoutMoves;
+                QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(chart, &move);
+            },
+            Qt::QueuedConnection);
+    }
+
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     QTest::mouseClick(start, Qt::LeftButton);
@@ -222,6 +278,10 @@ int main(int argc, char** argv) {
         window->Refresh();
         std::printf("plot_points=%d record_seconds=%zu\n", chart->graph(0)->dataCount(),
                     form.runControl().history().current().record.seconds().size());
+    }
+    if (readout) {
+        std::printf("readout_moves=%d readout_shown=%s\n", readoutMoves,
+                    window->readoutSecond() ? "yes" : "no");
     }
     if (saveEveryMs > 0) {
         std::printf("saves=%d failed=%d worst_held_ms=%s\n", saves, failedSaves,

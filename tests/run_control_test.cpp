@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fake_window.h"
 #include "model_flight.h"
+#include "state_bits.h"
 
 namespace korvella {
 namespace {
@@ -19,7 +22,7 @@ using Clock = TickPacer::Clock;
 const NumberFormat kEnglish{".", ",", "-", "+"};
 
 class RunControlTest : public testing::Test {
-protected:
+  protected:
     RunControlTest() : control(window, kEnglish) { control.OnOpen(); }
 
     // The rows an undisturbed default flight writes, computed straight from the model and log.
@@ -38,6 +41,7 @@ TEST_F(RunControlTest, OpensNotSetUpWithStartDisabledAndAHundredMillisecondPerio
     EXPECT_EQ(control.state(), RunState::kNotSetUp);
     EXPECT_FALSE(window.startEnabled);
     EXPECT_FALSE(window.timerEnabled);
+    EXPECT_FALSE(window.stepEnabled);
     EXPECT_EQ(window.period, 100ms);
     EXPECT_EQ(window.fields[Field::kTickDuration], "1000");  // shown, but not applied until edited
 }
@@ -62,21 +66,31 @@ struct TransitionCase {
     bool startEnabled;
     bool timerEnabled;
 };
-void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Transitions : public RunControlTest, public testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(Transitions, EndInTheExpectedState) {
     for (const Click click : GetParam().clicks) {
         switch (click) {
-            case Click::kEnter: control.OnEnterData(); break;
-            case Click::kStart: control.OnStart(); break;
-            case Click::kStop: control.OnStop(); break;
+            case Click::kEnter:
+                control.OnEnterData();
+                break;
+            case Click::kStart:
+                control.OnStart();
+                break;
+            case Click::kStop:
+                control.OnStop();
+                break;
         }
     }
     EXPECT_EQ(control.state(), GetParam().state);
     EXPECT_EQ(window.startEnabled, GetParam().startEnabled);
     EXPECT_EQ(window.timerEnabled, GetParam().timerEnabled);
+    // A single step is offered exactly when the flight is set up and not running.
+    EXPECT_EQ(window.stepEnabled, GetParam().state == RunState::kReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,25 +99,34 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"StopBeforeSetUp", {Click::kStop}, RunState::kNotSetUp, false, false},
         TransitionCase{"StartBeforeSetUp", {Click::kStart}, RunState::kNotSetUp, false, false},
         TransitionCase{"EnterData", {Click::kEnter}, RunState::kReady, true, false},
-        TransitionCase{"StopWhenReady", {Click::kEnter, Click::kStop}, RunState::kReady, true,
-                       false},
+        TransitionCase{
+            "StopWhenReady", {Click::kEnter, Click::kStop}, RunState::kReady, true, false},
         TransitionCase{"Start", {Click::kEnter, Click::kStart}, RunState::kRunning, true, true},
         TransitionCase{"StartTwice",
                        {Click::kEnter, Click::kStart, Click::kStart},
-                       RunState::kRunning, true, true},
-        TransitionCase{"Stop",
-                       {Click::kEnter, Click::kStart, Click::kStop},
-                       RunState::kReady, true, false},
+                       RunState::kRunning,
+                       true,
+                       true},
+        TransitionCase{
+            "Stop", {Click::kEnter, Click::kStart, Click::kStop}, RunState::kReady, true, false},
         TransitionCase{"EnterWhileRunningKeepsRunning",
                        {Click::kEnter, Click::kStart, Click::kEnter},
-                       RunState::kRunning, true, true},
+                       RunState::kRunning,
+                       true,
+                       true},
         TransitionCase{"EnterWhenReadyStaysReady",
                        {Click::kEnter, Click::kEnter},
-                       RunState::kReady, true, false},
+                       RunState::kReady,
+                       true,
+                       false},
         TransitionCase{"StartAfterStop",
                        {Click::kEnter, Click::kStart, Click::kStop, Click::kStart},
-                       RunState::kRunning, true, true}),
-    [](const testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
+                       RunState::kRunning,
+                       true,
+                       true}),
+    [](const testing::TestParamInfo<TransitionCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(RunControlTest, TwoTicksPutTheNewestRowFirstAndWriteTheHeader) {
     control.OnEnterData();
@@ -167,7 +190,9 @@ struct PeriodCase {
     std::vector<std::string> edits;
     long long period;
 };
-void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TickDuration : public RunControlTest, public testing::WithParamInterface<PeriodCase> {};
 
@@ -182,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PeriodCase{"Valid", {"250"}, 250}, PeriodCase{"Invalid", {"abc"}, 100},
                     PeriodCase{"EmptyWhileTyping", {"5", "", "50"}, 50},
                     PeriodCase{"Negative", {"20", "-5"}, 20},
-                    PeriodCase{"MinusWhileTyping", {"-"}, 100},
-                    PeriodCase{"Zero", {"0"}, 0}, PeriodCase{"RoundedHalfToEven", {"2.5"}, 2},
+                    PeriodCase{"MinusWhileTyping", {"-"}, 100}, PeriodCase{"Zero", {"0"}, 0},
+                    PeriodCase{"RoundedHalfToEven", {"2.5"}, 2},
                     PeriodCase{"Largest", {"32767"}, 32767},
                     PeriodCase{"TooLarge", {"30", "32768"}, 30},
                     PeriodCase{"Exponent", {"1e9"}, 100}),
@@ -334,6 +359,154 @@ TEST_F(RunControlTest, OnlyTheNewestEarlierFlightsAreKept) {
     EXPECT_EQ(earlier.back().number, flights - 1);
     EXPECT_EQ(earlier.back().inputs.probeMass, flights - 1);
     EXPECT_EQ(control.history().current().number, flights);
+}
+
+// Every field of two samples, bit for bit: -0 against 0 or another NaN counts as a difference.
+bool SameSampleBits(const FlightSample& a, const FlightSample& b) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return a.time_s == b.time_s && bits(a.altitude_m) == bits(b.altitude_m) &&
+           bits(a.pressure_Pa) == bits(b.pressure_Pa) &&
+           bits(a.temperature_C) == bits(b.temperature_C) && bits(a.volume_l) == bits(b.volume_l) &&
+           bits(a.lift_g) == bits(b.lift_g) &&
+           bits(a.vertical_speed_m_s) == bits(b.vertical_speed_m_s) &&
+           bits(a.horizontal_speed_m_s) == bits(b.horizontal_speed_m_s) &&
+           bits(a.distance_m) == bits(b.distance_m);
+}
+
+// A second control beside the fixture's, so that a flight of steps and one of ticks from the same
+// inputs can be compared as they go.
+struct Twin {
+    Twin() : control(window, kEnglish) { control.OnOpen(); }
+    support::FakeWindow window;
+    RunControl control;
+};
+
+void ExpectSameFlight(const Twin& stepped, const Twin& ticked) {
+    EXPECT_EQ(stepped.window.LogText(), ticked.window.LogText());
+    EXPECT_EQ(stepped.window.header, ticked.window.header);
+    EXPECT_TRUE(support::SameBits(stepped.control.flight(), ticked.control.flight()));
+    const auto a = stepped.control.history().current().record.seconds();
+    const auto b = ticked.control.history().current().record.seconds();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(SameSampleBits(a[i], b[i])) << "second " << i + 1;
+    }
+    EXPECT_EQ(stepped.control.lastRefusal(), ticked.control.lastRefusal());
+}
+
+class StepAgainstTick : public testing::TestWithParam<const char*> {};
+
+// Steps, then a run, then steps again, against the same number of ticks: the log byte for byte,
+// the state and the record bit for bit, second by second. The comma locale checks that a step
+// writes the user's decimal separator as a tick does.
+TEST_P(StepAgainstTick, WritesTheSameSecondAsATick) {
+    Twin stepped;
+    Twin ticked;
+    for (Twin* twin : {&stepped, &ticked}) {
+        twin->window.fields[Field::kHorizontalSpeed] = GetParam();
+        twin->control.OnEnterData();
+    }
+    ticked.control.OnStart();
+    for (int second = 1; second <= 40; ++second) {
+        const bool byStep = second <= 10 || second > 30;
+        if (second == 11) stepped.control.OnStart();
+        if (second == 31) stepped.control.OnStop();
+        ASSERT_TRUE(byStep ? stepped.control.OnStep() : stepped.control.OnTick());
+        ASSERT_TRUE(ticked.control.OnTick());
+        ExpectSameFlight(stepped, ticked);
+        EXPECT_EQ(stepped.control.state(), byStep ? RunState::kReady : RunState::kRunning);
+    }
+    EXPECT_EQ(stepped.window.rows.size(), 40u);
+    EXPECT_EQ(stepped.window.rows.back().substr(0, 6), "000040");
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, StepAgainstTick, testing::Values("2", "-0", "1e300"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "DefaultSpeed"
+                                                : info.index == 1 ? "NegativeZeroSpeed"
+                                                                  : "HugeSpeed");
+                         });
+
+struct RefusalCase {
+    const char* name;
+    Field field;
+    const char* text;
+    int secondsBeforeTheLimit;
+    DomainLimit limit;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StepRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// A step at a limit is refused as a tick is: the log, state and record stay, the limit is
+// recorded and its notice shown, and every further press shows it again.
+TEST_P(StepRefusal, IsRefusedWhereATickIs) {
+    const RefusalCase& c = GetParam();
+    Twin stepped;
+    Twin ticked;
+    for (Twin* twin : {&stepped, &ticked}) {
+        twin->window.fields[c.field] = c.text;
+        twin->control.OnEnterData();
+    }
+    ticked.control.OnStart();
+    for (int i = 0; i < c.secondsBeforeTheLimit; ++i) {
+        ASSERT_TRUE(stepped.control.OnStep());
+        ASSERT_TRUE(ticked.control.OnTick());
+    }
+    const FlightState before = stepped.control.flight();
+    const std::string logBefore = stepped.window.LogText();
+    EXPECT_FALSE(ticked.control.OnTick());
+    EXPECT_FALSE(stepped.control.OnStep());
+    ExpectSameFlight(stepped, ticked);
+    EXPECT_TRUE(support::SameBits(stepped.control.flight(), before));
+    EXPECT_EQ(stepped.window.LogText(), logBefore);
+    EXPECT_EQ(stepped.control.lastRefusal(), c.limit);
+    EXPECT_EQ(stepped.window.limitNotice, c.limit);
+    EXPECT_EQ(stepped.window.limitNoticesShown, 1);
+    EXPECT_EQ(stepped.control.state(), RunState::kReady);
+    EXPECT_TRUE(stepped.window.stepEnabled);
+    EXPECT_FALSE(stepped.window.timerEnabled);
+
+    EXPECT_FALSE(stepped.control.OnStep());  // pressed again at the limit: said again
+    EXPECT_EQ(stepped.window.limitNoticesShown, 2);
+    EXPECT_EQ(stepped.window.LogText(), logBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, StepRefusal,
+    testing::Values(RefusalCase{"OverflowAtOnce", Field::kVolume, "1e308", 0,
+                                DomainLimit::kNonFinite},
+                    RefusalCase{"NegativeVolumeAfterOneSecond", Field::kGasLoss, "1e6", 1,
+                                DomainLimit::kNegativeVolume},
+                    RefusalCase{"CounterAtTheLongestFlight", Field::kVolume, "0.025", 32767,
+                                DomainLimit::kCounter}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunControlTest, StepDoesNothingBeforeSetUpOrWhileRunning) {
+    EXPECT_FALSE(control.OnStep());
+    EXPECT_EQ(control.state(), RunState::kNotSetUp);
+    EXPECT_TRUE(window.rows.empty());
+    EXPECT_TRUE(window.header.empty());
+    EXPECT_FALSE(window.stepEnabled);
+
+    control.OnEnterData();
+    EXPECT_TRUE(window.stepEnabled);
+    control.OnStart();
+    EXPECT_FALSE(window.stepEnabled);
+    ASSERT_TRUE(control.OnTick());
+    const FlightState before = control.flight();
+    EXPECT_FALSE(control.OnStep());
+    EXPECT_EQ(window.rows.size(), 1u);
+    EXPECT_TRUE(support::SameBits(control.flight(), before));
+    EXPECT_EQ(control.history().current().record.seconds().size(), 1u);
+    EXPECT_EQ(control.state(), RunState::kRunning);
+
+    control.OnStop();
+    EXPECT_TRUE(window.stepEnabled);
+    EXPECT_TRUE(control.OnStep());
+    EXPECT_EQ(window.rows, ExpectedRows(2));
 }
 
 }  // namespace

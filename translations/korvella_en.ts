@@ -151,6 +151,217 @@
     </message>
 </context>
 <context>
+    <name>PlotWindow</name>
+    <message>
+        <source>м</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>Приземление на %1 с, на месте пуска.</source>
+        <translation>Landed at %1 s, at the launch point.</translation>
+    </message>
+    <message>
+        <source>Приземление на %1 с, расстояние %2.</source>
+        <translation>Landed at %1 s, distance %2.</translation>
+    </message>
+    <message>
+        <source>Приземление на %1 с, в %2 от места пуска.</source>
+        <translation>Landed at %1 s, %2 from the launch point.</translation>
+    </message>
+    <message>
+        <source>Приземление на %1 с, в %2 от места пуска (расстояние %3).</source>
+        <translation>Landed at %1 s, %2 from the launch point (distance %3).</translation>
+    </message>
+    <message>
+        <source>не число</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>бесконечность</source>
+        <translation>infinity</translation>
+    </message>
+    <message>
+        <source>минус бесконечность</source>
+        <translation>minus infinity</translation>
+    </message>
+    <message>
+        <source>Полёта ещё нет: нажмите «Ввод данных и исходных значений».</source>
+        <translation>No flight yet: press “Enter data and initial values”.</translation>
+    </message>
+    <message>
+        <source>Остановлен у предела модели: %1.</source>
+        <translation>Stopped at a limit of the model: %1.</translation>
+    </message>
+    <message>
+        <source>Полёт идёт.</source>
+        <translation>The flight is running.</translation>
+    </message>
+    <message>
+        <source>Готов к пуску.</source>
+        <translation>Ready to start.</translation>
+    </message>
+    <message>
+        <source>Остановлен пользователем.</source>
+        <translation>Stopped by the user.</translation>
+    </message>
+    <message>
+        <source>Шар не поднялся.</source>
+        <translation>The balloon did not rise.</translation>
+    </message>
+    <message>
+        <source>Наибольшая высота %1 на %2 с.</source>
+        <translation>Highest altitude %1 at %2 s.</translation>
+    </message>
+    <message>
+        <source>Шар не опустится: полёт остановлен у предела модели.</source>
+        <translation>The balloon will not come down: the flight stopped at a limit of the model.</translation>
+    </message>
+    <message>
+        <source>Шар ещё не опустился до высоты пуска.</source>
+        <translation>The balloon has not yet come down to launch height.</translation>
+    </message>
+    <message>
+        <source>На %1 с: высота %2, расстояние %3, объём %4.</source>
+        <translation>At %1 s: altitude %2, distance %3, volume %4.</translation>
+    </message>
+    <message>
+        <source>л</source>
+        <translation>l</translation>
+    </message>
+    <message>
+        <source>Часть значений лежит за пределами графика.</source>
+        <translation>Some values lie beyond the plot's range.</translation>
+    </message>
+    <message>
+        <source>Объём шара</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Потеря газа</source>
+        <translation>Gas loss</translation>
+    </message>
+    <message>
+        <source>Масса зонда</source>
+        <translation>Probe mass</translation>
+    </message>
+    <message>
+        <source>Масса оболочки</source>
+        <translation>Envelope mass</translation>
+    </message>
+    <message>
+        <source>Полёт %1, те же данные</source>
+        <translation>Flight %1, same data</translation>
+    </message>
+    <message>
+        <source>Текущий полёт</source>
+        <translation>Current flight</translation>
+    </message>
+    <message>
+        <source>Корвелла — график полёта</source>
+        <translation>Korvella — flight plot</translation>
+    </message>
+    <message>
+        <source>&amp;Величина:</source>
+        <translation>&amp;Quantity:</translation>
+    </message>
+    <message>
+        <source>По &amp;оси X:</source>
+        <translation>&amp;X axis:</translation>
+    </message>
+    <message>
+        <source>График полёта</source>
+        <translation>Flight plot</translation>
+    </message>
+    <message>
+        <source>Колесо и + − меняют масштаб, перетаскивание и стрелки сдвигают, Ctrl с рамкой увеличивает её, Home показывает весь полёт, Shift со стрелками ведёт отсчёт по секундам</source>
+        <translation>The wheel and + − zoom, dragging and the arrows pan, Ctrl with a rectangle zooms into it, Home shows the whole flight, Shift with the arrows moves the read-out second by second</translation>
+    </message>
+    <message>
+        <source>Итоги полёта</source>
+        <translation>Flight summary</translation>
+    </message>
+    <message>
+        <source>Весь полёт</source>
+        <translation>Whole flight</translation>
+    </message>
+    <message>
+        <source>Сохранить график…</source>
+        <translation>Save plot…</translation>
+    </message>
+    <message>
+        <source>наибольшая высота %1 на %2 с</source>
+        <translation>highest altitude %1 at %2 s</translation>
+    </message>
+    <message>
+        <source>приземление на %1 с, %2</source>
+        <translation>landed at %1 s, %2</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>имя файла должно оканчиваться на .png, .svg, .pdf или .csv</source>
+        <translation>the file name must end in .png, .svg, .pdf or .csv</translation>
+    </message>
+    <message>
+        <source>не удалось нарисовать график</source>
+        <translation>the plot could not be drawn</translation>
+    </message>
+    <message>
+        <source>Значения полётов, CSV (*.csv)</source>
+        <translation>Flights' values, CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Сохранить график</source>
+        <translation>Save plot</translation>
+    </message>
+    <message>
+        <source>график.png</source>
+        <translation>plot.png</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить график в «%1»: %2.</source>
+        <translation>The plot could not be saved to “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>Высота, м</source>
+        <translation>Altitude, m</translation>
+    </message>
+    <message>
+        <source>Давление, Па</source>
+        <translation>Pressure, Pa</translation>
+    </message>
+    <message>
+        <source>Температура, °C</source>
+        <translation>Temperature, °C</translation>
+    </message>
+    <message>
+        <source>Объём, л</source>
+        <translation>Volume, l</translation>
+    </message>
+    <message>
+        <source>Подъёмная сила, г</source>
+        <translation>Lift, g</translation>
+    </message>
+    <message>
+        <source>Вертикальная скорость, м/с</source>
+        <translation>Vertical speed, m/s</translation>
+    </message>
+    <message>
+        <source>Горизонтальная скорость, м/с</source>
+        <translation>Horizontal speed, m/s</translation>
+    </message>
+    <message>
+        <source>Расстояние, м</source>
+        <translation>Distance, m</translation>
+    </message>
+    <message>
+        <source>Время, с</source>
+        <translation>Time, s</translation>
+    </message>
+</context>
+<context>
     <name>WindowActions</name>
     <message>
         <source>Журнал не сохранён в «%1».</source>
@@ -187,6 +398,10 @@
     <message>
         <source>журнал.txt</source>
         <translation>log.txt</translation>
+    </message>
+    <message>
+        <source>Шаг на секунду</source>
+        <translation>Step one second</translation>
     </message>
 </context>
 </TS>

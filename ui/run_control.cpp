@@ -11,6 +11,7 @@ void RunControl::OnOpen() {
     window_.SetStartEnabled(false);
     window_.SetTimerEnabled(false);
     window_.SetTimerPeriod(period_);
+    window_.SetStepEnabled(false);
 }
 
 void RunControl::OnEnterData() {
@@ -27,7 +28,7 @@ void RunControl::OnEnterData() {
     history_.StartFlight(inputs, flight_);
     window_.ShowLimitNotice(std::nullopt);
     window_.SetStartEnabled(true);
-    if (state_ == RunState::kNotSetUp) state_ = RunState::kReady;
+    if (state_ == RunState::kNotSetUp) SetState(RunState::kReady);
 }
 
 void RunControl::OnStart() {
@@ -63,10 +64,20 @@ int RunControl::OnTimer(TickPacer::Clock::time_point now) {
 
 bool RunControl::OnTick() {
     if (state_ != RunState::kRunning) return false;
+    return AdvanceAndLog();
+}
+
+bool RunControl::OnStep() {
+    // While running the ticks advance the flight; before a set-up there is none to advance.
+    if (state_ != RunState::kReady) return false;
+    return AdvanceAndLog();
+}
+
+bool RunControl::AdvanceAndLog() {
     const StepResult step = AdvanceOneSecond(flight_);
     if (!step.advanced()) {
         history_.SetRefused(step.limit());
-        SetRunning(false);
+        if (state_ == RunState::kRunning) SetRunning(false);
         window_.ShowLimitNotice(step.limit());
         return false;
     }
@@ -77,9 +88,14 @@ bool RunControl::OnTick() {
 }
 
 void RunControl::SetRunning(bool running) {
-    state_ = running ? RunState::kRunning : RunState::kReady;
+    SetState(running ? RunState::kRunning : RunState::kReady);
     if (running) pacer_.Rearm();
     window_.SetTimerEnabled(running);
+}
+
+void RunControl::SetState(RunState state) {
+    state_ = state;
+    window_.SetStepEnabled(state == RunState::kReady);
 }
 
 }  // namespace korvella

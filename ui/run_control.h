@@ -1,17 +1,19 @@
-// The window's behaviour: what Enter data, Start, Stop, an edit of the tick-duration field and a
-// timer event do. It owns the flight, reads the fields and writes the log through a WindowPort,
-// so it is the same code under the Qt window and under the tests' fake window.
+// The window's behaviour: what Enter data, Start, Stop, a single step, an edit of the
+// tick-duration field and a timer event do. It owns the flight, reads the fields and writes the log
+// through a WindowPort, so it is the same code under the Qt window and under the tests' fake
+// window.
 //
 //   Enter data -> ReadNumber x6 -> SetUp -> Start enabled
 //   timer event -> TickPacer (seconds due) -> per second: AdvanceOneSecond -> FormatLogRow
 //               -> row at the top of the log, header written
+//   Step (set up, not running) -> the same one second as a tick, by the same code
 #pragma once
 
 #include <chrono>
 #include <optional>
 
-#include "flight_log.h"
 #include "flight_history.h"
+#include "flight_log.h"
 #include "flight_model.h"
 #include "readers.h"
 #include "tick_pacer.h"
@@ -22,7 +24,7 @@ namespace korvella {
 enum class RunState { kNotSetUp, kReady, kRunning };
 
 class RunControl {
-public:
+  public:
     // The period the timer has when the window opens, whatever the tick-duration field shows.
     static constexpr Milliseconds kOpeningPeriod{100};
 
@@ -43,6 +45,10 @@ public:
     // Exactly one simulated second. Returns false when the model refused it: the ticks then stop
     // and the log stays as it was.
     bool OnTick();
+    // Exactly one simulated second while the flight is set up and not running, written as a tick
+    // writes it; refused, with the limit's notice, where a tick would be. Returns false when
+    // nothing was written (not ready, or the model refused).
+    bool OnStep();
 
     RunState state() const { return state_; }
     Milliseconds period() const { return period_; }
@@ -52,8 +58,13 @@ public:
     // Every second of the current flight as values, and the flights before it.
     const FlightHistory& history() const { return history_; }
 
-private:
+  private:
     void SetRunning(bool running);
+    // Tells the window whether a single step may be taken: only in kReady.
+    void SetState(RunState state);
+    // The one second shared by a tick and a step: advance, record and log it, or on a refusal
+    // record the limit, stop any run and show the notice.
+    bool AdvanceAndLog();
 
     WindowPort& window_;
     NumberFormat format_;

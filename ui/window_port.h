@@ -1,8 +1,8 @@
 // The little of the window that the run control needs, so that the whole behaviour runs and is
 // tested without a toolkit: read a field, clear the log or add a row at its top, write the
-// header, enable Start, set the timer's enabled state and period, and say when a limit of the
-// model stopped the flight. The Qt window implements
-// it; tests implement it with plain strings.
+// header, enable Start and the single step, set the timer's enabled state and period, and say when
+// a limit of the model stopped the flight. The Qt window implements it; tests implement it with
+// plain strings.
 #pragma once
 
 #include <chrono>
@@ -47,6 +47,8 @@ class WindowPort {
     // The timer ticks while it is enabled and its period is above zero.
     virtual void SetTimerEnabled(bool enabled) = 0;
     virtual void SetTimerPeriod(Milliseconds period) = 0;
+    // Whether a single step of one second can be taken now: set up and not running.
+    virtual void SetStepEnabled(bool enabled) = 0;
     // Tells the user that a limit of the model stopped the flight and that only a new set-up
     // goes on from there; nullopt takes the notice away.
     virtual void ShowLimitNotice(std::optional<DomainLimit> limit) = 0;

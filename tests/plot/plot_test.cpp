@@ -6,27 +6,36 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
 
+#include "app_settings.h"
+#include "flight_csv.h"
 #include "flight_model.h"
 #include "form1.h"
 #include "form_controls.h"
 #include "plot_summary.h"
 #include "plot_window.h"
+#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::PlotWindow;
@@ -121,8 +130,58 @@ class PlotTest final : public QObject {
         return streams;
     }
 
+    // Flies a finished flight of `seconds` seconds with the fields as they are, then the next
+    // set-up begins a new one.
+    void FlyFlight(int seconds) {
+        Click("Command3");
+        Click("Command1");
+        Ticks(seconds);
+        Click("Command2");
+    }
+    const korvella::FlightHistory& History() { return form->runControl().history(); }
+    static const korvella::FlightSample& SampleAt(const korvella::FlightRun& run, int second) {
+        return second == 0 ? run.record.launch()
+                           : run.record.seconds()[static_cast<std::size_t>(second) - 1];
+    }
+    // Moves the mouse over the plot to the pixel of `key` on the x axis, halfway up.
+    void MoveTo(PlotWindow* window, double key) {
+        QCustomPlot* const plot = Plot(window);
+        // The axes' pixels are laid out by a replot; a queued one may not have run yet.
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QPoint at(static_cast<int>(std::lround(plot->xAxis->coordToPixel(key))),
+                        plot->axisRect()->center().y());
+        // Sent straight to the plot: the offscreen platform has no pointer to move over it.
+        QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+    }
+
+    // What flightlog prints for `seconds` seconds of a flight with these launch texts.
+    static QByteArray Flightlog(bool csv, int seconds, const QStringList& inputs) {
+        const QString program = qEnvironmentVariable("FLIGHTLOG");
+        if (program.isEmpty()) qFatal("FLIGHTLOG does not name the flightlog program");
+        QStringList arguments;
+        if (csv) arguments << QStringLiteral("--csv");
+        arguments << QString::number(seconds) << inputs;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            qFatal("flightlog failed: %s", process.readAllStandardError().constData());
+        }
+        return process.readAllStandardOutput();
+    }
+
   private slots:
+    void initTestCase() {
+        // What the windows remember goes to a test folder, emptied before every test, so that
+        // each window opens as a first one does.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
+        QSettings(QStringLiteral("korvella"), QStringLiteral("korvella")).clear();
         form = std::make_unique<Form1>(korvella::NumberFormat{});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -801,6 +860,323 @@ class PlotTest final : public QObject {
         QVERIFY(!window->SaveTo(path).isEmpty());
         QVERIFY(!QFileInfo(path).isFile());
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.png"))).isDir());
+    }
+
+    // The read-out names the second under the cursor and, for each drawn flight that had not
+    // ended by then, its value there; three flights of 60, 10 and 25 seconds, the current one
+    // the 25-second one.
+    void readoutShowsTheSecondAndEveryFlightStillFlying_data() {
+        QTest::addColumn<bool>("byDistance");
+        QTest::addColumn<double>("at");  // a second, moved a little off it
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QList<int>>("flights");  // the flights named, in order
+        const auto row = [](const char* name, bool byDistance, double at, int second,
+                            QList<int> flights) {
+            QTest::newRow(name) << byDistance << at << second << flights;
+        };
+        row("launch", false, 0.2, 0, {3, 2, 1});
+        row("everyFlightStillFlying", false, 7.3, 7, {3, 2, 1});
+        row("roundsToTheNearestSecond", false, 7.7, 8, {3, 2, 1});
+        row("theShortFlightHasEnded", false, 18.2, 18, {3, 1});
+        row("theCurrentFlightHasEnded", false, 41.3, 41, {1});
+        row("theLongestFlightsEnd", false, 59.9, 60, {1});
+        row("byDistanceOnTheCurrentFlight", true, 12.3, 12, {3, 1});
+        row("byDistanceAtTheCurrentFlightsEnd", true, 25.0, 25, {3, 1});
+    }
+    void readoutShowsTheSecondAndEveryFlightStillFlying() {
+        QFETCH(bool, byDistance);
+        QFETCH(double, at);
+        QFETCH(int, second);
+        QFETCH(QList<int>, flights);
+        SetField("Text2", QStringLiteral("0"));
+        SetField("Text4", QStringLiteral("0.003"));
+        FlyFlight(60);
+        SetField("Text4", QStringLiteral("0.00138"));
+        FlyFlight(10);
+        SetField("Text5", QStringLiteral("25"));
+        FlyFlight(25);
+        PlotWindow* const window = OpenPlot();
+        if (byDistance) window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->plottableCount(), 3);
+        const korvella::FlightRun& current = History().current();
+        // On a distance axis, the point a little way past the current flight's place then.
+        double key = at;
+        if (byDistance) {
+            const int whole = static_cast<int>(at);
+            const double from = SampleAt(current, whole).distance_m;
+            key = from +
+                  (at - whole) *
+                      (SampleAt(current, whole + 1 <= 25 ? whole + 1 : whole).distance_m - from);
+        }
+        MoveTo(window, key);
+        QTRY_COMPARE(window->readoutSecond().value_or(-1), second);
+
+        QStringList expected{QStringLiteral("%1 с").arg(second)};
+        for (const int number : flights) {
+            const korvella::FlightRun* run = &current;
+            for (const korvella::FlightRun& then : History().earlier()) {
+                if (then.number == number) run = &then;
+            }
+            const QString name = run == &current
+                                     ? QStringLiteral("Текущий полёт")
+                                     : korvella::EarlierFlightName(*run, current.inputs);
+            expected << name + QStringLiteral(": ") +
+                            korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
+                                                      QStringLiteral("м"));
+        }
+        QCOMPARE(window->readoutText().split(u'\n'), expected);
+
+        // Shift+arrows move it a second at a time; leaving the plot hides it.
+        QTest::keyClick(Plot(window), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(window->readoutSecond(), std::optional<int>(std::max(second - 1, 0)));
+        QTest::keyClick(Plot(window), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(Plot(window), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(window->readoutSecond(),
+                 std::optional<int>(std::min(std::max(second - 1, 0) + 2, 60)));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(Plot(window), &leave);
+        QCOMPARE(window->readoutSecond(), std::nullopt);
+        QVERIFY(window->readoutText().isEmpty());
+    }
+
+    // Once zoomed, the view stays put while the flight grows; Home shows all of it again and
+    // follows it from then on.
+    void aZoomStaysWhileTheFlightGrowsUntilHome_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("plusKey") << 0;
+        QTest::newRow("wheel") << 1;
+        QTest::newRow("arrowKey") << 2;
+    }
+    void aZoomStaysWhileTheFlightGrowsUntilHome() {
+        QFETCH(int, how);
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        QVERIFY(window->followsFlight());
+        const QCPRange wholeX = plot->xAxis->range();
+        if (how == 0) {
+            QTest::keyClick(plot, Qt::Key_Plus);
+        } else if (how == 1) {
+            const QPointF at = plot->axisRect()->center();
+            QWheelEvent wheel(at, plot->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(plot, &wheel);
+        } else {
+            QTest::keyClick(plot, Qt::Key_Right);
+        }
+        QVERIFY(!window->followsFlight());
+        const QCPRange zoomedX = plot->xAxis->range();
+        const QCPRange zoomedY = plot->yAxis->range();
+        QVERIFY(zoomedX != wholeX);
+        if (how != 2) QVERIFY(zoomedX.size() < wholeX.size());
+
+        Ticks(400);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 501);
+        QCOMPARE(plot->xAxis->range(), zoomedX);
+        QCOMPARE(plot->yAxis->range(), zoomedY);
+
+        QTest::keyClick(plot, Qt::Key_Home);
+        QVERIFY(window->followsFlight());
+        const auto seconds = History().current().record.seconds();
+        QVERIFY(plot->xAxis->range().contains(0));
+        QVERIFY(plot->xAxis->range().contains(500));
+        for (const korvella::FlightSample& s : seconds) {
+            QVERIFY(plot->yAxis->range().contains(s.altitude_m));
+        }
+        Ticks(100);
+        QTRY_VERIFY(plot->xAxis->range().contains(600));
+    }
+
+    // The current flight's peak and landing, and each earlier flight's peak, are marked
+    // whatever the quantity, with the figures of the summary.
+    void peakAndLandingAreMarked() {
+        SetField("Text2", QStringLiteral("0"));
+        SetField("Text4", QStringLiteral("0.003"));
+        FlyFlight(300);
+        SetField("Text4", QStringLiteral("0.00138"));
+        Click("Command3");
+        Click("Command1");
+        FlyUpTo(32767);
+        const korvella::FlightRun& run = History().current();
+        const korvella::FlightSummary summary =
+            korvella::Summarize(run.record.launch(), run.record.seconds());
+        QVERIFY(summary.landing_time_s.has_value());
+        PlotWindow* const window = OpenPlot();
+        window->SetQuantity(3);  // volume: the markers sit on its curve at those seconds
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Объём, л"));
+        auto* const peakLabel = window->findChild<QCPItemText*>(QStringLiteral("PeakLabel"));
+        auto* const landingLabel = window->findChild<QCPItemText*>(QStringLiteral("LandingLabel"));
+        QVERIFY(peakLabel != nullptr && landingLabel != nullptr);
+        QCOMPARE(peakLabel->text(),
+                 QStringLiteral("наибольшая высота %1 на %2 с")
+                     .arg(korvella::ReadableMeasure(summary.peak_altitude_m, QStringLiteral("м")))
+                     .arg(summary.peak_time_s));
+        QCOMPARE(landingLabel->text(), QStringLiteral("приземление на %1 с, %2")
+                                           .arg(*summary.landing_time_s)
+                                           .arg(korvella::ReadableMeasure(
+                                               *summary.landing_distance_m, QStringLiteral("м"))));
+        QVERIFY(peakLabel->visible() && landingLabel->visible());
+        const auto tracerAt = [window](QCPItemText* label) {
+            return window->findChild<QCPItemTracer*>(
+                label == window->findChild<QCPItemText*>(QStringLiteral("PeakLabel"))
+                    ? QStringLiteral("PeakMarker")
+                    : QStringLiteral("LandingMarker"));
+        };
+        QCOMPARE(tracerAt(peakLabel)->position->coords(),
+                 QPointF(summary.peak_time_s, SampleAt(run, summary.peak_time_s).volume_l));
+        QCOMPARE(tracerAt(landingLabel)->position->coords(),
+                 QPointF(*summary.landing_time_s, SampleAt(run, *summary.landing_time_s).volume_l));
+        // The earlier flight's peak, in its own colour.
+        const korvella::FlightRun& then = History().earlier().back();
+        const korvella::FlightSummary thenSummary =
+            korvella::Summarize(then.record.launch(), then.record.seconds());
+        int earlierPeaks = 0;
+        for (QCPItemTracer* const tracer : window->findChildren<QCPItemTracer*>()) {
+            if (!tracer->visible() || tracer == tracerAt(peakLabel) ||
+                tracer == tracerAt(landingLabel)) {
+                continue;
+            }
+            ++earlierPeaks;
+            QCOMPARE(
+                tracer->position->coords(),
+                QPointF(thenSummary.peak_time_s, SampleAt(then, thenSummary.peak_time_s).volume_l));
+            QCOMPARE(tracer->brush().color(), Plot(window)->plottable(0)->pen().color());
+        }
+        QCOMPARE(earlierPeaks, 1);
+
+        // Against distance the peak stands where the balloon was then: the path from the side.
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->xAxis->label(), QStringLiteral("Расстояние, м"));
+        QCOMPARE(tracerAt(peakLabel)->position->coords(),
+                 QPointF(SampleAt(run, summary.peak_time_s).distance_m,
+                         SampleAt(run, summary.peak_time_s).volume_l));
+    }
+
+    // Against distance, every quantity keeps showable axes and gaps for what it cannot show,
+    // and the read-out finds its second whether the distance rises, falls or overflows.
+    void distanceAxisWithExtremeFlights_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("rising") << "Text8"
+                                << "2" << 200;
+        QTest::newRow("fallingBackwards") << "Text8"
+                                          << "-30" << 200;
+        QTest::newRow("hugeSpeed") << "Text8"
+                                   << "1e300" << 40;
+        QTest::newRow("hugeVolume") << "Text3"
+                                    << "1e308" << 0;
+    }
+    void distanceAxisWithExtremeFlights() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, seconds);
+        SetField(qPrintable(field), text);
+        EnterDataAndStart();
+        FlyUpTo(seconds);
+        PlotWindow* const window = OpenPlot();
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QCustomPlot* const plot = Plot(window);
+        const korvella::FlightRun& run = History().current();
+        const int flown = static_cast<int>(run.record.seconds().size());
+        for (int quantity = 0; quantity < 8; ++quantity) {
+            window->SetQuantity(quantity);
+            window->Refresh();
+            QVERIFY(QCPRange::validRange(plot->xAxis->range()));
+            QVERIFY(QCPRange::validRange(plot->yAxis->range()));
+            auto* const curve = qobject_cast<QCPCurve*>(plot->plottable(0));
+            QVERIFY(curve != nullptr);
+            QCOMPARE(curve->dataCount(), flown + 1);
+            for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+                if (std::isnan(it->key) || std::isnan(it->value)) continue;
+                QVERIFY(plot->xAxis->range().contains(it->key));
+                QVERIFY(plot->yAxis->range().contains(it->value));
+            }
+        }
+        // The read-out at each of a few seconds' distance finds that second again.
+        for (const int second : {0, flown / 3, flown}) {
+            const double d = SampleAt(run, second).distance_m;
+            if (!std::isfinite(d)) continue;
+            window->ShowReadoutAtKey(d);
+            QCOMPARE(window->readoutSecond(), std::optional<int>(second));
+        }
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+    }
+
+    // The CSV holds every drawn flight in long form; the current flight's lines are flightlog's,
+    // after the flight's number and name.
+    void csvOfTheDrawnFlightsMatchesFlightlog() {
+        SetField("Text2", QStringLiteral("0"));
+        SetField("Text4", QStringLiteral("0.003"));
+        SetField("Text5", QStringLiteral("25"));
+        FlyFlight(20);
+        SetField("Text4", QStringLiteral("0.00138"));
+        SetField("Text5", QStringLiteral("20"));
+        FlyFlight(37);
+        PlotWindow* const window = OpenPlot();
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("plot.CSV"));
+        QCOMPARE(window->SaveTo(path), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+
+        const QByteArray header =
+            "flight,label," + QByteArray(korvella::kCsvHeader.data(), korvella::kCsvHeader.size());
+        QVERIFY(csv.startsWith(header));
+        const auto rowsOf = [](const QByteArray& flightlogCsv) {
+            return flightlogCsv.mid(flightlogCsv.indexOf('\n') + 1);
+        };
+        const QByteArray earlierPrefix = "1,\"Потеря газа 0.003, Масса зонда 25\",";
+        const QByteArray currentPrefix = "2,Текущий полёт,";
+        QByteArray earlierRows;
+        QByteArray currentRows;
+        for (const QByteArray& line : csv.mid(header.size()).split('\n')) {
+            if (line.isEmpty()) continue;
+            if (line.startsWith(earlierPrefix)) {
+                earlierRows += line.mid(earlierPrefix.size()) + '\n';
+            } else {
+                QVERIFY2(line.startsWith(currentPrefix), line.constData());
+                currentRows += line.mid(currentPrefix.size()) + '\n';
+            }
+        }
+        QVERIFY(csv.endsWith('\n'));
+        QCOMPARE(currentRows,
+                 rowsOf(Flightlog(true, 37, {"0.025", "0.00138", "20", "7", "0.25", "2"})));
+        QCOMPARE(earlierRows,
+                 rowsOf(Flightlog(true, 20, {"0.025", "0.003", "25", "7", "0.25", "2"})));
+        QCOMPARE(csv.count('\n'), 1 + 20 + 37);
+    }
+
+    // The plot window's place, size, quantity and axis, and the last save folder, outlive the
+    // windows; the main window's fields still open with their defaults.
+    void settingsOutliveTheWindows() {
+        PlotWindow* window = OpenPlot();
+        window->SetQuantity(4);
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        window->resize(700, 480);
+        const QTemporaryDir folder;
+        korvella::RememberSaveFolder(folder.filePath(QStringLiteral("журнал.txt")));
+        SetField("Text3", QStringLiteral("0.5"));
+        window->close();
+        QTRY_VERIFY(!window->isVisible());
+        form.reset();
+
+        form = std::make_unique<Form1>(korvella::NumberFormat{});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(Control<QLineEdit>(form.get(), "Text3")->text(), QStringLiteral("0.025"));
+        window = OpenPlot();
+        QCOMPARE(window->quantity(), 4);
+        QCOMPARE(window->axis(), korvella::PlotAxis::kDistance);
+        QCOMPARE(Control<QComboBox>(window, "Axis")->currentText(),
+                 QStringLiteral("Расстояние, м"));
+        QCOMPARE(window->size(), QSize(700, 480));
+        QFileDialog* const dialog = korvella::OpenSaveLogDialog(*form);
+        QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(folder.path()).absolutePath());
+        dialog->close();
     }
 
     void closingTheMainWindowEndsTheProgramWithThePlotOpen() {

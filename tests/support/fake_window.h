@@ -54,6 +54,8 @@ class FakeWindow : public WindowPort {
         period = p;
     }
 
+    void SetStepEnabled(bool enabled) override { stepEnabled = enabled; }
+
     void ShowLimitNotice(std::optional<DomainLimit> limit) override {
         if (limit) ++limitNoticesShown;
         limitNotice = limit;
@@ -74,6 +76,7 @@ class FakeWindow : public WindowPort {
     std::string header;
     bool startEnabled = true;  // deliberately wrong until the run control sets it
     bool timerEnabled = true;
+    bool stepEnabled = true;  // deliberately wrong until the run control sets it
     Milliseconds period{-1};
     int clears = 0;
     int rowsAdded = 0;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -136,6 +137,10 @@ class SaveFailureTest final : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // The plot window remembers its place and quantity: in a test folder, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
         form = std::make_unique<Form1>(korvella::NumberFormat{});
         form->show();

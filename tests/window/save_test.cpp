@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,10 @@ class SaveTest final : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // The folder of the last save is remembered: in a test folder, not the user's.
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
@@ -347,8 +352,53 @@ class SaveTest final : public QObject {
         QCOMPARE(Edit("Text3")->text(), QStringLiteral("0.025"));  // the key typed nothing
     }
 
-    // The log's context menu keeps every standard entry in its order, then a separator, the plot
-    // and save entries, another separator and the About entry, each with its shortcut.
+    // F10 and the log's «Шаг на секунду» take one second only while the flight is set up and
+    // not running; before set-up and while running the key does nothing and the entry is grey.
+    void theStepFollowsTheRunState() {
+        Activate();
+        auto* step = form->findChild<QAction*>(QStringLiteral("actionStep"));
+        QVERIFY(step != nullptr);
+        QCOMPARE(step->shortcut(), QKeySequence(Qt::Key_F10));
+        const auto pressF10 = [this] { QTest::keyClick(Log(), Qt::Key_F10); };
+        const auto rows = [this] {
+            return form->runControl().history().current().record.seconds().size();
+        };
+
+        QVERIFY(!step->isEnabled());
+        pressF10();
+        QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
+        QVERIFY(Log()->toPlainText().isEmpty());
+
+        Edit("Text2")->setText(QStringLiteral("0"));  // the timer stays silent while running
+        Click("Command3");
+        QVERIFY(step->isEnabled());
+        pressF10();
+        pressF10();
+        QCOMPARE(rows(), 2u);
+        QVERIFY(Log()->toPlainText().startsWith(QStringLiteral("000002")));
+
+        Click("Command1");
+        QVERIFY(!step->isEnabled());
+        pressF10();
+        QCOMPARE(rows(), 2u);
+
+        Click("Command2");
+        QVERIFY(step->isEnabled());
+        // The menu's entry is the same action: enabled as the key is, and one second a press.
+        const std::unique_ptr<QMenu> menu(korvella::CreateLogMenu(*form, *Log()));
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Шаг на секунду")) entry = action;
+        }
+        QVERIFY(entry != nullptr);
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        QCOMPARE(rows(), 3u);
+        QVERIFY(Log()->toPlainText().startsWith(QStringLiteral("000003")));
+    }
+
+    // The log's context menu keeps every standard entry in its order, then a separator, the
+    // step, plot and save entries, another separator and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
         const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
@@ -356,9 +406,9 @@ class SaveTest final : public QObject {
         for (QAction* action : standard->actions()) {
             expected << (action->isSeparator() ? QStringLiteral("---") : action->text());
         }
-        expected << QStringLiteral("---") << QStringLiteral("График полёта")
-                 << QStringLiteral("Сохранить журнал…") << QStringLiteral("---")
-                 << QStringLiteral("О программе");
+        expected << QStringLiteral("---") << QStringLiteral("Шаг на секунду")
+                 << QStringLiteral("График полёта") << QStringLiteral("Сохранить журнал…")
+                 << QStringLiteral("---") << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -345,6 +346,15 @@ void Form1::SetTimerEnabled(bool enabled) {
 void Form1::SetTimerPeriod(Milliseconds period) {
     timerPeriod_ = period;
     ApplyTimer();
+}
+
+void Form1::SetStepEnabled(bool enabled) {
+    // The action is made after the run control has put the window in its opening state, and
+    // then takes its enabled state from the run state itself.
+    if (auto* step =
+            findChild<QAction*>(QLatin1String(kStepActionName), Qt::FindDirectChildrenOnly)) {
+        step->setEnabled(enabled);
+    }
 }
 
 void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {

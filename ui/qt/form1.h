@@ -73,6 +73,8 @@ class Form1 final : public QWidget, public WindowPort {
     void SetStartEnabled(bool enabled) override;
     void SetTimerEnabled(bool enabled) override;
     void SetTimerPeriod(Milliseconds period) override;
+    // The enabled state of the step action (F10 and the log's menu entry).
+    void SetStepEnabled(bool enabled) override;
     // A tooltip by Пуск, shown at once, and Пуск's description for screen readers.
     void ShowLimitNotice(std::optional<DomainLimit> limit) override;
 

@@ -1,5 +1,6 @@
 #include "plot_summary.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -20,20 +21,25 @@ QString LimitText(DomainLimit limit) {
 // direction; "from the launch point" reads as a magnitude, so a landing behind the launch point
 // keeps its signed figure beside it, as the log and the plot show it.
 QString LandingSentence(int time_s, double distance_m) {
-    const QString metres = QStringLiteral("м");
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
     if (distance_m == 0) {
-        return QStringLiteral("Приземление на %1 с, на месте пуска.").arg(time_s);
+        return QCoreApplication::translate("PlotWindow", "Приземление на %1 с, на месте пуска.")
+            .arg(time_s);
     }
     if (!std::isfinite(distance_m)) {
-        return QStringLiteral("Приземление на %1 с, расстояние %2.")
+        return QCoreApplication::translate("PlotWindow", "Приземление на %1 с, расстояние %2.")
             .arg(time_s)
             .arg(ReadableMeasure(distance_m, metres));
     }
     const QString away = ReadableMeasure(std::abs(distance_m), metres);
     if (distance_m > 0) {
-        return QStringLiteral("Приземление на %1 с, в %2 от места пуска.").arg(time_s).arg(away);
+        return QCoreApplication::translate("PlotWindow",
+                                           "Приземление на %1 с, в %2 от места пуска.")
+            .arg(time_s)
+            .arg(away);
     }
-    return QStringLiteral("Приземление на %1 с, в %2 от места пуска (расстояние %3).")
+    return QCoreApplication::translate("PlotWindow",
+                                       "Приземление на %1 с, в %2 от места пуска (расстояние %3).")
         .arg(time_s)
         .arg(away, ReadableMeasure(distance_m, metres));
 }
@@ -41,9 +47,10 @@ QString LandingSentence(int time_s, double distance_m) {
 }  // namespace
 
 QString ReadableFigure(double value) {
-    if (std::isnan(value)) return QStringLiteral("не число");
+    if (std::isnan(value)) return QCoreApplication::translate("PlotWindow", "не число");
     if (std::isinf(value)) {
-        return value > 0 ? QStringLiteral("бесконечность") : QStringLiteral("минус бесконечность");
+        return value > 0 ? QCoreApplication::translate("PlotWindow", "бесконечность")
+                         : QCoreApplication::translate("PlotWindow", "минус бесконечность");
     }
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -62,21 +69,25 @@ QString ReadableMeasure(double value, const QString& unit) {
 
 QString FlightStateText(RunState state, const FlightRun& flight) {
     if (flight.number == 0) {
-        return QStringLiteral("Полёта ещё нет: нажмите «Ввод данных и исходных значений».");
+        return QCoreApplication::translate(
+            "PlotWindow", "Полёта ещё нет: нажмите «Ввод данных и исходных значений».");
     }
     // Пуск pressed at a limit runs until the first tick is refused again: the flight does not
     // go on meanwhile, whatever the run state says.
     if (flight.refusedBy) {
-        return QStringLiteral("Остановлен у предела модели: %1.").arg(LimitText(*flight.refusedBy));
+        return QCoreApplication::translate("PlotWindow", "Остановлен у предела модели: %1.")
+            .arg(LimitText(*flight.refusedBy));
     }
-    if (state == RunState::kRunning) return QStringLiteral("Полёт идёт.");
-    if (flight.record.seconds().empty()) return QStringLiteral("Готов к пуску.");
-    return QStringLiteral("Остановлен пользователем.");
+    if (state == RunState::kRunning)
+        return QCoreApplication::translate("PlotWindow", "Полёт идёт.");
+    if (flight.record.seconds().empty())
+        return QCoreApplication::translate("PlotWindow", "Готов к пуску.");
+    return QCoreApplication::translate("PlotWindow", "Остановлен пользователем.");
 }
 
 QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight,
                     bool valuesOffPlot) {
-    const QString metres = QStringLiteral("м");
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
     QStringList lines;
     if (flight.number > 0) {
         // The core summary lands a balloon that never rose at its first second, since that second
@@ -85,9 +96,10 @@ QString SummaryText(const FlightSummary& summary, RunState state, const FlightRu
         const bool hasOutcome = summary.seconds > 0 || flight.refusedBy.has_value();
         if (!rose) {
             // Before the first second nothing has been flown that could have failed to rise.
-            if (hasOutcome) lines.append(QStringLiteral("Шар не поднялся."));
+            if (hasOutcome)
+                lines.append(QCoreApplication::translate("PlotWindow", "Шар не поднялся."));
         } else {
-            lines.append(QStringLiteral("Наибольшая высота %1 на %2 с.")
+            lines.append(QCoreApplication::translate("PlotWindow", "Наибольшая высота %1 на %2 с.")
                              .arg(ReadableMeasure(summary.peak_altitude_m, metres))
                              .arg(summary.peak_time_s));
             if (summary.landing_time_s) {
@@ -95,19 +107,23 @@ QString SummaryText(const FlightSummary& summary, RunState state, const FlightRu
                                              summary.landing_distance_m.value_or(0)));
             } else if (flight.refusedBy) {
                 // The model refuses every further second, so the flight ends aloft.
-                lines.append(
-                    QStringLiteral("Шар не опустится: полёт остановлен у предела модели."));
+                lines.append(QCoreApplication::translate(
+                    "PlotWindow", "Шар не опустится: полёт остановлен у предела модели."));
             } else {
-                lines.append(QStringLiteral("Шар ещё не опустился до высоты пуска."));
+                lines.append(QCoreApplication::translate("PlotWindow",
+                                                         "Шар ещё не опустился до высоты пуска."));
             }
         }
-        lines.append(QStringLiteral("На %1 с: высота %2, расстояние %3, объём %4.")
+        lines.append(QCoreApplication::translate("PlotWindow",
+                                                 "На %1 с: высота %2, расстояние %3, объём %4.")
                          .arg(summary.seconds)
                          .arg(ReadableMeasure(summary.final_altitude_m, metres),
                               ReadableMeasure(summary.final_distance_m, metres),
-                              ReadableMeasure(summary.final_volume_l, QStringLiteral("л"))));
+                              ReadableMeasure(summary.final_volume_l,
+                                              QCoreApplication::translate("PlotWindow", "л"))));
         if (valuesOffPlot) {
-            lines.append(QStringLiteral("Часть значений лежит за пределами графика."));
+            lines.append(QCoreApplication::translate("PlotWindow",
+                                                     "Часть значений лежит за пределами графика."));
         }
     }
     lines.append(FlightStateText(state, flight));

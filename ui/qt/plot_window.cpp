@@ -4,12 +4,16 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -23,7 +27,10 @@
 #include <span>
 #include <string>
 
+#include "app_settings.h"
 #include "atomic_file.h"
+#include "flight_csv.h"
+#include "translations.h"
 
 namespace korvella {
 
@@ -46,10 +53,6 @@ const std::array<QColor, PlotWindow::kEarlierShown> kEarlierColours{{
     Dimmed(QColor(0x66, 0xa6, 0x1e)),
 }};
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The shortest text that reads back as the same double, with "." whatever the locale: the way
 // the launch fields are typed.
 QString ShortestText(double value) {
@@ -67,18 +70,90 @@ bool Showable(double value) {
     return std::abs(value) <= kShowableLimit;  // false for NaN too
 }
 
-QVector<QCPGraphData> Points(const FlightSample& launch, std::span<const FlightSample> seconds,
-                             double FlightSample::*value, bool withLaunch) {
-    const auto point = [value](const FlightSample& s) {
-        const double v = s.*value;
-        return QCPGraphData(s.time_s, Showable(v) ? v : std::numeric_limits<double>::quiet_NaN());
-    };
-    QVector<QCPGraphData> points;
-    points.reserve(static_cast<qsizetype>(seconds.size()) + 1);
-    if (withLaunch) points.append(point(launch));
-    for (const FlightSample& s : seconds) points.append(point(s));
-    return points;
+double ShowableOrGap(double value) {
+    return Showable(value) ? value : std::numeric_limits<double>::quiet_NaN();
 }
+
+// A second of a flight: the launch point at 0, then one sample a second.
+const FlightSample& SampleAt(const FlightRun& run, int second) {
+    return second == 0 ? run.record.launch()
+                       : run.record.seconds()[static_cast<std::size_t>(second) - 1];
+}
+
+int LengthOf(const FlightRun& run) {
+    return static_cast<int>(run.record.seconds().size());
+}
+
+// A title of the tables above in the user's language.
+QString TitleText(std::string_view title) {
+    return Translated("PlotWindow", title);
+}
+
+// The unit of a quantity, from its title ("Высота, м" gives "м").
+QString UnitOf(std::string_view title) {
+    const QString text = TitleText(title);
+    return text.mid(text.lastIndexOf(u',') + 2);
+}
+
+// A CSV field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break.
+void AppendCsvField(std::string& out, const QString& field) {
+    const std::string text = field.toStdString();
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// Coarse copies: about this many spans over a whole flight, and full detail below this many
+// seconds in view.
+constexpr std::size_t kCoarseSpans = 2048;
+constexpr double kFullDetailSeconds = 4096;
+
+// The lowest and highest point of each span, in time order, and a gap wherever the span has one.
+QSharedPointer<QCPGraphDataContainer> Coarse(const QCPGraphDataContainer& full) {
+    auto coarse = QSharedPointer<QCPGraphDataContainer>::create();
+    const int size = full.size();
+    const int span =
+        std::max(1, (size + static_cast<int>(kCoarseSpans) - 1) / static_cast<int>(kCoarseSpans));
+    QVector<QCPGraphData> points;
+    points.reserve(3 * (size / span + 1));
+    for (int from = 0; from < size; from += span) {
+        const int to = std::min(size, from + span);
+        const QCPGraphData* low = nullptr;
+        const QCPGraphData* high = nullptr;
+        const QCPGraphData* gap = nullptr;
+        for (int i = from; i < to; ++i) {
+            const QCPGraphData* const p = &*full.at(i);
+            if (std::isnan(p->value)) {
+                if (gap == nullptr) gap = p;
+                continue;
+            }
+            if (low == nullptr || p->value < low->value) low = p;
+            if (high == nullptr || p->value > high->value) high = p;
+        }
+        std::array<const QCPGraphData*, 3> chosen{low, high, gap};
+        std::ranges::sort(chosen, [](const QCPGraphData* a, const QCPGraphData* b) {
+            if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
+            return a->key < b->key;
+        });
+        const QCPGraphData* last = nullptr;
+        for (const QCPGraphData* p : chosen) {
+            if (p != nullptr && p != last) points.append(*p);
+            if (p != nullptr) last = p;
+        }
+    }
+    coarse->set(points, true);
+    return coarse;
+}
+
+constexpr double kZoomStep = 0.8;  // + shows 80 % of the span, - the inverse
+constexpr double kPanStep = 0.1;   // an arrow key moves the view by a tenth of its span
 
 // The value axis over the showable values from `low` to `high`: 5 % of room beyond either end,
 // or ±5 % (at least ±1) around a single value, and [-1, 1] while there is none.
@@ -98,7 +173,7 @@ QCPRange ValueRange(bool haveValue, double low, double high) {
 constexpr int kLegendColumns = 3;
 constexpr int kLegendIconAndPadding = 48;
 
-enum class ImageKind { kPng, kSvg, kPdf };
+enum class ImageKind { kPng, kSvg, kPdf, kCsv };
 
 // QSvgGenerator gives the drawing's size in millimetres, worked out from its resolution; a plot
 // drawn from screen pixels is sized in pixels, as a browser shows an image of that many.
@@ -121,6 +196,7 @@ std::optional<ImageKind> KindOf(const QString& path) {
     if (suffix == QLatin1String("png")) return ImageKind::kPng;
     if (suffix == QLatin1String("svg")) return ImageKind::kSvg;
     if (suffix == QLatin1String("pdf")) return ImageKind::kPdf;
+    if (suffix == QLatin1String("csv")) return ImageKind::kCsv;
     return std::nullopt;
 }
 
@@ -132,10 +208,10 @@ QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current)
         double LaunchInputs::*value;
     };
     static constexpr std::array<Input, 6> kInputs{{
-        {"Объём шара", &LaunchInputs::volume},
-        {"Потеря газа", &LaunchInputs::gasLoss},
-        {"Масса зонда", &LaunchInputs::probeMass},
-        {"Масса оболочки", &LaunchInputs::envelopeMass},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Объём шара"), &LaunchInputs::volume},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Потеря газа"), &LaunchInputs::gasLoss},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Масса зонда"), &LaunchInputs::probeMass},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Масса оболочки"), &LaunchInputs::envelopeMass},
         {"k", &LaunchInputs::speedPerGram},
         {"Vh0", &LaunchInputs::horizontalSpeed},
     }};
@@ -145,39 +221,88 @@ QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current)
         const double now = current.*input.value;
         // Bit for bit: -0 and 0 read the same in every field, NaN never comes from a field.
         if (then != now) {
-            differences.append(QString::fromUtf8(input.name) + u' ' + ShortestText(then));
+            differences.append(QCoreApplication::translate("PlotWindow", input.name) + u' ' +
+                               ShortestText(then));
         }
     }
     if (differences.isEmpty()) {
-        return QStringLiteral("Полёт %1, те же данные").arg(earlier.number);
+        return QCoreApplication::translate("PlotWindow", "Полёт %1, те же данные")
+            .arg(earlier.number);
     }
     return differences.join(QStringLiteral(", "));
+}
+
+std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierShown) {
+    std::string out = "flight,label,";
+    out += kCsvHeader;
+    if (!history.hasFlight()) return out;
+    const FlightRun& current = history.current();
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), earlierShown);
+    std::size_t lines = current.record.seconds().size();
+    for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
+        lines += earlier[i].record.seconds().size();
+    }
+    out.reserve(out.size() + lines * 200);
+    const auto append = [&out](const FlightRun& run, const QString& label) {
+        std::string prefix = std::to_string(run.number);
+        prefix += ',';
+        AppendCsvField(prefix, label);
+        prefix += ',';
+        for (const FlightSample& second : run.record.seconds()) {
+            out += prefix;
+            AppendCsvRow(out, second);
+        }
+    };
+    for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
+        append(earlier[i], EarlierFlightName(earlier[i], current.inputs));
+    }
+    append(current, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
+    return out;
 }
 
 PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     : QWidget(parent, Qt::Window), control_(control) {
     setObjectName(QStringLiteral("PlotWindow"));
-    setWindowTitle(QStringLiteral("Корвелла — график полёта"));
+    setWindowTitle(QCoreApplication::translate("PlotWindow", "Корвелла — график полёта"));
     if (parent != nullptr) setWindowIcon(parent->windowIcon());
 
     auto* const layout = new QVBoxLayout(this);
     auto* const selectorRow = new QHBoxLayout;
-    auto* const selectorLabel = new QLabel(QStringLiteral("&Величина:"), this);
+    auto* const selectorLabel =
+        new QLabel(QCoreApplication::translate("PlotWindow", "&Величина:"), this);
     quantitySelector_ = new QComboBox(this);
     quantitySelector_->setObjectName(QStringLiteral("Quantity"));
-    for (const PlotQuantity& q : kPlotQuantities) quantitySelector_->addItem(Utf8(q.title));
+    for (const PlotQuantity& q : kPlotQuantities) quantitySelector_->addItem(TitleText(q.title));
     selectorLabel->setBuddy(quantitySelector_);
+    auto* const axisLabel =
+        new QLabel(QCoreApplication::translate("PlotWindow", "По &оси X:"), this);
+    axisSelector_ = new QComboBox(this);
+    axisSelector_->setObjectName(QStringLiteral("Axis"));
+    for (const std::string_view title : kPlotAxisTitles) axisSelector_->addItem(TitleText(title));
+    axisLabel->setBuddy(axisSelector_);
     selectorRow->addWidget(selectorLabel);
     selectorRow->addWidget(quantitySelector_);
+    selectorRow->addSpacing(16);
+    selectorRow->addWidget(axisLabel);
+    selectorRow->addWidget(axisSelector_);
     selectorRow->addStretch();
     layout->addLayout(selectorRow);
 
     plot_ = new QCustomPlot(this);
     plot_->setObjectName(QStringLiteral("Plot"));
-    plot_->setAccessibleName(QStringLiteral("График полёта"));
+    plot_->setAccessibleName(QCoreApplication::translate("PlotWindow", "График полёта"));
+    plot_->setAccessibleDescription(QCoreApplication::translate(
+        "PlotWindow",
+        "Колесо и + − меняют масштаб, перетаскивание и стрелки сдвигают, "
+        "Ctrl с рамкой увеличивает её, Home показывает весь полёт, "
+        "Shift со стрелками ведёт отсчёт по секундам"));
     plot_->setMinimumSize(320, 200);
+    plot_->setFocusPolicy(Qt::StrongFocus);
+    plot_->setMouseTracking(true);
     plot_->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
-    plot_->xAxis->setLabel(QStringLiteral("Время, с"));
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->xAxis->setLabel(TitleText(kPlotAxisTitles[0]));
     // Below the axis rect rather than inset in it: rising curves end in the top right corner,
     // where an inset legend would hide the newest seconds.
     plot_->legend->setVisible(true);
@@ -188,19 +313,100 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     plot_->legend->setWrap(kLegendColumns);
     plot_->legend->setBorderPen(Qt::NoPen);
     plot_->installEventFilter(this);
+    plot_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(plot_, 1);
+
+    // Markers above the curves, the read-out above everything; the read-out's layer has its own
+    // buffer, so that following the mouse does not draw 200,000 points again.
+    plot_->addLayer(QStringLiteral("marks"), plot_->layer(QStringLiteral("main")),
+                    QCustomPlot::limAbove);
+    plot_->addLayer(QStringLiteral("readout"), plot_->layer(QStringLiteral("marks")),
+                    QCustomPlot::limAbove);
+    readoutLayer_ = plot_->layer(QStringLiteral("readout"));
+    readoutLayer_->setMode(QCPLayer::lmBuffered);
+
+    const auto onLayer = [this](QCPAbstractItem* item, const char* layerName) {
+        item->setLayer(QLatin1String(layerName));
+        item->setSelectable(false);
+        item->setVisible(false);
+    };
+    readoutLine_ = new QCPItemStraightLine(plot_);
+    onLayer(readoutLine_, "readout");
+    readoutLine_->setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
+    readoutLabel_ = new QCPItemText(plot_);
+    onLayer(readoutLabel_, "readout");
+    readoutLabel_->position->setTypeX(QCPItemPosition::ptPlotCoords);
+    readoutLabel_->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+    readoutLabel_->setTextAlignment(Qt::AlignLeft);
+    readoutLabel_->setPadding(QMargins(6, 4, 6, 4));
+    readoutLabel_->setBrush(QColor(255, 255, 255, 230));
+    readoutLabel_->setPen(QPen(QColor(0xa0, 0xa0, 0xa0)));
+
+    const auto marker = [this, &onLayer](const QColor& colour, QCPItemTracer::TracerStyle style) {
+        auto* const tracer = new QCPItemTracer(plot_);
+        onLayer(tracer, "marks");
+        tracer->setStyle(style);
+        tracer->setSize(9);
+        tracer->setPen(QPen(colour.darker(130), 1.5));
+        tracer->setBrush(colour);
+        return tracer;
+    };
+    const auto markerLabel = [this, &onLayer](QCPItemTracer* tracer) {
+        auto* const label = new QCPItemText(plot_);
+        onLayer(label, "marks");
+        label->position->setParentAnchor(tracer->position);
+        label->position->setCoords(0, -10);
+        label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+        label->setBrush(QColor(255, 255, 255, 200));
+        label->setPadding(QMargins(3, 1, 3, 1));
+        return label;
+    };
+    peakMarker_ = marker(kCurrentColour, QCPItemTracer::tsCircle);
+    peakLabel_ = markerLabel(peakMarker_);
+    peakMarker_->setObjectName(QStringLiteral("PeakMarker"));
+    peakLabel_->setObjectName(QStringLiteral("PeakLabel"));
+    landingMarker_ = marker(kCurrentColour, QCPItemTracer::tsSquare);
+    landingLabel_ = markerLabel(landingMarker_);
+    landingMarker_->setObjectName(QStringLiteral("LandingMarker"));
+    landingLabel_->setObjectName(QStringLiteral("LandingLabel"));
+    landingLabel_->setPositionAlignment(Qt::AlignBottom | Qt::AlignRight);
+    for (const QColor& colour : kEarlierColours) {
+        earlierPeaks_.push_back(marker(colour, QCPItemTracer::tsCircle));
+    }
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("Summary"));
-    summary_->setAccessibleName(QStringLiteral("Итоги полёта"));
+    summary_->setAccessibleName(QCoreApplication::translate("PlotWindow", "Итоги полёта"));
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Unwrapped, a long summary would widen the window past the screen.
     summary_->setWordWrap(true);
     layout->addWidget(summary_);
 
-    resize(820, 600);
+    // Where the user left the last window, and what it showed.
+    const int quantity = LoadSetting(kPlotQuantityKey, 0).toInt();
+    if (quantity >= 0 && quantity < quantitySelector_->count()) {
+        quantitySelector_->setCurrentIndex(quantity);
+    }
+    const int axis = LoadSetting(kPlotAxisKey, 0).toInt();
+    if (axis >= 0 && axis < axisSelector_->count()) axisSelector_->setCurrentIndex(axis);
+    if (!restoreGeometry(LoadSetting(kPlotGeometryKey).toByteArray())) resize(820, 600);
 
     connect(quantitySelector_, &QComboBox::currentIndexChanged, this, &PlotWindow::Refresh);
+    connect(axisSelector_, &QComboBox::currentIndexChanged, this, &PlotWindow::Refresh);
+    connect(quantitySelector_, &QComboBox::currentIndexChanged, this,
+            [](int index) { StoreSetting(kPlotQuantityKey, index); });
+    connect(axisSelector_, &QComboBox::currentIndexChanged, this,
+            [](int index) { StoreSetting(kPlotAxisKey, index); });
+    // Any range the window did not set itself is the user's: a wheel turn, a drag, a rubber band
+    // or a key. From then on the view stays where the user put it.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &PlotWindow::ChooseDetail);
+    for (QCPAxis* const axisOfPlot : {plot_->xAxis, plot_->yAxis}) {
+        connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+            if (!settingRanges_) following_ = false;
+        });
+    }
+    connect(plot_, &QWidget::customContextMenuRequested, this, &PlotWindow::ShowPlotMenu);
     auto* const save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &PlotWindow::SaveWithDialog);
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -209,6 +415,12 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     refresh_.setInterval(kRefreshMs);
     connect(&refresh_, &QTimer::timeout, this, &PlotWindow::Refresh);
     Refresh();
+    plot_->setFocus();
+}
+
+PlotWindow::~PlotWindow() {
+    // Closed with the main window, the plot window is destroyed without being hidden first.
+    if (isVisible()) RememberView();
 }
 
 int PlotWindow::quantity() const {
@@ -219,6 +431,18 @@ void PlotWindow::SetQuantity(int index) {
     quantitySelector_->setCurrentIndex(index);
 }
 
+PlotAxis PlotWindow::axis() const {
+    return axisSelector_->currentIndex() == 1 ? PlotAxis::kDistance : PlotAxis::kTime;
+}
+
+void PlotWindow::SetAxis(PlotAxis axis) {
+    axisSelector_->setCurrentIndex(axis == PlotAxis::kDistance ? 1 : 0);
+}
+
+void PlotWindow::RememberView() {
+    StoreSetting(kPlotGeometryKey, saveGeometry());
+}
+
 void PlotWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Refresh();
@@ -227,6 +451,7 @@ void PlotWindow::showEvent(QShowEvent* event) {
 
 void PlotWindow::hideEvent(QHideEvent* event) {
     refresh_.stop();
+    RememberView();
     QWidget::hideEvent(event);
 }
 
@@ -237,29 +462,137 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != plot_ || event->type() != QEvent::ToolTip) {
-        return QWidget::eventFilter(watched, event);
-    }
-    // QCustomPlot has no tooltips of its own: the legend's entries show their whole names here.
-    auto* const help = static_cast<QHelpEvent*>(event);
-    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
-        auto* const item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(i));
-        if (item == nullptr || !item->realVisibility() || !item->rect().contains(help->pos())) {
-            continue;
+    if (watched != plot_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            // A rubber band with Ctrl held zooms into its rectangle; without Ctrl a drag pans.
+            const auto* const press = static_cast<QMouseEvent*>(event);
+            const bool band = press->modifiers().testFlag(Qt::ControlModifier) &&
+                              press->button() == Qt::LeftButton;
+            plot_->setSelectionRectMode(band ? QCP::srmZoom : QCP::srmNone);
+            break;
         }
-        QToolTip::showText(help->globalPos(), fullNames_.value(item->plottable()), plot_,
-                           item->rect());
-        return true;
+        case QEvent::MouseMove: {
+            const auto* const move = static_cast<QMouseEvent*>(event);
+            if (plot_->axisRect()->rect().contains(move->position().toPoint())) {
+                ShowReadoutAtKey(plot_->xAxis->pixelToCoord(move->position().x()));
+            } else {
+                HideReadout();
+            }
+            break;
+        }
+        case QEvent::Leave:
+            HideReadout();
+            break;
+        case QEvent::KeyPress:
+            if (HandlePlotKey(*static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::ToolTip: {
+            // QCustomPlot has no tooltips of its own: the legend's entries show their whole
+            // names here.
+            auto* const help = static_cast<QHelpEvent*>(event);
+            for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+                auto* const item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(i));
+                if (item == nullptr || !item->realVisibility() ||
+                    !item->rect().contains(help->pos())) {
+                    continue;
+                }
+                QToolTip::showText(help->globalPos(), fullNames_.value(item->plottable()), plot_,
+                                   item->rect());
+                return true;
+            }
+            QToolTip::hideText();
+            break;
+        }
+        default:
+            break;
     }
-    QToolTip::hideText();
     return QWidget::eventFilter(watched, event);
+}
+
+bool PlotWindow::HandlePlotKey(const QKeyEvent& key) {
+    const bool shift = key.modifiers().testFlag(Qt::ShiftModifier);
+    switch (key.key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:  // + without Shift on most layouts
+            ZoomBy(kZoomStep);
+            return true;
+        case Qt::Key_Minus:
+            ZoomBy(1 / kZoomStep);
+            return true;
+        case Qt::Key_Home:
+            ShowWholeFlight();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const int direction = key.key() == Qt::Key_Left ? -1 : 1;
+            if (!shift) {
+                PanBy(direction * kPanStep, 0);
+                return true;
+            }
+            Refresh();
+            if (readoutSecond_) {
+                ShowReadoutAtSecond(std::clamp(*readoutSecond_ + direction, 0, LongestDrawn()));
+            } else {
+                // The first press starts the read-out in the middle of the view.
+                ShowReadoutAtKey(plot_->xAxis->range().center());
+            }
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (shift) return false;
+            PanBy(0, key.key() == Qt::Key_Up ? kPanStep : -kPanStep);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PlotWindow::ShowPlotMenu(const QPoint& where) {
+    auto* const menu = new QMenu(plot_);
+    menu->setObjectName(QStringLiteral("plotMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* const whole = menu->addAction(QCoreApplication::translate("PlotWindow", "Весь полёт"));
+    whole->setObjectName(QStringLiteral("actionWholeFlight"));
+    whole->setShortcut(QKeySequence(Qt::Key_Home));
+    connect(whole, &QAction::triggered, this, &PlotWindow::ShowWholeFlight);
+    QAction* const saveAs =
+        menu->addAction(QCoreApplication::translate("PlotWindow", "Сохранить график…"));
+    saveAs->setShortcut(QKeySequence::Save);
+    connect(saveAs, &QAction::triggered, this, &PlotWindow::SaveWithDialog);
+    menu->popup(plot_->mapToGlobal(where));
+}
+
+void PlotWindow::ShowWholeFlight() {
+    following_ = true;
+    ApplyRanges();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotWindow::ZoomBy(double factor) {
+    for (QCPAxis* const axisOfPlot : {plot_->xAxis, plot_->yAxis}) {
+        axisOfPlot->scaleRange(factor, axisOfPlot->range().center());
+    }
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotWindow::PanBy(double xShare, double yShare) {
+    plot_->xAxis->moveRange(plot_->xAxis->range().size() * xShare);
+    plot_->yAxis->moveRange(plot_->yAxis->range().size() * yShare);
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void PlotWindow::Refresh() {
     const FlightRun& run = control_.history().current();
     const std::size_t seconds = run.record.seconds().size();
     bool changed = false;
-    if (run.number != drawnFlight_ || quantity() != drawnQuantity_ || seconds < drawnSeconds_) {
+    if (run.number != drawnFlight_ || quantity() != drawnQuantity_ ||
+        axisSelector_->currentIndex() != drawnAxis_ || seconds < drawnSeconds_) {
+        // Another quantity or axis makes the user's ranges meaningless: show the whole flight.
+        if (quantity() != drawnQuantity_ || axisSelector_->currentIndex() != drawnAxis_) {
+            following_ = true;
+        }
         Rebuild();
         changed = true;
     } else if (seconds != drawnSeconds_) {
@@ -267,7 +600,11 @@ void PlotWindow::Refresh() {
         changed = true;
     }
     if (changed || summarisedState_ != control_.state()) UpdateSummary();
-    if (changed) plot_->replot(QCustomPlot::rpQueuedReplot);
+    if (changed) {
+        UpdateMarkers();
+        if (readoutSecond_) ShowReadoutAtSecond(*readoutSecond_);
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void PlotWindow::Rebuild() {
@@ -275,87 +612,179 @@ void PlotWindow::Rebuild() {
     const FlightRun& run = history.current();
     const int index = std::clamp(quantity(), 0, static_cast<int>(kPlotQuantities.size()) - 1);
     const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(index)];
+    const bool byDistance = axis() == PlotAxis::kDistance;
 
-    plot_->clearGraphs();
-    currentGraph_ = nullptr;
+    plot_->clearPlottables();
+    details_.clear();
+    currentPlottable_ = nullptr;
     fullNames_.clear();
-    plot_->yAxis->setLabel(Utf8(q.title));
+    plot_->xAxis->setLabel(TitleText(kPlotAxisTitles[byDistance ? 1 : 0]));
+    plot_->yAxis->setLabel(TitleText(q.title));
     // Every range starts afresh: an earlier flight's extremes must not outlive their graphs.
     haveValue_ = false;
-    minValue_ = 0;
-    maxValue_ = 0;
-    maxTime_ = 0;
+    minValue_ = maxValue_ = 0;
+    haveKey_ = false;
+    minKey_ = maxKey_ = 0;
     valuesOffPlot_ = false;
+    distanceRising_ = true;
+    lastDistance_ = run.record.launch().distance_m;
+    distanceIndexMade_ = false;
+    distanceIndex_.clear();
+    for (QCPItemTracer* const peak : earlierPeaks_) peak->setVisible(false);
 
+    drawnFlight_ = run.number;
+    drawnQuantity_ = index;
+    drawnAxis_ = byDistance ? 1 : 0;
+    drawnSeconds_ = run.record.seconds().size();
+
+    // Time only grows, so a graph serves and QCustomPlot thins it per pixel column; distance
+    // can fall back (a negative or changing horizontal speed), which only a curve can draw.
+    const auto plottable = [this, byDistance]() -> QCPAbstractPlottable* {
+        if (byDistance) return new QCPCurve(plot_->xAxis, plot_->yAxis);
+        return plot_->addGraph();
+    };
     if (run.number > 0) {
         // Oldest of the shown ones first, so that newer flights lie on top of older ones.
         const auto& earlier = history.earlier();
         const std::size_t shown = std::min(earlier.size(), kEarlierShown);
         for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
             const FlightRun& then = earlier[i];
-            const auto points = Points(then.record.launch(), then.record.seconds(), q.value, true);
-            Widen(points);
-            QCPGraph* const graph = plot_->addGraph();
-            fullNames_.insert(graph, EarlierFlightName(then, run.inputs));
-            graph->setPen(QPen(kEarlierColours[earlier.size() - 1 - i], 1.5));
-            graph->data()->set(points, true);
+            const std::size_t age = earlier.size() - 1 - i;  // 0 for the newest
+            QCPAbstractPlottable* const drawn = plottable();
+            fullNames_.insert(drawn, EarlierFlightName(then, run.inputs));
+            drawn->setPen(QPen(kEarlierColours[age], 1.5));
+            AddPoints(drawn, then, 0, then.record.seconds().size() + 1);
+            if (auto* const graph = qobject_cast<QCPGraph*>(drawn);
+                graph != nullptr && graph->dataCount() > static_cast<int>(kFullDetailSeconds)) {
+                details_.push_back({graph, graph->data(), Coarse(*graph->data())});
+            }
+            // The earlier flight's peak, in its own colour, where the plot can show it.
+            const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
+            QCPItemTracer* const peak = earlierPeaks_[age];
+            const double x = KeyAt(then, summary.peak_time_s);
+            const double y = SampleAt(then, summary.peak_time_s).*q.value;
+            peak->position->setCoords(x, y);
+            peak->setVisible(Showable(x) && Showable(y));
         }
-        const auto points = Points(run.record.launch(), run.record.seconds(), q.value, true);
-        Widen(points);
-        currentGraph_ = plot_->addGraph();
-        fullNames_.insert(currentGraph_, QStringLiteral("Текущий полёт"));
-        currentGraph_->setPen(QPen(kCurrentColour, 2));
-        currentGraph_->data()->set(points, true);
+        currentPlottable_ = plottable();
+        fullNames_.insert(currentPlottable_,
+                          QCoreApplication::translate("PlotWindow", "Текущий полёт"));
+        currentPlottable_->setPen(QPen(kCurrentColour, 2));
+        AddPoints(currentPlottable_, run, 0, run.record.seconds().size() + 1);
     }
     summaryBuilder_.emplace(run.record.launch());
     for (const FlightSample& s : run.record.seconds()) summaryBuilder_->Add(s);
 
-    drawnFlight_ = run.number;
-    drawnQuantity_ = index;
-    drawnSeconds_ = run.record.seconds().size();
     ElideLegendNames();
     ApplyRanges();
+    ChooseDetail();
 }
 
 void PlotWindow::AppendNewSeconds() {
     const FlightRun& run = control_.history().current();
-    const auto fresh = run.record.seconds().subspan(drawnSeconds_);
-    const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
-    const auto points = Points(run.record.launch(), fresh, q.value, false);
-    Widen(points);
-    if (currentGraph_ != nullptr) currentGraph_->data()->add(points, true);
-    for (const FlightSample& s : fresh) summaryBuilder_->Add(s);
-    drawnSeconds_ = run.record.seconds().size();
+    const std::size_t seconds = run.record.seconds().size();
+    if (currentPlottable_ != nullptr)
+        AddPoints(currentPlottable_, run, drawnSeconds_ + 1, seconds + 1);
+    for (const FlightSample& s : run.record.seconds().subspan(drawnSeconds_)) {
+        summaryBuilder_->Add(s);
+    }
+    drawnSeconds_ = seconds;
     ApplyRanges();
 }
 
-void PlotWindow::Widen(const QVector<QCPGraphData>& points) {
-    for (const QCPGraphData& p : points) {
-        maxTime_ = std::max(maxTime_, p.key);
-        if (std::isnan(p.value)) {
+void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run, std::size_t from,
+                           std::size_t to) {
+    const double FlightSample::*value =
+        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].value;
+    const bool current = plottable == currentPlottable_;
+    const std::size_t count = to > from ? to - from : 0;
+    if (auto* const graph = qobject_cast<QCPGraph*>(plottable)) {
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(count));
+        for (std::size_t second = from; second < to; ++second) {
+            const FlightSample& s = SampleAt(run, static_cast<int>(second));
+            const double y = ShowableOrGap(s.*value);
+            WidenKey(s.time_s);
+            WidenValue(y);
+            points.append(QCPGraphData(s.time_s, y));
+        }
+        graph->data()->add(points, true);
+        return;
+    }
+    auto* const curve = qobject_cast<QCPCurve*>(plottable);
+    if (curve == nullptr) return;
+    QVector<QCPCurveData> points;
+    points.reserve(static_cast<qsizetype>(count));
+    for (std::size_t second = from; second < to; ++second) {
+        const FlightSample& s = SampleAt(run, static_cast<int>(second));
+        double x = ShowableOrGap(s.distance_m);
+        double y = ShowableOrGap(s.*value);
+        if (current) {
+            if (!(s.distance_m >= lastDistance_)) distanceRising_ = false;
+            lastDistance_ = s.distance_m;
+        }
+        // A point the plot cannot place on either axis is a gap in the path.
+        if (std::isnan(x) || std::isnan(y)) {
             valuesOffPlot_ = true;
-            continue;
+            x = y = std::numeric_limits<double>::quiet_NaN();
+        } else {
+            WidenKey(x);
+            WidenValue(y);
         }
-        if (!haveValue_) {
-            minValue_ = maxValue_ = p.value;
-            haveValue_ = true;
-        }
-        minValue_ = std::min(minValue_, p.value);
-        maxValue_ = std::max(maxValue_, p.value);
+        points.append(QCPCurveData(static_cast<double>(second), x, y));
+    }
+    curve->data()->add(points, true);
+}
+
+void PlotWindow::ChooseDetail() {
+    const bool full = plot_->xAxis->range().size() < kFullDetailSeconds;
+    for (const Detail& detail : details_) {
+        const auto& wanted = full ? detail.full : detail.coarse;
+        if (detail.graph->data() != wanted) detail.graph->setData(wanted);
     }
 }
 
+void PlotWindow::WidenKey(double key) {
+    if (std::isnan(key)) return;
+    if (!haveKey_) {
+        minKey_ = maxKey_ = key;
+        haveKey_ = true;
+    }
+    minKey_ = std::min(minKey_, key);
+    maxKey_ = std::max(maxKey_, key);
+}
+
+void PlotWindow::WidenValue(double value) {
+    if (std::isnan(value)) {
+        valuesOffPlot_ = true;
+        return;
+    }
+    if (!haveValue_) {
+        minValue_ = maxValue_ = value;
+        haveValue_ = true;
+    }
+    minValue_ = std::min(minValue_, value);
+    maxValue_ = std::max(maxValue_, value);
+}
+
 void PlotWindow::ApplyRanges() {
-    plot_->xAxis->setRange(0, std::max(maxTime_, 10.0));
+    if (!following_) return;
+    settingRanges_ = true;
+    if (axis() == PlotAxis::kTime) {
+        plot_->xAxis->setRange(0, std::max(maxKey_, 10.0));
+    } else {
+        plot_->xAxis->setRange(ValueRange(haveKey_, minKey_, maxKey_));
+    }
     plot_->yAxis->setRange(ValueRange(haveValue_, minValue_, maxValue_));
+    settingRanges_ = false;
 }
 
 void PlotWindow::ElideLegendNames() {
     const QFontMetrics metrics(plot_->legend->font());
     const int width = std::max(plot_->width() / kLegendColumns - kLegendIconAndPadding, 60);
-    for (int i = 0; i < plot_->graphCount(); ++i) {
-        QCPGraph* const graph = plot_->graph(i);
-        graph->setName(metrics.elidedText(fullNames_.value(graph), Qt::ElideRight, width));
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* const drawn = plot_->plottable(i);
+        drawn->setName(metrics.elidedText(fullNames_.value(drawn), Qt::ElideRight, width));
     }
 }
 
@@ -366,12 +795,201 @@ void PlotWindow::UpdateSummary() {
         SummaryText(summaryBuilder_->summary(), control_.state(), run, valuesOffPlot_));
 }
 
+void PlotWindow::UpdateMarkers() {
+    const FlightRun& run = control_.history().current();
+    const FlightSummary& summary = summaryBuilder_->summary();
+    const double FlightSample::*value =
+        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].value;
+    const auto place = [&](QCPItemTracer* marker, QCPItemText* label, int second,
+                           const QString& text) {
+        const double x = KeyAt(run, second);
+        const double y = SampleAt(run, second).*value;
+        const bool shown = run.number > 0 && Showable(x) && Showable(y);
+        marker->setVisible(shown);
+        label->setVisible(shown);
+        if (!shown) return;
+        marker->position->setCoords(x, y);
+        label->setText(text);
+    };
+    place(peakMarker_, peakLabel_, summary.peak_time_s,
+          QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
+              .arg(ReadableMeasure(summary.peak_altitude_m,
+                                   QCoreApplication::translate("PlotWindow", "м")))
+              .arg(summary.peak_time_s));
+    if (summary.landing_time_s) {
+        place(landingMarker_, landingLabel_, *summary.landing_time_s,
+              QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
+                  .arg(*summary.landing_time_s)
+                  .arg(ReadableMeasure(summary.landing_distance_m.value_or(0),
+                                       QCoreApplication::translate("PlotWindow", "м"))));
+    } else {
+        landingMarker_->setVisible(false);
+        landingLabel_->setVisible(false);
+    }
+}
+
+double PlotWindow::KeyAt(const FlightRun& run, int second) const {
+    if (axis() == PlotAxis::kTime) return second;
+    return SampleAt(run, second).distance_m;
+}
+
+int PlotWindow::LongestDrawn() const {
+    const FlightHistory& history = control_.history();
+    int longest = LengthOf(history.current());
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
+        longest = std::max(longest, LengthOf(earlier[i]));
+    }
+    return longest;
+}
+
+std::optional<int> PlotWindow::SecondNearestDistance(double key) {
+    const FlightRun& run = control_.history().current();
+    const int length = LengthOf(run);
+    const auto nearer = [key](double a, double b) {
+        return std::abs(a - key) <= std::abs(b - key);
+    };
+    if (distanceRising_) {
+        // Seconds 0..length by distance, never falling: the first not below the key, or the one
+        // before it.
+        int low = 0;
+        int high = length + 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (SampleAt(run, middle).distance_m < key) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low > length) return length;
+        if (low == 0) return 0;
+        return nearer(SampleAt(run, low - 1).distance_m, SampleAt(run, low).distance_m) ? low - 1
+                                                                                        : low;
+    }
+    if (!distanceIndexMade_ || distanceIndexSeconds_ != static_cast<std::size_t>(length)) {
+        distanceIndex_.clear();
+        distanceIndex_.reserve(static_cast<std::size_t>(length) + 1);
+        for (int second = 0; second <= length; ++second) {
+            const double d = SampleAt(run, second).distance_m;
+            if (!std::isnan(d)) distanceIndex_.emplace_back(d, second);
+        }
+        std::ranges::sort(distanceIndex_);
+        distanceIndexSeconds_ = static_cast<std::size_t>(length);
+        distanceIndexMade_ = true;
+    }
+    if (distanceIndex_.empty()) return std::nullopt;
+    const auto it =
+        std::ranges::lower_bound(distanceIndex_, key, {}, &std::pair<double, int>::first);
+    if (it == distanceIndex_.end()) return distanceIndex_.back().second;
+    if (it == distanceIndex_.begin()) return it->second;
+    const auto before = std::prev(it);
+    return nearer(before->first, it->first) ? before->second : it->second;
+}
+
+void PlotWindow::ShowReadoutAtKey(double key) {
+    // A mouse move may come between a new flight and the next refresh.
+    Refresh();
+    std::optional<int> second;
+    if (std::isfinite(key)) {
+        if (axis() == PlotAxis::kTime) {
+            const double rounded = std::round(std::clamp(key, 0.0, double(LongestDrawn())));
+            second = static_cast<int>(rounded);
+        } else if (control_.history().hasFlight()) {
+            second = SecondNearestDistance(key);
+        }
+    }
+    if (!second) {
+        HideReadout();
+        return;
+    }
+    ShowReadoutAtSecond(*second);
+}
+
+void PlotWindow::ShowReadoutAtSecond(int second) {
+    const FlightHistory& history = control_.history();
+    if (!history.hasFlight()) {
+        HideReadout();
+        return;
+    }
+    const FlightRun& run = history.current();
+    second = std::clamp(second, 0, LongestDrawn());
+    const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
+    const QString unit = UnitOf(q.title);
+    QStringList lines{QCoreApplication::translate("PlotWindow", "%1 с").arg(second)};
+    const auto line = [&](const FlightRun& flight, const QString& name) {
+        // A flight that had ended by then has no value to show.
+        if (second > LengthOf(flight)) return;
+        lines.append(name + QStringLiteral(": ") +
+                     ReadableMeasure(SampleAt(flight, second).*q.value, unit));
+    };
+    line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
+        line(earlier[i], EarlierFlightName(earlier[i], run.inputs));
+    }
+    // On a distance axis the line stands where the current flight was at that second; when
+    // only earlier flights reach it, where the newest of those was.
+    double x = second;
+    if (axis() == PlotAxis::kDistance) {
+        x = std::numeric_limits<double>::quiet_NaN();
+        if (second <= LengthOf(run)) {
+            x = KeyAt(run, second);
+        } else {
+            for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
+                if (second <= LengthOf(earlier[i])) {
+                    x = KeyAt(earlier[i], second);
+                    break;
+                }
+            }
+        }
+    }
+    readoutSecond_ = second;
+    const bool placeable = Showable(x);
+    readoutLine_->setVisible(placeable);
+    readoutLabel_->setVisible(placeable);
+    if (placeable) {
+        readoutLine_->point1->setCoords(x, 0);
+        readoutLine_->point2->setCoords(x, 1);
+        readoutLabel_->setText(lines.join(u'\n'));
+        // Beside the line, on the side with more room.
+        const bool rightHalf = x > plot_->xAxis->range().center();
+        readoutLabel_->position->setCoords(x, 0.02);
+        readoutLabel_->setPositionAlignment(Qt::AlignTop |
+                                            (rightHalf ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    readoutText_ = lines.join(u'\n');
+    readoutLayer_->replot();
+}
+
+void PlotWindow::HideReadout() {
+    if (!readoutSecond_) return;
+    readoutSecond_.reset();
+    readoutText_.clear();
+    readoutLine_->setVisible(false);
+    readoutLabel_->setVisible(false);
+    readoutLayer_->replot();
+}
+
+QString PlotWindow::readoutText() const {
+    return readoutText_;
+}
+
 QString PlotWindow::SaveTo(const QString& path) {
     const std::optional<ImageKind> kind = KindOf(path);
-    if (!kind) return QStringLiteral("имя файла должно оканчиваться на .png, .svg или .pdf");
+    if (!kind)
+        return QCoreApplication::translate(
+            "PlotWindow", "имя файла должно оканчиваться на .png, .svg, .pdf или .csv");
 
     // Whatever was queued is drawn first, so that the file shows what the window shows.
     Refresh();
+    if (*kind == ImageKind::kCsv) {
+        const std::string csv = DrawnFlightsCsv(control_.history(), kEarlierShown);
+        if (auto failure = WriteAtomically(path, csv)) return *failure;
+        return {};
+    }
     plot_->replot(QCustomPlot::rpImmediateRefresh);
     const int width = plot_->width();
     const int height = plot_->height();
@@ -402,6 +1020,8 @@ QString PlotWindow::SaveTo(const QString& path) {
             }
             break;
         }
+        case ImageKind::kCsv:
+            break;
         case ImageKind::kPdf: {
             // One pixel of the window is one point of the page: the page is drawn at the
             // screen's resolution and scaled down to it.
@@ -423,7 +1043,8 @@ QString PlotWindow::SaveTo(const QString& path) {
         }
     }
     buffer.close();
-    if (!drawn || bytes.isEmpty()) return QStringLiteral("не удалось нарисовать график");
+    if (!drawn || bytes.isEmpty())
+        return QCoreApplication::translate("PlotWindow", "не удалось нарисовать график");
     if (*kind == ImageKind::kSvg) SizeInPixels(bytes, width, height);
 
     if (auto failure = WriteAtomically(
@@ -434,12 +1055,14 @@ QString PlotWindow::SaveTo(const QString& path) {
 }
 
 void PlotWindow::SaveWithDialog() {
-    static const QStringList kFilters{QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
-                                      QStringLiteral("PDF (*.pdf)")};
+    static const QStringList kFilters{
+        QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)"),
+        QCoreApplication::translate("PlotWindow", "Значения полётов, CSV (*.csv)")};
     QString filter = kFilters.front();
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"),
-                                                QStringLiteral("график.png"),
-                                                kFilters.join(QStringLiteral(";;")), &filter);
+    QString path = QFileDialog::getSaveFileName(
+        this, QCoreApplication::translate("PlotWindow", "Сохранить график"),
+        QDir(LastSaveFolder()).filePath(QCoreApplication::translate("PlotWindow", "график.png")),
+        kFilters.join(QStringLiteral(";;")), &filter);
     if (path.isEmpty()) return;
     if (!KindOf(path)) {
         // A name without a known extension takes the one of the chosen filter.
@@ -448,10 +1071,13 @@ void PlotWindow::SaveWithDialog() {
     }
     const QString error = SaveTo(path);
     if (!error.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Не удалось сохранить график в «%1»: %2.")
-                                 .arg(QDir::toNativeSeparators(path), error));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QCoreApplication::translate("PlotWindow", "Не удалось сохранить график в «%1»: %2.")
+                .arg(QDir::toNativeSeparators(path), error));
+        return;
     }
+    RememberSaveFolder(path);
 }
 
 }  // namespace korvella

@@ -1,16 +1,21 @@
 // The flight's plot window, "Корвелла — график полёта": one of the log's quantities against
-// time for the current flight, the earlier flights of the session drawn dimmed beside it, and the
-// current flight's summary below. It only reads the run control's flight history: a timer of its
-// own, about 30 times a second, compares the current flight's number and length with what it
-// drew and draws only what is new, so the flight's ticks never wait on the plot.
+// time or distance for the current flight, the earlier flights of the session drawn dimmed beside
+// it, the peak and the landing marked, and the current flight's summary below. It only reads the
+// run control's flight history: a timer of its own, about 30 times a second, compares the current
+// flight's number and length with what it drew and draws only what is new, so the flight's ticks
+// never wait on the plot.
 //
-//   refresh timer -> RunControl::history() -> new samples appended to the current graph
-//                                          -> a new flight or quantity: every graph rebuilt
-//                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h)
-//   Ctrl+S -> file dialog -> SaveTo (PNG, SVG or PDF through QSaveFile)
+//   refresh timer -> RunControl::history() -> new samples appended to the current plottable
+//                                          -> a new flight, quantity or x axis: all rebuilt
+//                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h), markers
+//   wheel, drag, Ctrl+rubber band, + - arrows -> the view stays where the user put it
+//   Home, «Весь полёт» -> the whole flight again, following it as it grows
+//   mouse move, Shift+Left/Right -> the read-out: the second and every drawn flight's value
+//   Ctrl+S -> file dialog -> SaveTo (PNG, SVG, PDF, or the drawn flights as CSV), atomically
 #pragma once
 
 #include <QHash>
+#include <QSharedPointer>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -18,7 +23,10 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "flight_model.h"
 #include "flight_record.h"
@@ -31,6 +39,13 @@ class QCustomPlot;
 class QCPAbstractPlottable;
 class QCPGraph;
 class QCPGraphData;
+template <class DataType>
+class QCPDataContainer;
+using QCPGraphDataContainer = QCPDataContainer<QCPGraphData>;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPItemTracer;
+class QCPLayer;
 class QLabel;
 
 namespace korvella {
@@ -42,15 +57,28 @@ struct PlotQuantity {
 };
 
 inline constexpr std::array<PlotQuantity, 8> kPlotQuantities{{
-    {"Высота, м", &FlightSample::altitude_m},
-    {"Давление, Па", &FlightSample::pressure_Pa},
-    {"Температура, °C", &FlightSample::temperature_C},
-    {"Объём, л", &FlightSample::volume_l},
-    {"Подъёмная сила, г", &FlightSample::lift_g},
-    {"Вертикальная скорость, м/с", &FlightSample::vertical_speed_m_s},
-    {"Горизонтальная скорость, м/с", &FlightSample::horizontal_speed_m_s},
-    {"Расстояние, м", &FlightSample::distance_m},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Высота, м"), &FlightSample::altitude_m},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Давление, Па"), &FlightSample::pressure_Pa},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Температура, °C"), &FlightSample::temperature_C},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Объём, л"), &FlightSample::volume_l},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Подъёмная сила, г"), &FlightSample::lift_g},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Вертикальная скорость, м/с"),
+     &FlightSample::vertical_speed_m_s},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Горизонтальная скорость, м/с"),
+     &FlightSample::horizontal_speed_m_s},
+    {QT_TRANSLATE_NOOP("PlotWindow", "Расстояние, м"), &FlightSample::distance_m},
 }};
+
+// What the x axis shows.
+enum class PlotAxis { kTime, kDistance };
+inline constexpr std::array<std::string_view, 2> kPlotAxisTitles{
+    QT_TRANSLATE_NOOP("PlotWindow", "Время, с"), QT_TRANSLATE_NOOP("PlotWindow", "Расстояние, м")};
+
+// The drawn flights as comma-separated values in long form: a line for every second from 1 of
+// every flight the plot shows (the earlier ones oldest first, then the current one), each
+// beginning with the flight's number and legend name, then the columns of the flight's own CSV
+// at full precision. The current flight's lines end exactly as its own CSV's lines do.
+std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierShown);
 
 // The legend's name for an earlier flight: the launch inputs in which it differs from the current
 // flight, each with the earlier flight's value ("Потеря газа 0.003"), or its number when none
@@ -64,8 +92,10 @@ class PlotWindow final : public QWidget {
     static constexpr int kRefreshMs = 33;  // about 30 redraws a second at most
     static constexpr std::size_t kEarlierShown = 5;
 
-    // `control` must outlive the window; the window only reads it.
+    // `control` must outlive the window; the window only reads it. The quantity, the x axis and
+    // the window's place and size are those of the last window (app_settings.h).
     explicit PlotWindow(const RunControl& control, QWidget* parent = nullptr);
+    ~PlotWindow() override;
 
     // Draws what changed in the flight history since the last call; nothing when nothing did.
     void Refresh();
@@ -73,8 +103,27 @@ class PlotWindow final : public QWidget {
     // Index into kPlotQuantities.
     int quantity() const;
     void SetQuantity(int index);
+    PlotAxis axis() const;
+    void SetAxis(PlotAxis axis);
 
-    // Writes the plot as the name's extension says (.png, .svg or .pdf, any case), atomically.
+    // Whether the view shows the whole flight and follows it as it grows; false once the user
+    // has zoomed or panned, until ShowWholeFlight.
+    bool followsFlight() const { return following_; }
+    void ShowWholeFlight();
+    // Zooms both axes around the view's centre by `factor` (below 1 zooms in), as + and - do.
+    void ZoomBy(double factor);
+
+    // The read-out at the second nearest to `key` on the x axis (time or distance), as a mouse
+    // move there shows it; ShowReadoutAtSecond at a given second, as Shift+arrows move it.
+    void ShowReadoutAtKey(double key);
+    void ShowReadoutAtSecond(int second);
+    void HideReadout();
+    // The second the read-out stands at, if it is shown, and its text.
+    std::optional<int> readoutSecond() const { return readoutSecond_; }
+    QString readoutText() const;
+
+    // Writes the plot as the name's extension says (.png, .svg, .pdf, or .csv for the drawn
+    // flights' values, any case), atomically.
     // Returns an empty string on success, otherwise the reason in words.
     QString SaveTo(const QString& path);
 
@@ -88,29 +137,88 @@ class PlotWindow final : public QWidget {
     void Rebuild();
     void AppendNewSeconds();
     void UpdateSummary();
-    void Widen(const QVector<QCPGraphData>& points);
+    void UpdateMarkers();
+    // The drawn points of seconds [from, to) of a flight into its plottable, widening the ranges.
+    void AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run, std::size_t from,
+                   std::size_t to);
+    void WidenKey(double key);
+    void WidenValue(double value);
     void ApplyRanges();
     void ElideLegendNames();
     void SaveWithDialog();
+    void ShowPlotMenu(const QPoint& where);
+    // Whether a key press on the plot was one of its own: zoom, pan, read-out or Home.
+    bool HandlePlotKey(const QKeyEvent& key);
+    void PanBy(double xShare, double yShare);
+    void RememberView();
+    // The x coordinate of a second of a flight: the second itself, or the distance flown by then.
+    double KeyAt(const FlightRun& run, int second) const;
+    // The second of the current flight nearest to `key` on a distance axis.
+    std::optional<int> SecondNearestDistance(double key);
+    // The longest of the drawn flights, in seconds.
+    int LongestDrawn() const;
 
     const RunControl& control_;
     QComboBox* quantitySelector_ = nullptr;
+    QComboBox* axisSelector_ = nullptr;
     QCustomPlot* plot_ = nullptr;
     QLabel* summary_ = nullptr;
-    QCPGraph* currentGraph_ = nullptr;
+    QCPAbstractPlottable* currentPlottable_ = nullptr;
     QTimer refresh_{this};
+
+    // The view: following the whole flight, or left where the user put it. Ranges the window
+    // sets itself do not count as the user's.
+    bool following_ = true;
+    bool settingRanges_ = false;
+
+    // The read-out and the markers live on layers of their own above the curves; the read-out's
+    // layer is buffered, so that a mouse move redraws only it.
+    QCPLayer* readoutLayer_ = nullptr;
+    QCPItemStraightLine* readoutLine_ = nullptr;
+    QCPItemText* readoutLabel_ = nullptr;
+    std::optional<int> readoutSecond_;
+    QString readoutText_;
+    QCPItemTracer* peakMarker_ = nullptr;
+    QCPItemText* peakLabel_ = nullptr;
+    QCPItemTracer* landingMarker_ = nullptr;
+    QCPItemText* landingLabel_ = nullptr;
+    std::vector<QCPItemTracer*> earlierPeaks_;
+
+    // An earlier flight over time is finished: beside its every second it keeps a coarse copy,
+    // the lowest and highest value of each of about 2,000 spans, which the graph draws while
+    // the view spans more seconds than kFullDetailSeconds. A zoom step then scans 4,096 points
+    // of it instead of 32,768; the picture is the same, since QCustomPlot itself draws a dense
+    // curve by its lowest and highest point per pixel column.
+    struct Detail {
+        QCPGraph* graph;
+        QSharedPointer<QCPGraphDataContainer> full;
+        QSharedPointer<QCPGraphDataContainer> coarse;
+    };
+    std::vector<Detail> details_;
+    void ChooseDetail();
+
+    // Finding a second by distance: a binary search over the record while the distance never
+    // falls, otherwise over an index sorted by distance, made again only after the flight grew.
+    bool distanceRising_ = true;
+    double lastDistance_ = 0;
+    std::vector<std::pair<double, int>> distanceIndex_;
+    std::size_t distanceIndexSeconds_ = 0;
+    bool distanceIndexMade_ = false;
 
     // What the graphs and the summary show: the flight, its length, the quantity, the state.
     int drawnFlight_ = -1;
     std::size_t drawnSeconds_ = 0;
     int drawnQuantity_ = -1;
+    int drawnAxis_ = -1;
     std::optional<RunState> summarisedState_;
     std::optional<SummaryBuilder> summaryBuilder_;
     // The span of the values the plot can show, over every graph drawn; whether any could not.
     bool haveValue_ = false;
     double minValue_ = 0;
     double maxValue_ = 0;
-    double maxTime_ = 0;
+    bool haveKey_ = false;
+    double minKey_ = 0;
+    double maxKey_ = 0;
     bool valuesOffPlot_ = false;
     // Each graph's whole name: the legend shows it elided, its tooltip in full.
     QHash<const QCPAbstractPlottable*, QString> fullNames_;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +17,7 @@
 #include <span>
 
 #include "about_box.h"
+#include "app_settings.h"
 #include "form1.h"
 #include "log_saver.h"
 #include "paste_guard.h"
@@ -61,12 +61,6 @@ QAction* FormAction(Form1& form, const char* name) {
     return form.findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
-// Where the next save dialog opens: the folder of the last save in this session.
-QString& LastSaveFolder() {
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 // The reason a save failed, in a message box that does not block the window.
 void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
     auto* box =
@@ -83,6 +77,13 @@ void ShowSaveFailure(Form1& form, const QString& path, const QString& reason) {
 }  // namespace
 
 void InstallWindowActions(Form1& form) {
+    auto* step = new QAction(QCoreApplication::translate("WindowActions", "Шаг на секунду"), &form);
+    step->setObjectName(QLatin1String(kStepActionName));
+    step->setShortcut(QKeySequence(Qt::Key_F10));
+    // From here on the run control keeps it matched to the run state (Form1::SetStepEnabled).
+    step->setEnabled(form.runControl().state() == RunState::kReady);
+    QObject::connect(step, &QAction::triggered, &form, [&form] { form.runControl().OnStep(); });
+
     auto* plot = new QAction(QCoreApplication::translate("WindowActions", "График полёта"), &form);
     plot->setObjectName(QLatin1String(kPlotActionName));
     plot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -100,7 +101,7 @@ void InstallWindowActions(Form1& form) {
     QObject::connect(about, &QAction::triggered, &form, [&form] { OpenAboutBox(form); });
 
     // Shortcuts of the whole window, whichever control has the focus.
-    for (QAction* action : {plot, save, about}) {
+    for (QAction* action : {step, plot, save, about}) {
         action->setShortcutContext(Qt::WindowShortcut);
         form.addAction(action);
     }
@@ -123,6 +124,7 @@ QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log) {
     QMenu* menu = log.createStandardContextMenu();
     menu->setObjectName(QStringLiteral("logMenu"));
     menu->addSeparator();
+    menu->addAction(FormAction(form, kStepActionName));
     menu->addAction(FormAction(form, kPlotActionName));
     menu->addAction(FormAction(form, kSaveActionName));
     menu->addSeparator();
@@ -152,7 +154,7 @@ QFileDialog* OpenSaveLogDialog(Form1& form) {
     dialog->setDirectory(LastSaveFolder());
     dialog->selectFile(QCoreApplication::translate("WindowActions", "журнал.txt"));
     QObject::connect(dialog, &QFileDialog::fileSelected, &form, [&form](const QString& path) {
-        LastSaveFolder() = QFileInfo(path).absolutePath();
+        RememberSaveFolder(path);
         SaveLogTo(form, path);
     });
     dialog->open();
