@@ -39,28 +39,21 @@ template <typename OnSecond, typename OnLaunch = void (*)(const FlightSample&)>
 FlightEnd Fly(
     const FlightRequest& request, OnSecond&& onSecond,
     OnLaunch&& onLaunch = [](const FlightSample&) {}) {
-    FlightState state;
-    SetUp(state, request.inputs);
-    onLaunch(LaunchSample(state));
-    FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const StepResult step = AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
-        const FlightSample sample = SampleAfterStep(state, step.Vh());
-        if constexpr (std::is_same_v<std::invoke_result_t<OnSecond&, const FlightSample&>, bool>) {
-            if (!onSecond(sample)) break;
-        } else {
-            onSecond(sample);
-        }
-    }
-    end.lastSecond = state.tek;
-    return end;
+    return FlyFlight(
+        request.inputs, request.steps,
+        [&onSecond](const FlightState& state, double vh) {
+            return onSecond(SampleAfterStep(state, vh));
+        },
+        [&onLaunch](const FlightState& state) { onLaunch(LaunchSample(state)); });
 }
 
 }  // namespace
+
+std::string StepsRangeProblem() {
+    std::string text = "STEPS must be a whole number from 0 to ";
+    AppendWhole(text, kMaxSteps);
+    return text;
+}
 
 std::optional<int> ParseSteps(std::string_view text) {
     int steps = 0;
@@ -98,9 +91,8 @@ void AppendSummaryNumber(std::string& out, double value) {
 }  // namespace
 
 void AppendSummaryRow(std::string& out, const LaunchInputs& in, const SummarizedFlight& flight) {
-    for (const double value : {in.volume, in.gasLoss, in.probeMass, in.envelopeMass,
-                               in.speedPerGram, in.horizontalSpeed}) {
-        AppendSummaryNumber(out, value);
+    for (const LaunchInput& input : kLaunchInputs) {
+        AppendSummaryNumber(out, in.*input.member);
         out += ',';
     }
     const FlightSummary& s = flight.summary;
@@ -139,7 +131,7 @@ BatchLine ParseBatchLine(std::string_view line) {
     const std::string_view content = TrimBlanks(line);
     if (content.empty() || content.front() == '#') return {};
 
-    std::array<std::string_view, 7> fields;
+    std::array<std::string_view, 1 + kLaunchInputs.size()> fields;
     std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
@@ -159,22 +151,14 @@ BatchLine ParseBatchLine(std::string_view line) {
     const std::optional<int> steps = ParseSteps(TrimBlanks(fields[0]));
     if (!steps) {
         parsed.kind = BatchLine::Kind::kBad;
-        parsed.problem = "STEPS must be a whole number from 0 to 32767";
+        parsed.problem = StepsRangeProblem();
         return parsed;
     }
     parsed.kind = BatchLine::Kind::kFlight;
-    parsed.request = {
-        .steps = *steps,
-        .inputs =
-            {
-                .volume = ReadNumber(fields[1]),
-                .gasLoss = ReadNumber(fields[2]),
-                .probeMass = ReadNumber(fields[3]),
-                .envelopeMass = ReadNumber(fields[4]),
-                .speedPerGram = ReadNumber(fields[5]),
-                .horizontalSpeed = ReadNumber(fields[6]),
-            },
-    };
+    parsed.request.steps = *steps;
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        parsed.request.inputs.*kLaunchInputs[i].member = ReadNumber(fields[i + 1]);
+    }
     return parsed;
 }
 

@@ -35,7 +35,9 @@ void AppendNumber(std::string& out, double value) {
 }  // namespace
 
 std::optional<int> InputIndex(std::string_view name) {
-    return IndexIn(kInputNames, name);
+    const std::optional<std::size_t> index = LaunchInputIndex(name);
+    if (!index) return std::nullopt;
+    return static_cast<int>(*index);
 }
 
 std::optional<int> TargetColumnIndex(std::string_view name) {
@@ -43,25 +45,11 @@ std::optional<int> TargetColumnIndex(std::string_view name) {
 }
 
 double& InputOf(LaunchInputs& inputs, int index) {
-    switch (index) {
-        case 0:
-            return inputs.volume;
-        case 1:
-            return inputs.gasLoss;
-        case 2:
-            return inputs.probeMass;
-        case 3:
-            return inputs.envelopeMass;
-        case 4:
-            return inputs.speedPerGram;
-        default:
-            return inputs.horizontalSpeed;
-    }
+    return inputs.*kLaunchInputs[static_cast<std::size_t>(index)].member;
 }
 
 double InputOf(const LaunchInputs& inputs, int index) {
-    LaunchInputs copy = inputs;
-    return InputOf(copy, index);
+    return inputs.*kLaunchInputs[static_cast<std::size_t>(index)].member;
 }
 
 double TargetValue(const batch::SummarizedFlight& flight, int column) {
@@ -326,10 +314,9 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
         value = Clamp(value);
     }
     AppendWhole(out, static_cast<unsigned long long>(request.flight.steps));
-    for (const double value : {inputs.volume, inputs.gasLoss, inputs.probeMass, inputs.envelopeMass,
-                               inputs.speedPerGram, inputs.horizontalSpeed}) {
+    for (const LaunchInput& input : kLaunchInputs) {
         out += ',';
-        AppendExactNumber(out, value);
+        AppendExactNumber(out, inputs.*input.member);
     }
     out += '\n';
 }

@@ -17,11 +17,7 @@
 
 namespace korvella::design {
 
-// The six launch inputs by the summary's names for them, in the summary's order.
-inline constexpr std::array<std::string_view, 6> kInputNames{
-    "volume_m3",       "gas_loss_g_m2_s",      "probe_mass_g",
-    "envelope_mass_g", "speed_per_gram_m_s_g", "horizontal_speed_m_s",
-};
+// The launch inputs by their index in kLaunchInputs, found by the summary's names for them.
 std::optional<int> InputIndex(std::string_view name);
 double& InputOf(LaunchInputs& inputs, int index);
 double InputOf(const LaunchInputs& inputs, int index);
@@ -111,6 +107,13 @@ inline constexpr std::array<std::string_view, 14> kNumericColumns{
     "landing_time_s",   "landing_distance_m",   "final_altitude_m",
     "final_distance_m", "final_volume_l",
 };
+// The summary opens with the launch inputs, as their table names them.
+static_assert([] {
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (kNumericColumns[i] != kLaunchInputs[i].column) return false;
+    }
+    return true;
+}());
 
 // Doubles kept in blocks of fixed size, so that a column of n values takes 8n bytes and one
 // block at most beyond, where a doubling vector may hold twice that and three times while it

@@ -21,7 +21,9 @@
 #include "flight_design.h"
 #include "flight_log.h"
 #include "flight_model.h"
+#include "fly_flight.h"
 #include "korvella_version.h"
+#include "launch_inputs.h"
 #include "number_format.h"
 #include "readers.h"
 
@@ -31,21 +33,16 @@ using korvella::FlightState;
 namespace batch = korvella::batch;
 namespace design = korvella::design;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageForms =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
     "       flightlog --dispersion < SUMMARIES\n"
-    "       flightlog --help | --version\n"
-    "  STEPS         simulated seconds, a whole number from 0 to 32767\n"
-    "  VOLUME        balloon volume, m3            (window default 0.025)\n"
-    "  GASLOSS       gas loss, g/m2 s              (window default 0.00138)\n"
-    "  PROBEMASS     probe mass, g                 (window default 20)\n"
-    "  ENVELOPEMASS  envelope mass, g              (window default 7)\n"
-    "  K             vertical speed per gram, m/s  (window default 0.25)\n"
-    "  VH0           initial horizontal speed, m/s (window default 2)\n"
+    "       flightlog --help | --version\n";
+
+constexpr std::string_view kUsageRest =
     "The six values are read like the window's fields: blanks are skipped and reading stops\n"
     "at the first character that cannot continue a number, '.' being the decimal point.\n"
     "Without --csv the output is the window's log: the header, then the newest row first,\n"
@@ -85,11 +82,39 @@ constexpr std::string_view kUsage =
     "batch or summary lines (each named on standard error, the other lines still count), or a\n"
     "solve with no value in reach; 2 usage.\n";
 
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// The usage text: the values' lines come from the launch inputs' table and the model's last
+// second, so the help always names the window's own defaults.
+const std::string& UsageText() {
+    static const std::string text = [] {
+        std::string out(kUsageForms);
+        out += "  STEPS         simulated seconds, a whole number from 0 to ";
+        out += korvella::kLastSecondText;
+        out += '\n';
+        for (const korvella::LaunchInput& input : korvella::kLaunchInputs) {
+            out += "  ";
+            AppendPadded(out, input.argument, 14);
+            AppendPadded(out, input.description, 30);
+            out += "(window default ";
+            out += korvella::DefaultText(input);
+            out += ")\n";
+        }
+        out += kUsageRest;
+        return out;
+    }();
+    return text;
+}
+
 int Usage(std::string_view problem) {
     if (!problem.empty()) {
         std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(problem.size()), problem.data());
     }
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    const std::string& usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
     return 2;
 }
 
@@ -105,7 +130,7 @@ std::optional<Number> ParseCount(std::string_view text, Number low, Number high)
     return value;
 }
 
-void PrintStop(const batch::FlightEnd& end) {
+void PrintStop(const korvella::FlightEnd& end) {
     if (!end.refusedBy) return;
     const std::string message = batch::StopMessage(end);
     std::fprintf(stderr, "flightlog: %s\n", message.c_str());
@@ -113,20 +138,12 @@ void PrintStop(const batch::FlightEnd& end) {
 
 std::string TextLog(const batch::FlightRequest& request) {
     const std::string separator = korvella::NumberFormatOf(QLocale::system()).decimalSeparator;
-    FlightState state;
-    korvella::SetUp(state, request.inputs);
     std::vector<std::string> rows;
     rows.reserve(static_cast<std::size_t>(request.steps));
-    batch::FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
-        rows.push_back(korvella::FormatLogRow(state, step.Vh(), separator));
-    }
-    end.lastSecond = state.tek;
+    const korvella::FlightEnd end =
+        korvella::FlyFlight(request.inputs, request.steps, [&](FlightState& state, double vh) {
+            rows.push_back(korvella::FormatLogRow(state, vh, separator));
+        });
     PrintStop(end);
     return korvella::LogText(rows, korvella::kLogHeader);
 }
@@ -196,7 +213,8 @@ int RunSolve(const batch::FlightRequest& flight, const SolveOptions& options) {
         .target = options.target,
         .within = options.within,
     });
-    const std::string input(design::kInputNames[static_cast<std::size_t>(options.input)]);
+    const std::string input(
+        korvella::kLaunchInputs[static_cast<std::size_t>(options.input)].column);
     const std::string column(design::kTargetColumns[static_cast<std::size_t>(options.column)]);
     Complain(std::to_string(result.flights) + " flights flown");
     if (result.kind == design::SolveResult::Kind::kNoBracket) {
@@ -387,7 +405,7 @@ int main(int argc, char** argv) {
     }
     if (help) {
         korvella::flightlog::CheckedOutput out;
-        out.Write(kUsage);
+        out.Write(UsageText());
         return Finish(out, true);
     }
     if (version) {
@@ -433,30 +451,25 @@ int main(int argc, char** argv) {
     }
     if (workers || firstLine) return Usage("-j and --first-line go with --batch");
 
-    if (args.size() != 7) return Usage("expected STEPS and six launch values");
+    if (args.size() != 1 + korvella::kLaunchInputs.size())
+        return Usage("expected STEPS and six launch values");
     const std::optional<int> steps = batch::ParseSteps(args[0]);
-    if (!steps) return Usage("STEPS must be a whole number from 0 to 32767");
-    const batch::FlightRequest request{
-        .steps = *steps,
-        .inputs =
-            {
-                .volume = korvella::ReadNumber(args[1]),
-                .gasLoss = korvella::ReadNumber(args[2]),
-                .probeMass = korvella::ReadNumber(args[3]),
-                .envelopeMass = korvella::ReadNumber(args[4]),
-                .speedPerGram = korvella::ReadNumber(args[5]),
-                .horizontalSpeed = korvella::ReadNumber(args[6]),
-            },
-    };
+    if (!steps) return Usage(batch::StepsRangeProblem());
+    batch::FlightRequest request{.steps = *steps, .inputs = {}};
+    for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+        request.inputs.*korvella::kLaunchInputs[i].member = korvella::ReadNumber(args[i + 1]);
+    }
 
     if (solveInput) {
         SolveOptions options{.within = within};
         const std::optional<int> input = design::InputIndex(*solveInput);
         if (!input) {
-            return Usage(
-                "--solve takes a launch column: volume_m3, gas_loss_g_m2_s, "
-                "probe_mass_g, envelope_mass_g, speed_per_gram_m_s_g or "
-                "horizontal_speed_m_s");
+            std::string problem = "--solve takes a launch column: ";
+            for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+                if (i > 0) problem += i + 1 == korvella::kLaunchInputs.size() ? " or " : ", ";
+                problem += korvella::kLaunchInputs[i].column;
+            }
+            return Usage(problem);
         }
         options.input = *input;
         if (!target) return Usage("--solve needs --target COLUMN=VALUE");
