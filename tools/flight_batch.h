@@ -105,18 +105,8 @@ struct BatchResult {
     bool outputLost = false;
 };
 
-// At most this many lines are read ahead of the one being written, so that a long input is
-// never read whole.
-std::size_t BatchWindow(int workers);
-
-// Output held between the workers and the writer, in bytes, at any number of workers. The
-// flight whose turn it is streams through in pieces; the flights behind it fill theirs only
-// while the total stays within this, and then wait for the writer. A whole flight's CSV is
-// about 5 MB, so at -j 2 nobody ever waits, while -j 256 no longer means gigabytes.
-inline constexpr std::size_t kHeldOutputBytes = std::size_t{32} << 20;
-// A flight's CSV rows go to the writer in pieces of at most this many bytes.
-inline constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-
+// Flies the batch's lines on `options.workers` threads through an OrderedPool (ordered_pool.h),
+// which bounds both the lines read ahead and the output held back.
 BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
 
 }  // namespace korvella::batch

@@ -17,6 +17,7 @@
 
 #include "flight_batch.h"
 #include "flight_csv.h"
+#include "ordered_pool.h"
 
 namespace {
 
