@@ -12,7 +12,7 @@
 #include "ordered_pool.h"
 #include "readers.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 
 namespace {
 
@@ -256,4 +256,4 @@ BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
     return result;
 }
 
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

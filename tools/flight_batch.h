@@ -17,7 +17,7 @@
 #include "fly_flight.h"
 #include "launch_inputs.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 
 // STEPS reaches the last second a flight can have.
 inline constexpr int kMaxSteps = kLastSecond;
@@ -109,4 +109,4 @@ struct BatchResult {
 // which bounds both the lines read ahead and the output held back.
 BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
 
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

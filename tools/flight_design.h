@@ -15,7 +15,7 @@
 
 #include "flight_batch.h"
 
-namespace korvella::design {
+namespace korvella::flightlog {
 
 // The launch inputs by their index in kLaunchInputs, found by the summary's names for them.
 std::optional<int> InputIndex(std::string_view name);
@@ -32,12 +32,12 @@ std::optional<int> TargetColumnIndex(std::string_view name);
 // The column's value for a flight, as the solve compares it. A balloon that never came back
 // down lands "never": its landing time and distance are +infinity, beyond any wanted value, so
 // that a landing that appears as the input changes is one more jump of the column.
-double TargetValue(const batch::SummarizedFlight& flight, int column);
+double TargetValue(const SummarizedFlight& flight, int column);
 
 // ---- Solve ------------------------------------------------------------------------------------
 
 struct SolveRequest {
-    batch::FlightRequest flight;  // the other inputs; the solved one's value is where to start
+    FlightRequest flight;  // the other inputs; the solved one's value is where to start
     int input = 0;
     int column = 0;
     double target = 0;
@@ -46,7 +46,7 @@ struct SolveRequest {
 
 struct SolvePoint {
     double input = 0;
-    batch::SummarizedFlight flight;
+    SummarizedFlight flight;
     double value = 0;  // TargetValue of the flight
 };
 
@@ -87,7 +87,7 @@ struct Spread {
 std::optional<Spread> ParseSpread(std::string_view text, std::string& problem);
 
 struct SampleRequest {
-    batch::FlightRequest flight;  // the given values, around which the inputs spread
+    FlightRequest flight;  // the given values, around which the inputs spread
     std::uint64_t seed = 0;
     std::vector<Spread> spreads;  // drawn in this order, one draw each, for every line
 };
@@ -152,4 +152,4 @@ class Dispersion {
 // share of the values reaches p per cent, at least 1.
 std::size_t NearestRank(std::size_t n, int percent);
 
-}  // namespace korvella::design
+}  // namespace korvella::flightlog

@@ -14,7 +14,7 @@
 
 #include "flight_batch.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 
 // At most this many lines are read ahead of the one being written, so that a long input is
 // never read whole.
@@ -226,4 +226,4 @@ class OrderedPool {
     bool lost_ = false;
 };
 
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

@@ -15,7 +15,7 @@
 #include "flight_csv.h"
 #include "ordered_pool.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 namespace {
 
 struct LineCase {
@@ -296,4 +296,4 @@ TEST(Batch, LostHeaderMeansNothingIsRead) {
 }
 
 }  // namespace
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog
