@@ -1,7 +1,7 @@
-// The flight model: one record holds every quantity of the flight; SetUp starts a flight from
-// the six launch inputs and AdvanceOneSecond moves it forward by one simulated second. The run
-// control owns the record, steps it once per tick and hands the stepped record to the log for
-// that second's row. No toolkit and no I/O here.
+// The flight model: one state, FlightState, holds every quantity of the flight; SetUp starts a
+// flight from the six launch inputs and AdvanceOneSecond moves it forward by one simulated
+// second. The run control owns the state, steps it once per tick and hands the stepped state to
+// the log for that second's row. No toolkit and no I/O here.
 #pragma once
 
 #include <array>

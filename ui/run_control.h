@@ -1,17 +1,26 @@
 // The window's behaviour: what Enter data, Start, Stop, an edit of the tick-duration field and a
 // timer event do. It owns the flight, reads the fields and writes the log through a WindowPort,
-// so it is the same code under the Qt window and under the tests' fake window.
+// so it is the same code under the Qt window and under the tests' fake window. This is the
+// window's own flight loop, one timer event at a time; flights without a window use FlyFlight.
 //
-//   Enter data -> ReadNumber x6 -> SetUp -> Start enabled
-//   timer event -> TickPacer (seconds due) -> per second: AdvanceOneSecond -> FormatLogRow
-//               -> row at the top of the log, header written
+//   Enter data -> clear the log -> ReadNumber for each field of kLaunchInputFields -> SetUp
+//              -> FlightHistory starts a flight (the one before it kept as an earlier flight)
+//              -> limit notice taken away -> Start enabled
+//   Start      -> limit notice at once if the flight already stands at a limit -> timer on
+//   Stop       -> timer off
+//   timer event -> TickPacer (seconds due, a burst at most) -> per second:
+//       AdvanceOneSecond -> advanced: sample into FlightHistory -> FormatLogRow
+//                                     -> row at the top of the log, header written
+//                        -> refused:  limit kept in FlightHistory -> timer off
+//                                     -> limit notice shown; the log stays as it was
+//   tick-duration edit -> ReadWholeNumber -> new timer period (a bad text keeps the old one)
 #pragma once
 
 #include <chrono>
 #include <optional>
 
-#include "flight_log.h"
 #include "flight_history.h"
+#include "flight_log.h"
 #include "flight_model.h"
 #include "readers.h"
 #include "tick_pacer.h"
@@ -22,7 +31,7 @@ namespace korvella {
 enum class RunState { kNotSetUp, kReady, kRunning };
 
 class RunControl {
-public:
+  public:
     // The period the timer has when the window opens, whatever the tick-duration field shows.
     static constexpr Milliseconds kOpeningPeriod{100};
 
@@ -52,7 +61,7 @@ public:
     // Every second of the current flight as values, and the flights before it.
     const FlightHistory& history() const { return history_; }
 
-private:
+  private:
     void SetRunning(bool running);
 
     WindowPort& window_;
