@@ -14,14 +14,9 @@
 namespace korvella::flightlog {
 namespace {
 
+// The window's default launch, flown to the last second.
 FlightRequest DefaultFlight() {
-    return {.steps = 32767,
-            .inputs = {.volume = 0.025,
-                       .gasLoss = 0.00138,
-                       .probeMass = 20,
-                       .envelopeMass = 7,
-                       .speedPerGram = 0.25,
-                       .horizontalSpeed = 2}};
+    return {.steps = kLastSecond, .inputs = kDefaultInputs};
 }
 
 double FlownValue(int input, int column, double value) {
