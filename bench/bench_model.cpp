@@ -1,8 +1,10 @@
-// One simulated second plus its log row, on a real flight state that moves every iteration.
+// One simulated second plus its log row, on a real flight state that moves every iteration, and
+// the same seconds flown whole through the headless flight loop.
 #include <benchmark/benchmark.h>
 
 #include "flight_log.h"
 #include "flight_model.h"
+#include "fly_flight.h"
 
 namespace {
 
@@ -22,6 +24,22 @@ void BM_StepAndRow(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_StepAndRow);
+
+// A whole flight through the headless loop, a row a second, as flightlog's text log flies it:
+// per second it should cost what BM_StepAndRow does.
+void BM_FlyFlightWithRows(benchmark::State& bench) {
+    const std::string_view separator = ",";
+    for (auto _ : bench) {
+        const korvella::FlightEnd end = korvella::FlyFlight(
+            korvella::kDefaultInputs, korvella::kLastSecond,
+            [&](korvella::FlightState& state, double vh) {
+                benchmark::DoNotOptimize(korvella::FormatLogRow(state, vh, separator).data());
+            });
+        benchmark::DoNotOptimize(end.lastSecond);
+    }
+    bench.SetItemsProcessed(bench.iterations() * korvella::kLastSecond);
+}
+BENCHMARK(BM_FlyFlightWithRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

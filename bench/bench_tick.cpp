@@ -11,6 +11,7 @@
 
 #include "flight_log.h"
 #include "flight_model.h"
+#include "fly_flight.h"
 #include "form1.h"
 #include "run_control.h"
 
@@ -20,12 +21,10 @@ namespace {
 const std::vector<std::string>& FlightRows() {
     static const std::vector<std::string> rows = [] {
         std::vector<std::string> out;
-        korvella::FlightState s;
-        korvella::SetUp(s, korvella::kDefaultInputs);
-        for (int i = 0; i < 32767; ++i) {
-            const korvella::StepResult step = korvella::AdvanceOneSecond(s);
-            out.push_back(korvella::FormatLogRow(s, step.Vh(), "."));
-        }
+        korvella::FlyFlight(korvella::kDefaultInputs, korvella::kLastSecond,
+                            [&out](korvella::FlightState& s, double vh) {
+                                out.push_back(korvella::FormatLogRow(s, vh, "."));
+                            });
         return out;
     }();
     return rows;

@@ -2,7 +2,7 @@
 // texts of the six launch fields (a '|' can never matter inside a field: it ends any number);
 // a seventh piece starting with ',' selects the comma as the log's decimal separator. The
 // texts go through ReadNumber and SetUp, then the flight is stepped until the model refuses a
-// second or the counter's 32767 seconds are done, and every row is checked against its state.
+// second or the counter's last second is done, and every row is checked against its state.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,19 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "row_grammar.h"
-#include "state_bits.h"
 #include "flight_log.h"
 #include "flight_model.h"
+#include "fuzz_check.h"
 #include "readers.h"
+#include "row_grammar.h"
+#include "state_bits.h"
 
 using namespace korvella;
 using korvella::fuzz::Printable;
 
 namespace {
-
-constexpr int kLastSecond = 32767;
 
 std::vector<std::string_view> SplitFields(std::string_view data) {
     std::vector<std::string_view> pieces;

@@ -15,10 +15,9 @@ void AppendCsvRow(std::string& out, const FlightSample& s) {
     std::array<char, 16> buf;
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), s.time_s);
     out.append(buf.data(), end);
-    for (const double v : {s.altitude_m, s.pressure_Pa, s.temperature_C, s.volume_l, s.lift_g,
-                           s.vertical_speed_m_s, s.horizontal_speed_m_s, s.distance_m}) {
+    for (const FlightQuantity& quantity : kFlightQuantities) {
         out += ',';
-        AppendExactNumber(out, v);
+        AppendExactNumber(out, s.*quantity.member);
     }
     out += '\n';
 }

@@ -8,13 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_text.h"
+#include "flight_quantities.h"
 #include "flight_record.h"
 
 namespace korvella {
 
-inline constexpr std::string_view kCsvHeader =
-    "time_s,altitude_m,pressure_Pa,temperature_C,volume_l,lift_g,vertical_speed_m_s,"
-    "horizontal_speed_m_s,distance_m\n";
+// The header names the columns from the quantities' table, in its order.
+inline constexpr auto kWriteCsvHeader = [](auto put) {
+    put(kTimeColumn);
+    for (const FlightQuantity& quantity : kFlightQuantities) {
+        put(",");
+        put(quantity.column);
+    }
+    put("\n");
+};
+inline constexpr auto kCsvHeaderText = FixedText<FixedTextLength(kWriteCsvHeader)>(kWriteCsvHeader);
+inline constexpr std::string_view kCsvHeader = ViewOf(kCsvHeaderText);
 
 // Shortest text that reads back as exactly the same double, '.' as decimal point.
 void AppendExactNumber(std::string& out, double value);

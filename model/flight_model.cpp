@@ -1,5 +1,5 @@
 // The step is written as one straight sequence with exactly the groupings of the model's
-// formulas, into locals first, so that a refused step leaves the record untouched.
+// formulas, into locals first, so that a refused step leaves the state untouched.
 #include "flight_model.h"
 
 #include <cmath>

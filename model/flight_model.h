@@ -1,13 +1,18 @@
-// The flight model: one record holds every quantity of the flight; SetUp starts a flight from
-// the six launch inputs and AdvanceOneSecond moves it forward by one simulated second. The run
-// control owns the record, steps it once per tick and hands the stepped record to the log for
-// that second's row. No toolkit and no I/O here.
+// The flight model: one state, FlightState, holds every quantity of the flight; SetUp starts a
+// flight from the six launch inputs and AdvanceOneSecond moves it forward by one simulated
+// second. The run control owns the state, steps it once per tick and hands the stepped state to
+// the log for that second's row. No toolkit and no I/O here.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "fixed_text.h"
+#include "launch_inputs.h"
 
 namespace korvella {
 
@@ -45,18 +50,10 @@ struct FlightState {
     std::string result;    // the latest log row
 };
 
-// The six launch inputs, in the order the window's fields give them.
-struct LaunchInputs {
-    double volume = 0;           // m^3
-    double gasLoss = 0;          // gas-loss coefficient
-    double probeMass = 0;        // g
-    double envelopeMass = 0;     // g
-    double speedPerGram = 0;     // (m/s)/g
-    double horizontalSpeed = 0;  // m/s at launch
-};
-
-// The launch inputs a new window shows.
-inline constexpr LaunchInputs kDefaultInputs{0.025, 0.00138, 20, 7, 0.25, 2};
+// The last second a flight can reach: the counter is a 16-bit signed number.
+inline constexpr int kLastSecond = std::numeric_limits<decltype(FlightState::tek)>::max();
+// Its digits, for the texts that name it.
+inline constexpr std::string_view kLastSecondText = ViewOf(kDigitsOf<kLastSecond>);
 
 // Starts a new flight. Takes any input; a gas mass beyond the range of a double is kept and
 // the first step refuses it.
@@ -64,7 +61,7 @@ void SetUp(FlightState& state, const LaunchInputs& inputs);
 
 // The edges of the model's domain. A step that would cross one is refused.
 enum class DomainLimit {
-    kCounter,         // the counter would pass 32767
+    kCounter,         // the counter would pass kLastSecond
     kPressureBase,    // 1 - 0.0065 h / Tnu would reach zero or below
     kTemperature,     // T2 would reach zero or below
     kNegativeVolume,  // the radius would be taken of a negative volume
@@ -96,6 +93,11 @@ inline constexpr std::array<DomainLimitText, 5> kDomainLimits{{
     {DomainLimit::kNonFinite, "range", "a quantity left the range of a double",
      KORVELLA_TRANSLATE_NOOP("DomainLimit", "значение вышло за пределы представимых чисел")},
 }};
+
+// The counter's texts name the last second in words written out for the translators.
+static_assert(kDomainLimits[0].limit == DomainLimit::kCounter &&
+              kDomainLimits[0].message.ends_with(kLastSecondText) &&
+              kDomainLimits[0].phrase.ends_with(kLastSecondText));
 
 const DomainLimitText& TextOf(DomainLimit limit);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flight_record.h"
+#include "fly_flight.h"
 
 namespace korvella {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 struct WholeFlight {
     std::string name;
     LaunchInputs inputs;
-    int steps = 0;  // seconds asked for; above 32767 reaches the counter's limit
+    int steps = 0;  // seconds asked for; above kLastSecond reaches the counter's limit
     int seconds = 0;
     std::string stop;
     double peak_altitude_m = 0;
@@ -37,24 +38,23 @@ class WholeFlightSummary : public ::testing::TestWithParam<WholeFlight> {};
 
 TEST_P(WholeFlightSummary, MatchesTheReferenceModel) {
     const WholeFlight& want = GetParam();
-    FlightState state;
-    korvella::SetUp(state, want.inputs);
-    const FlightSample launch = LaunchSample(state);
-    SummaryBuilder builder(launch);
+    FlightSample launch;
+    std::optional<SummaryBuilder> builder;
     std::vector<FlightSample> seconds;
-    std::optional<DomainLimit> refusedBy;
-    for (int i = 0; i < want.steps; ++i) {
-        const StepResult step = AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            refusedBy = step.limit();
-            break;
-        }
-        seconds.push_back(SampleAfterStep(state, step.Vh()));
-        builder.Add(seconds.back());
-    }
+    const FlightEnd end = FlyFlight(
+        want.inputs, want.steps,
+        [&](const FlightState& state, double vh) {
+            seconds.push_back(SampleAfterStep(state, vh));
+            builder->Add(seconds.back());
+        },
+        [&](const FlightState& state) {
+            launch = LaunchSample(state);
+            builder.emplace(launch);
+        });
+    const std::optional<DomainLimit> refusedBy = end.refusedBy;
 
     // The window summarises a record it keeps, the tool one second at a time: same figures.
-    for (const FlightSummary& got : {builder.summary(), Summarize(launch, seconds)}) {
+    for (const FlightSummary& got : {builder->summary(), Summarize(launch, seconds)}) {
         EXPECT_EQ(got.seconds, want.seconds);
         EXPECT_EQ(got.peak_altitude_m, want.peak_altitude_m);
         EXPECT_EQ(got.peak_time_s, want.peak_time_s);

@@ -48,7 +48,9 @@ struct ExpectedSecond {
     float T1, rad;
 };
 
-void PrintTo(const ExpectedSecond& e, std::ostream* os) { *os << "second " << e.second; }
+void PrintTo(const ExpectedSecond& e, std::ostream* os) {
+    *os << "second " << e.second;
+}
 
 class DefaultFlight : public testing::TestWithParam<ExpectedSecond> {};
 
@@ -80,16 +82,15 @@ TEST_P(DefaultFlight, MatchesIndependentValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstSeconds, DefaultFlight,
-    testing::Values(
-        ExpectedSecond{1, 1.3800000000000034, 0.34500000000000086, 0.34500000000000086, 2.0005175,
-                       2.0005175, 287.9977575, 101320.85403517017, 1.2262337025738406,
-                       0.41346606825563476, 5.70583174192776e-07, 0.02500025772654822, 288.0f,
-                       0.18139337003231049f},
-        ExpectedSecond{2, 1.4111585973254863, 0.3527896493313716, 0.6977896493313724,
-                       2.001046684473997, 4.001564184473997, 287.99546436727934,
-                       101316.61460191912, 1.2261921582584487, 0.41346892136627134,
-                       5.705871114854544e-07, 0.025000532889463266, 287.9977722167969f,
-                       0.18139399588108063f}),
+    testing::Values(ExpectedSecond{1, 1.3800000000000034, 0.34500000000000086, 0.34500000000000086,
+                                   2.0005175, 2.0005175, 287.9977575, 101320.85403517017,
+                                   1.2262337025738406, 0.41346606825563476, 5.70583174192776e-07,
+                                   0.02500025772654822, 288.0f, 0.18139337003231049f},
+                    ExpectedSecond{2, 1.4111585973254863, 0.3527896493313716, 0.6977896493313724,
+                                   2.001046684473997, 4.001564184473997, 287.99546436727934,
+                                   101316.61460191912, 1.2261921582584487, 0.41346892136627134,
+                                   5.705871114854544e-07, 0.025000532889463266, 287.9977722167969f,
+                                   0.18139399588108063f}),
     [](const testing::TestParamInfo<ExpectedSecond>& info) {
         return "Second" + std::to_string(info.param.second);
     });
@@ -135,7 +136,9 @@ struct LimitCase {
     DomainLimit limit;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DomainLimits : public testing::TestWithParam<LimitCase> {};
 
@@ -163,8 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   1, DomainLimit::kCounter},
         // A strong climb passes the altitude where the pressure formula's base reaches zero.
-        LimitCase{"PressureBase", [](FlightState& s) { korvella::SetUp(s, {1, 0, 0, 0, 1000, 0}); }, 0,
-                  DomainLimit::kPressureBase},
+        LimitCase{"PressureBase",
+                  [](FlightState& s) {
+                      korvella::SetUp(s, {1, 0, 0, 0, 1000, 0});
+                  },
+                  0, DomainLimit::kPressureBase},
         // The two altitude limits coincide with the model's own constants; an odd sea-level
         // temperature separates them.
         LimitCase{"Temperature",
@@ -173,21 +179,36 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Tnu = -1;
                   },
                   0, DomainLimit::kTemperature},
-        LimitCase{"NegativeVolumeInput", [](FlightState& s) { korvella::SetUp(s, {-1, 0, 20, 7, 0.25, 2}); },
+        LimitCase{"NegativeVolumeInput",
+                  [](FlightState& s) {
+                      korvella::SetUp(s, {-1, 0, 20, 7, 0.25, 2});
+                  },
                   0, DomainLimit::kNegativeVolume},
         // A huge gas loss empties the balloon within one second.
         LimitCase{"NegativeVolumeFromGasLoss",
-                  [](FlightState& s) { korvella::SetUp(s, {0.025, 1e6, 20, 7, 0.25, 2}); }, 1,
-                  DomainLimit::kNegativeVolume},
-        LimitCase{"InfiniteGasMass", [](FlightState& s) { korvella::SetUp(s, {1e308, 0, 0, 0, 0, 0}); }, 0,
-                  DomainLimit::kNonFinite},
+                  [](FlightState& s) {
+                      korvella::SetUp(s, {0.025, 1e6, 20, 7, 0.25, 2});
+                  },
+                  1, DomainLimit::kNegativeVolume},
+        LimitCase{"InfiniteGasMass",
+                  [](FlightState& s) {
+                      korvella::SetUp(s, {1e308, 0, 0, 0, 0, 0});
+                  },
+                  0, DomainLimit::kNonFinite},
         // Finite volume whose litres overflow.
-        LimitCase{"VolumeInLitres", [](FlightState& s) { korvella::SetUp(s, {1e306, 0, 0, 0, 0, 0}); }, 0,
-                  DomainLimit::kNonFinite},
+        LimitCase{"VolumeInLitres",
+                  [](FlightState& s) {
+                      korvella::SetUp(s, {1e306, 0, 0, 0, 0, 0});
+                  },
+                  0, DomainLimit::kNonFinite},
         // The distance doubles past the largest double in the second second.
         LimitCase{"DistanceOverflow",
-                  [](FlightState& s) { korvella::SetUp(s, {0.025, 0.00138, 20, 7, 0.25, 1.7e308}); }, 1,
-                  DomainLimit::kNonFinite}),
+                  [](FlightState& s) {
+                      LaunchInputs inputs = kDefaultInputs;
+                      inputs.horizontalSpeed = 1.7e308;
+                      korvella::SetUp(s, inputs);
+                  },
+                  1, DomainLimit::kNonFinite}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,19 +3,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "flight_csv.h"
 #include "flight_record.h"
+#include "ordered_pool.h"
 #include "readers.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 
 namespace {
 
@@ -39,28 +36,21 @@ template <typename OnSecond, typename OnLaunch = void (*)(const FlightSample&)>
 FlightEnd Fly(
     const FlightRequest& request, OnSecond&& onSecond,
     OnLaunch&& onLaunch = [](const FlightSample&) {}) {
-    FlightState state;
-    SetUp(state, request.inputs);
-    onLaunch(LaunchSample(state));
-    FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const StepResult step = AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
-        const FlightSample sample = SampleAfterStep(state, step.Vh());
-        if constexpr (std::is_same_v<std::invoke_result_t<OnSecond&, const FlightSample&>, bool>) {
-            if (!onSecond(sample)) break;
-        } else {
-            onSecond(sample);
-        }
-    }
-    end.lastSecond = state.tek;
-    return end;
+    return FlyFlight(
+        request.inputs, request.steps,
+        [&onSecond](const FlightState& state, double vh) {
+            return onSecond(SampleAfterStep(state, vh));
+        },
+        [&onLaunch](const FlightState& state) { onLaunch(LaunchSample(state)); });
 }
 
 }  // namespace
+
+std::string StepsRangeProblem() {
+    std::string text = "STEPS must be a whole number from 0 to ";
+    AppendWhole(text, kMaxSteps);
+    return text;
+}
 
 std::optional<int> ParseSteps(std::string_view text) {
     int steps = 0;
@@ -98,9 +88,8 @@ void AppendSummaryNumber(std::string& out, double value) {
 }  // namespace
 
 void AppendSummaryRow(std::string& out, const LaunchInputs& in, const SummarizedFlight& flight) {
-    for (const double value : {in.volume, in.gasLoss, in.probeMass, in.envelopeMass,
-                               in.speedPerGram, in.horizontalSpeed}) {
-        AppendSummaryNumber(out, value);
+    for (const LaunchInput& input : kLaunchInputs) {
+        AppendSummaryNumber(out, in.*input.member);
         out += ',';
     }
     const FlightSummary& s = flight.summary;
@@ -139,7 +128,7 @@ BatchLine ParseBatchLine(std::string_view line) {
     const std::string_view content = TrimBlanks(line);
     if (content.empty() || content.front() == '#') return {};
 
-    std::array<std::string_view, 7> fields;
+    std::array<std::string_view, 1 + kLaunchInputs.size()> fields;
     std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
@@ -159,269 +148,67 @@ BatchLine ParseBatchLine(std::string_view line) {
     const std::optional<int> steps = ParseSteps(TrimBlanks(fields[0]));
     if (!steps) {
         parsed.kind = BatchLine::Kind::kBad;
-        parsed.problem = "STEPS must be a whole number from 0 to 32767";
+        parsed.problem = StepsRangeProblem();
         return parsed;
     }
     parsed.kind = BatchLine::Kind::kFlight;
-    parsed.request = {
-        .steps = *steps,
-        .inputs =
-            {
-                .volume = ReadNumber(fields[1]),
-                .gasLoss = ReadNumber(fields[2]),
-                .probeMass = ReadNumber(fields[3]),
-                .envelopeMass = ReadNumber(fields[4]),
-                .speedPerGram = ReadNumber(fields[5]),
-                .horizontalSpeed = ReadNumber(fields[6]),
-            },
-    };
+    parsed.request.steps = *steps;
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        parsed.request.inputs.*kLaunchInputs[i].member = ReadNumber(fields[i + 1]);
+    }
     return parsed;
 }
 
-std::size_t BatchWindow(int workers) {
-    return 2 * static_cast<std::size_t>(workers < 1 ? 1 : workers);
-}
-
 namespace {
-
-// A flight's output on its way to the writer, with the bytes it counts against the budget: a
-// CSV piece counts the room reserved for it, whether or not its rows filled it.
-struct Piece {
-    std::string text;
-    std::size_t counted = 0;
-};
-
-// One line on its way through the batch. A bad line travels too, already done, so that its
-// message comes out in input order with everything else.
-struct Job {
-    long long line = 0;
-    FlightRequest request;
-    std::deque<Piece> pieces;
-    std::size_t held = 0;  // counted bytes of this job not yet written
-    std::string err;
-    bool done = false;
-};
 
 // The longest CSV row with its line number is under 260 bytes (nine numbers of at most 24
 // characters); a piece takes no further row once less than this is left, so that it never
 // outgrows the room reserved for it.
 constexpr std::size_t kRowRoom = 512;
 
-// The flights behind the one being written leave this much of the budget to it, so that it
-// can always go on while they wait.
-constexpr std::size_t kFrontRoom = 2 * kPieceBytes;
-static_assert(kHeldOutputBytes > 2 * kFrontRoom);
-
-// The window of lines between the reader and the writer, and the budget of output bytes they
-// share. Job references stay valid while workers fill them: a deque keeps its elements in place
-// when the ends change.
-class Window {
-  public:
-    Window(std::size_t capacity, const BatchOptions& options)
-        : capacity_(capacity), options_(options) {}
-
-    // Reader: false when the output was lost and nothing more is wanted.
-    bool Push(Job job) {
-        std::unique_lock lock(mutex_);
-        roomFree_.wait(lock, [&] { return jobs_.size() < capacity_ || lost_; });
-        if (lost_) return false;
-        const bool ready = job.done;
-        jobs_.push_back(std::move(job));
-        if (ready) {
-            writerWake_.notify_one();
-        } else {
-            workReady_.notify_one();
-        }
-        return true;
-    }
-
-    void EndOfInput() {
-        const std::lock_guard lock(mutex_);
-        inputEnded_ = true;
-        workReady_.notify_all();
-        writerWake_.notify_all();
-    }
-
-    void Work() {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            workReady_.wait(lock, [&] {
-                SkipDone();
-                return HasWork() || inputEnded_ || lost_;
-            });
-            if (lost_ || !HasWork()) return;
-            Job& job = jobs_[nextToStart_++];
-            lock.unlock();
-            FlyJob(job);
-            lock.lock();
-        }
-    }
-
-    // Writer: writes the front job's pieces as they come, and moves on to the next job once the
-    // front one is done, until the input is used up or the output is lost.
-    void Write(const BatchIo& io, bool& outputLost) {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            writerWake_.wait(lock, [&] {
-                if (jobs_.empty()) return inputEnded_;
-                return !jobs_.front().pieces.empty() || jobs_.front().done;
-            });
-            if (jobs_.empty()) return;
-            Job& job = jobs_.front();
-            if (!job.pieces.empty()) {
-                std::deque<Piece> pieces;
-                pieces.swap(job.pieces);
-                lock.unlock();
-                bool written = true;
-                std::size_t counted = 0;
-                for (const Piece& piece : pieces) {
-                    if (written && !piece.text.empty()) written = io.writeOut(piece.text);
-                    counted += piece.counted;
+// One line's flight on a worker: its CSV rows in pieces as they come, or its summary line.
+void FlyJob(OrderedPool& pool, Job& job, BatchOutput output) {
+    std::string prefix;
+    AppendWhole(prefix, job.line);
+    prefix += ',';
+    FlightEnd end;
+    if (output == BatchOutput::kCsv) {
+        std::string piece;
+        bool reserved = false;
+        bool lost = false;
+        end = Fly(job.request, [&](const FlightSample& second) {
+            if (!reserved) {
+                if (!pool.Reserve(job, kPieceBytes)) {
+                    lost = true;
+                    return false;
                 }
-                // The bytes are given back only once they are freed.
-                pieces.clear();
-                lock.lock();
-                Release(job, counted);
-                if (!written) {
-                    LoseOutput();
-                    outputLost = true;
-                    return;
-                }
-                continue;
+                reserved = true;
+                piece.reserve(kPieceBytes);
             }
-            std::string err = std::move(job.err);
-            jobs_.pop_front();
-            // A bad line can leave before any worker has stepped past it.
-            if (nextToStart_ > 0) --nextToStart_;
-            roomFree_.notify_one();
-            // The next job is now the front one, and its worker may be waiting with the others.
-            budgetFree_.notify_all();
-            lock.unlock();
-            if (!err.empty()) io.writeErr(err);
-            lock.lock();
-        }
-    }
-
-  private:
-    bool HasWork() const { return nextToStart_ < jobs_.size(); }
-
-    // Lines that are done on arrival (bad lines) are no work.
-    void SkipDone() {
-        while (nextToStart_ < jobs_.size() && jobs_[nextToStart_].done) ++nextToStart_;
-    }
-
-    bool IsFront(const Job& job) const { return &job == &jobs_.front(); }
-
-    // The front job may use the whole budget, and may always go on while it holds nothing:
-    // only then can it not be stuck behind the others. The others leave it kFrontRoom.
-    bool Fits(const Job& job, std::size_t bytes) const {
-        if (IsFront(job)) return job.held == 0 || held_ + bytes <= kHeldOutputBytes;
-        return held_ + bytes <= kHeldOutputBytes - kFrontRoom;
-    }
-
-    // Waits until `bytes` more fit and counts them for `job`; false when the output was lost.
-    // The front job's worker waits apart, so that the writer's frequent releases wake it alone.
-    bool Reserve(Job& job, std::size_t bytes) {
-        std::unique_lock lock(mutex_);
-        while (!lost_ && !Fits(job, bytes)) {
-            if (IsFront(job)) {
-                frontRoom_.wait(lock);
-            } else {
-                budgetFree_.wait(lock);
+            piece += prefix;
+            AppendCsvRow(piece, second);
+            if (piece.size() + kRowRoom > kPieceBytes) {
+                pool.Hand(job, std::exchange(piece, {}), kPieceBytes);
+                reserved = false;
             }
-        }
-        if (lost_) return false;
-        held_ += bytes;
-        job.held += bytes;
-        return true;
+            return true;
+        });
+        if (lost) return;
+        if (reserved) pool.Hand(job, std::move(piece), kPieceBytes);
+    } else {
+        const SummarizedFlight flight = FlySummary(job.request);
+        std::string out = prefix;
+        AppendSummaryRow(out, job.request.inputs, flight);
+        if (!pool.Reserve(job, out.capacity())) return;
+        const std::size_t counted = out.capacity();
+        pool.Hand(job, std::move(out), counted);
+        end = flight.end;
     }
-
-    void Release(Job& job, std::size_t bytes) {
-        held_ -= bytes;
-        job.held -= bytes;
-        frontRoom_.notify_all();
-        // Others wait for a piece's room at most; one released piece makes room for one.
-        for (std::size_t freed = 0; freed < bytes; freed += kPieceBytes) budgetFree_.notify_one();
-    }
-
-    void Hand(Job& job, std::string text, std::size_t counted) {
-        const std::lock_guard lock(mutex_);
-        job.pieces.push_back({std::move(text), counted});
-        if (IsFront(job)) writerWake_.notify_one();
-    }
-
-    void Finish(Job& job, std::string err) {
-        const std::lock_guard lock(mutex_);
-        job.err = std::move(err);
-        job.done = true;
-        if (IsFront(job)) writerWake_.notify_one();
-    }
-
-    void LoseOutput() {
-        lost_ = true;
-        roomFree_.notify_all();
-        workReady_.notify_all();
-        budgetFree_.notify_all();
-        frontRoom_.notify_all();
-    }
-
-    void FlyJob(Job& job) {
-        std::string prefix;
-        AppendWhole(prefix, job.line);
-        prefix += ',';
-        FlightEnd end;
-        if (options_.output == BatchOutput::kCsv) {
-            std::string piece;
-            bool reserved = false;
-            bool lost = false;
-            end = batch::Fly(job.request, [&](const FlightSample& second) {
-                if (!reserved) {
-                    if (!Reserve(job, kPieceBytes)) {
-                        lost = true;
-                        return false;
-                    }
-                    reserved = true;
-                    piece.reserve(kPieceBytes);
-                }
-                piece += prefix;
-                AppendCsvRow(piece, second);
-                if (piece.size() + kRowRoom > kPieceBytes) {
-                    Hand(job, std::exchange(piece, {}), kPieceBytes);
-                    reserved = false;
-                }
-                return true;
-            });
-            if (lost) return;
-            if (reserved) Hand(job, std::move(piece), kPieceBytes);
-        } else {
-            const SummarizedFlight flight = FlySummary(job.request);
-            std::string out = prefix;
-            AppendSummaryRow(out, job.request.inputs, flight);
-            if (!Reserve(job, out.capacity())) return;
-            const std::size_t counted = out.capacity();
-            Hand(job, std::move(out), counted);
-            end = flight.end;
-        }
-        std::string err;
-        if (end.refusedBy)
-            err = "line " + prefix.substr(0, prefix.size() - 1) + ": " + StopMessage(end);
-        Finish(job, std::move(err));
-    }
-
-    const std::size_t capacity_;
-    const BatchOptions& options_;
-    std::mutex mutex_;
-    std::condition_variable workReady_;
-    std::condition_variable writerWake_;
-    std::condition_variable roomFree_;
-    std::condition_variable budgetFree_;
-    std::condition_variable frontRoom_;
-    std::deque<Job> jobs_;
-    std::size_t nextToStart_ = 0;
-    std::size_t held_ = 0;
-    bool inputEnded_ = false;
-    bool lost_ = false;
-};
+    std::string err;
+    if (end.refusedBy)
+        err = "line " + prefix.substr(0, prefix.size() - 1) + ": " + StopMessage(end);
+    pool.Finish(job, std::move(err));
+}
 
 }  // namespace
 
@@ -436,13 +223,14 @@ BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
         }
     }
 
-    Window window(BatchWindow(options.workers), options);
+    OrderedPool pool(LinesReadAhead(options.workers),
+                     [&options](OrderedPool& p, Job& job) { FlyJob(p, job, options.output); });
     {
         const int workers = options.workers < 1 ? 1 : options.workers;
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers) + 1);
-        for (int i = 0; i < workers; ++i) threads.emplace_back([&window] { window.Work(); });
-        threads.emplace_back([&] { window.Write(io, result.outputLost); });
+        for (int i = 0; i < workers; ++i) threads.emplace_back([&pool] { pool.Work(); });
+        threads.emplace_back([&] { pool.Write(io, result.outputLost); });
 
         std::string text;
         for (long long line = options.firstLine; io.readLine(text); ++line) {
@@ -461,11 +249,11 @@ BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
             } else {
                 ++result.flights;
             }
-            if (!window.Push(std::move(job))) break;
+            if (!pool.Push(std::move(job))) break;
         }
-        window.EndOfInput();
+        pool.EndOfInput();
     }
     return result;
 }
 
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

@@ -11,29 +11,37 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_text.h"
 #include "flight_model.h"
 #include "flight_summary.h"
+#include "fly_flight.h"
+#include "launch_inputs.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 
-inline constexpr int kMaxSteps = 32767;
+// STEPS reaches the last second a flight can have.
+inline constexpr int kMaxSteps = kLastSecond;
 
-// The summary's columns; a batch puts "line," in front.
-inline constexpr std::string_view kSummaryHeader =
-    "volume_m3,gas_loss_g_m2_s,probe_mass_g,envelope_mass_g,speed_per_gram_m_s_g,"
-    "horizontal_speed_m_s,seconds,stop,peak_altitude_m,peak_time_s,landing_time_s,"
-    "landing_distance_m,final_altitude_m,final_distance_m,final_volume_l\n";
+// The summary's columns: the launch inputs by their table, then what the flight came to. A
+// batch puts "line," in front.
+inline constexpr auto kWriteSummaryHeader = [](auto put) {
+    for (const LaunchInput& input : kLaunchInputs) {
+        put(input.column);
+        put(",");
+    }
+    put("seconds,stop,peak_altitude_m,peak_time_s,landing_time_s,landing_distance_m,"
+        "final_altitude_m,final_distance_m,final_volume_l\n");
+};
+inline constexpr auto kSummaryHeaderText =
+    FixedText<FixedTextLength(kWriteSummaryHeader)>(kWriteSummaryHeader);
+inline constexpr std::string_view kSummaryHeader = ViewOf(kSummaryHeaderText);
+
+// "STEPS must be a whole number from 0 to 32767", the last second taken from the model.
+std::string StepsRangeProblem();
 
 struct FlightRequest {
     int steps = 0;
     LaunchInputs inputs;
-};
-
-// How a flight ended: the last second flown, and the limit that refused the next one if a
-// limit, rather than STEPS, ended it.
-struct FlightEnd {
-    int lastSecond = 0;
-    std::optional<DomainLimit> refusedBy;
 };
 
 struct SummarizedFlight {
@@ -41,7 +49,7 @@ struct SummarizedFlight {
     FlightEnd end;
 };
 
-// STEPS exactly as the tool takes it: the whole text a whole number from 0 to 32767.
+// STEPS exactly as the tool takes it: the whole text a whole number from 0 to kMaxSteps.
 std::optional<int> ParseSteps(std::string_view text);
 
 // Flies without building any row: the cheapest way to a summary.
@@ -97,18 +105,8 @@ struct BatchResult {
     bool outputLost = false;
 };
 
-// At most this many lines are read ahead of the one being written, so that a long input is
-// never read whole.
-std::size_t BatchWindow(int workers);
-
-// Output held between the workers and the writer, in bytes, at any number of workers. The
-// flight whose turn it is streams through in pieces; the flights behind it fill theirs only
-// while the total stays within this, and then wait for the writer. A whole flight's CSV is
-// about 5 MB, so at -j 2 nobody ever waits, while -j 256 no longer means gigabytes.
-inline constexpr std::size_t kHeldOutputBytes = std::size_t{32} << 20;
-// A flight's CSV rows go to the writer in pieces of at most this many bytes.
-inline constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
-
+// Flies the batch's lines on `options.workers` threads through an OrderedPool (ordered_pool.h),
+// which bounds both the lines read ahead and the output held back.
 BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
 
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

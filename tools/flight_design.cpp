@@ -11,7 +11,7 @@
 
 #include "flight_csv.h"
 
-namespace korvella::design {
+namespace korvella::flightlog {
 
 namespace {
 
@@ -35,7 +35,9 @@ void AppendNumber(std::string& out, double value) {
 }  // namespace
 
 std::optional<int> InputIndex(std::string_view name) {
-    return IndexIn(kInputNames, name);
+    const std::optional<std::size_t> index = LaunchInputIndex(name);
+    if (!index) return std::nullopt;
+    return static_cast<int>(*index);
 }
 
 std::optional<int> TargetColumnIndex(std::string_view name) {
@@ -43,28 +45,14 @@ std::optional<int> TargetColumnIndex(std::string_view name) {
 }
 
 double& InputOf(LaunchInputs& inputs, int index) {
-    switch (index) {
-        case 0:
-            return inputs.volume;
-        case 1:
-            return inputs.gasLoss;
-        case 2:
-            return inputs.probeMass;
-        case 3:
-            return inputs.envelopeMass;
-        case 4:
-            return inputs.speedPerGram;
-        default:
-            return inputs.horizontalSpeed;
-    }
+    return inputs.*kLaunchInputs[static_cast<std::size_t>(index)].member;
 }
 
 double InputOf(const LaunchInputs& inputs, int index) {
-    LaunchInputs copy = inputs;
-    return InputOf(copy, index);
+    return inputs.*kLaunchInputs[static_cast<std::size_t>(index)].member;
 }
 
-double TargetValue(const batch::SummarizedFlight& flight, int column) {
+double TargetValue(const SummarizedFlight& flight, int column) {
     constexpr double kNever = std::numeric_limits<double>::infinity();
     const FlightSummary& s = flight.summary;
     double value = 0;
@@ -133,9 +121,9 @@ double Clamp(double x) {
 SolveResult Solve(const SolveRequest& request) {
     SolveResult result;
     const auto fly = [&](double x) {
-        batch::FlightRequest flight = request.flight;
+        FlightRequest flight = request.flight;
         InputOf(flight.inputs, request.input) = x;
-        SolvePoint point{.input = x, .flight = batch::FlySummary(flight)};
+        SolvePoint point{.input = x, .flight = FlySummary(flight)};
         point.value = TargetValue(point.flight, request.column);
         if (result.flights == 0) {
             result.searchedFrom = result.searchedTo = x;
@@ -326,10 +314,9 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
         value = Clamp(value);
     }
     AppendWhole(out, static_cast<unsigned long long>(request.flight.steps));
-    for (const double value : {inputs.volume, inputs.gasLoss, inputs.probeMass, inputs.envelopeMass,
-                               inputs.speedPerGram, inputs.horizontalSpeed}) {
+    for (const LaunchInput& input : kLaunchInputs) {
         out += ',';
-        AppendExactNumber(out, value);
+        AppendExactNumber(out, inputs.*input.member);
     }
     out += '\n';
 }
@@ -404,8 +391,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
     static_assert(kStops.size() == std::tuple_size_v<decltype(kDomainLimits)> + 1);
     line = TrimLine(line);
     if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
-    const std::string_view header =
-        batch::kSummaryHeader.substr(0, batch::kSummaryHeader.size() - 1);
+    const std::string_view header = kSummaryHeader.substr(0, kSummaryHeader.size() - 1);
     if (line == header || (line.starts_with("line,") && line.substr(5) == header)) return true;
 
     std::array<std::string_view, 16> fields;
@@ -519,4 +505,4 @@ void Dispersion::Write(std::string& out) {
     out += '\n';
 }
 
-}  // namespace korvella::design
+}  // namespace korvella::flightlog

@@ -15,13 +15,9 @@
 
 #include "flight_batch.h"
 
-namespace korvella::design {
+namespace korvella::flightlog {
 
-// The six launch inputs by the summary's names for them, in the summary's order.
-inline constexpr std::array<std::string_view, 6> kInputNames{
-    "volume_m3",       "gas_loss_g_m2_s",      "probe_mass_g",
-    "envelope_mass_g", "speed_per_gram_m_s_g", "horizontal_speed_m_s",
-};
+// The launch inputs by their index in kLaunchInputs, found by the summary's names for them.
 std::optional<int> InputIndex(std::string_view name);
 double& InputOf(LaunchInputs& inputs, int index);
 double InputOf(const LaunchInputs& inputs, int index);
@@ -36,12 +32,12 @@ std::optional<int> TargetColumnIndex(std::string_view name);
 // The column's value for a flight, as the solve compares it. A balloon that never came back
 // down lands "never": its landing time and distance are +infinity, beyond any wanted value, so
 // that a landing that appears as the input changes is one more jump of the column.
-double TargetValue(const batch::SummarizedFlight& flight, int column);
+double TargetValue(const SummarizedFlight& flight, int column);
 
 // ---- Solve ------------------------------------------------------------------------------------
 
 struct SolveRequest {
-    batch::FlightRequest flight;  // the other inputs; the solved one's value is where to start
+    FlightRequest flight;  // the other inputs; the solved one's value is where to start
     int input = 0;
     int column = 0;
     double target = 0;
@@ -50,7 +46,7 @@ struct SolveRequest {
 
 struct SolvePoint {
     double input = 0;
-    batch::SummarizedFlight flight;
+    SummarizedFlight flight;
     double value = 0;  // TargetValue of the flight
 };
 
@@ -91,7 +87,7 @@ struct Spread {
 std::optional<Spread> ParseSpread(std::string_view text, std::string& problem);
 
 struct SampleRequest {
-    batch::FlightRequest flight;  // the given values, around which the inputs spread
+    FlightRequest flight;  // the given values, around which the inputs spread
     std::uint64_t seed = 0;
     std::vector<Spread> spreads;  // drawn in this order, one draw each, for every line
 };
@@ -111,6 +107,13 @@ inline constexpr std::array<std::string_view, 14> kNumericColumns{
     "landing_time_s",   "landing_distance_m",   "final_altitude_m",
     "final_distance_m", "final_volume_l",
 };
+// The summary opens with the launch inputs, as their table names them.
+static_assert([] {
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (kNumericColumns[i] != kLaunchInputs[i].column) return false;
+    }
+    return true;
+}());
 
 // Doubles kept in blocks of fixed size, so that a column of n values takes 8n bytes and one
 // block at most beyond, where a doubling vector may hold twice that and three times while it
@@ -149,4 +152,4 @@ class Dispersion {
 // share of the values reaches p per cent, at least 1.
 std::size_t NearestRank(std::size_t n, int percent);
 
-}  // namespace korvella::design
+}  // namespace korvella::flightlog

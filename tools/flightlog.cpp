@@ -3,7 +3,7 @@
 // prints either the log as the window would show it (header, then newest row first, CR LF after
 // every line), or, with --csv, the same flight oldest first with every value in full, or, with
 // --summary, one line of what the flight came to. --batch takes many flights from standard input
-// and hands them to flight_batch's worker pool; every byte read goes through CheckedInput and
+// and hands them to the batch's ordered worker pool; every byte read goes through CheckedInput and
 // every byte written through CheckedOutput.
 #include <QLocale>
 #include <charconv>
@@ -21,31 +21,27 @@
 #include "flight_design.h"
 #include "flight_log.h"
 #include "flight_model.h"
+#include "fly_flight.h"
 #include "korvella_version.h"
+#include "launch_inputs.h"
 #include "number_format.h"
 #include "readers.h"
 
 namespace {
 
 using korvella::FlightState;
-namespace batch = korvella::batch;
-namespace design = korvella::design;
+namespace fl = korvella::flightlog;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageForms =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
     "       flightlog --dispersion < SUMMARIES\n"
-    "       flightlog --help | --version\n"
-    "  STEPS         simulated seconds, a whole number from 0 to 32767\n"
-    "  VOLUME        balloon volume, m3            (window default 0.025)\n"
-    "  GASLOSS       gas loss, g/m2 s              (window default 0.00138)\n"
-    "  PROBEMASS     probe mass, g                 (window default 20)\n"
-    "  ENVELOPEMASS  envelope mass, g              (window default 7)\n"
-    "  K             vertical speed per gram, m/s  (window default 0.25)\n"
-    "  VH0           initial horizontal speed, m/s (window default 2)\n"
+    "       flightlog --help | --version\n";
+
+constexpr std::string_view kUsageRest =
     "The six values are read like the window's fields: blanks are skipped and reading stops\n"
     "at the first character that cannot continue a number, '.' being the decimal point.\n"
     "Without --csv the output is the window's log: the header, then the newest row first,\n"
@@ -85,11 +81,39 @@ constexpr std::string_view kUsage =
     "batch or summary lines (each named on standard error, the other lines still count), or a\n"
     "solve with no value in reach; 2 usage.\n";
 
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// The usage text: the values' lines come from the launch inputs' table and the model's last
+// second, so the help always names the window's own defaults.
+const std::string& UsageText() {
+    static const std::string text = [] {
+        std::string out(kUsageForms);
+        out += "  STEPS         simulated seconds, a whole number from 0 to ";
+        out += korvella::kLastSecondText;
+        out += '\n';
+        for (const korvella::LaunchInput& input : korvella::kLaunchInputs) {
+            out += "  ";
+            AppendPadded(out, input.argument, 14);
+            AppendPadded(out, input.description, 30);
+            out += "(window default ";
+            out += korvella::DefaultText(input);
+            out += ")\n";
+        }
+        out += kUsageRest;
+        return out;
+    }();
+    return text;
+}
+
 int Usage(std::string_view problem) {
     if (!problem.empty()) {
         std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(problem.size()), problem.data());
     }
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    const std::string& usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
     return 2;
 }
 
@@ -105,43 +129,35 @@ std::optional<Number> ParseCount(std::string_view text, Number low, Number high)
     return value;
 }
 
-void PrintStop(const batch::FlightEnd& end) {
+void PrintStop(const korvella::FlightEnd& end) {
     if (!end.refusedBy) return;
-    const std::string message = batch::StopMessage(end);
+    const std::string message = fl::StopMessage(end);
     std::fprintf(stderr, "flightlog: %s\n", message.c_str());
 }
 
-std::string TextLog(const batch::FlightRequest& request) {
+std::string TextLog(const fl::FlightRequest& request) {
     const std::string separator = korvella::NumberFormatOf(QLocale::system()).decimalSeparator;
-    FlightState state;
-    korvella::SetUp(state, request.inputs);
     std::vector<std::string> rows;
     rows.reserve(static_cast<std::size_t>(request.steps));
-    batch::FlightEnd end;
-    for (int second = 0; second < request.steps; ++second) {
-        const korvella::StepResult step = korvella::AdvanceOneSecond(state);
-        if (!step.advanced()) {
-            end.refusedBy = step.limit();
-            break;
-        }
-        rows.push_back(korvella::FormatLogRow(state, step.Vh(), separator));
-    }
-    end.lastSecond = state.tek;
+    const korvella::FlightEnd end =
+        korvella::FlyFlight(request.inputs, request.steps, [&](FlightState& state, double vh) {
+            rows.push_back(korvella::FormatLogRow(state, vh, separator));
+        });
     PrintStop(end);
     return korvella::LogText(rows, korvella::kLogHeader);
 }
 
-int Finish(korvella::flightlog::CheckedOutput& out, bool ok) {
+int Finish(fl::CheckedOutput& out, bool ok) {
     return out.Finish() && ok ? 0 : 1;
 }
 
-int RunBatch(const batch::BatchOptions& options) {
+int RunBatch(const fl::BatchOptions& options) {
     // Standard input that cannot be read at all (a folder, a closed descriptor) is an error
     // before the header is written; one that fails later ends the batch after the lines read.
-    korvella::flightlog::CheckedInput in;
+    fl::CheckedInput in;
     if (!in.Start()) return 1;
-    korvella::flightlog::CheckedOutput out;
-    const batch::BatchIo io{
+    fl::CheckedOutput out;
+    const fl::BatchIo io{
         .readLine = [&in](std::string& line) { return in.ReadLine(line); },
         .writeOut = [&out](std::string_view text) { return out.Write(text); },
         .writeErr =
@@ -150,7 +166,7 @@ int RunBatch(const batch::BatchOptions& options) {
                              message.data());
             },
     };
-    const batch::BatchResult result = batch::RunBatch(options, io);
+    const fl::BatchResult result = fl::RunBatch(options, io);
     if (result.outputLost) return 1;
     return Finish(out, result.badLines == 0 && !in.failed());
 }
@@ -188,18 +204,19 @@ struct SolveOptions {
     std::optional<std::pair<double, double>> within;
 };
 
-int RunSolve(const batch::FlightRequest& flight, const SolveOptions& options) {
-    const design::SolveResult result = design::Solve({
+int RunSolve(const fl::FlightRequest& flight, const SolveOptions& options) {
+    const fl::SolveResult result = fl::Solve({
         .flight = flight,
         .input = options.input,
         .column = options.column,
         .target = options.target,
         .within = options.within,
     });
-    const std::string input(design::kInputNames[static_cast<std::size_t>(options.input)]);
-    const std::string column(design::kTargetColumns[static_cast<std::size_t>(options.column)]);
+    const std::string input(
+        korvella::kLaunchInputs[static_cast<std::size_t>(options.input)].column);
+    const std::string column(fl::kTargetColumns[static_cast<std::size_t>(options.column)]);
     Complain(std::to_string(result.flights) + " flights flown");
-    if (result.kind == design::SolveResult::Kind::kNoBracket) {
+    if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         Complain(column + " stays from " + ColumnValue(options.column, result.lowest) + " to " +
                  ColumnValue(options.column, result.highest) + " for " + input + " from " +
                  Number(result.searchedFrom) + " to " + Number(result.searchedTo) +
@@ -207,24 +224,24 @@ int RunSolve(const batch::FlightRequest& flight, const SolveOptions& options) {
         return 1;
     }
     std::string text = "solved,";
-    text += batch::kSummaryHeader;
-    for (const design::SolvePoint& point : result.points) {
-        text += result.kind == design::SolveResult::Kind::kExact ? "exact,"
-                : point.value < options.target                   ? "below,"
-                                                                 : "above,";
-        batch::FlightRequest solved = flight;
-        design::InputOf(solved.inputs, options.input) = point.input;
-        batch::AppendSummaryRow(text, solved.inputs, point.flight);
+    text += fl::kSummaryHeader;
+    for (const fl::SolvePoint& point : result.points) {
+        text += result.kind == fl::SolveResult::Kind::kExact ? "exact,"
+                : point.value < options.target               ? "below,"
+                                                             : "above,";
+        fl::FlightRequest solved = flight;
+        fl::InputOf(solved.inputs, options.input) = point.input;
+        fl::AppendSummaryRow(text, solved.inputs, point.flight);
     }
-    if (result.kind == design::SolveResult::Kind::kJump) {
-        const design::SolvePoint& low = result.points[0];
-        const design::SolvePoint& high = result.points[1];
+    if (result.kind == fl::SolveResult::Kind::kJump) {
+        const fl::SolvePoint& low = result.points[0];
+        const fl::SolvePoint& high = result.points[1];
         Complain("no " + input + " gives " + column + " = " + Number(options.target) +
                  " exactly: between the neighbouring values " + Number(low.input) + " and " +
                  Number(high.input) + " it goes from " + ColumnValue(options.column, low.value) +
                  " to " + ColumnValue(options.column, high.value));
     }
-    korvella::flightlog::CheckedOutput out;
+    fl::CheckedOutput out;
     out.Write(text);
     return Finish(out, true);
 }
@@ -233,17 +250,17 @@ struct SampleOptions {
     long long lines = 0;
     long long skip = 0;
     std::uint64_t seed = 0;
-    std::vector<design::Spread> spreads;
+    std::vector<fl::Spread> spreads;
 };
 
-int RunSample(const batch::FlightRequest& flight, const SampleOptions& options) {
-    const design::SampleRequest request{
+int RunSample(const fl::FlightRequest& flight, const SampleOptions& options) {
+    const fl::SampleRequest request{
         .flight = flight, .seed = options.seed, .spreads = options.spreads};
-    korvella::flightlog::CheckedOutput out;
+    fl::CheckedOutput out;
     std::string text;
     constexpr std::size_t kChunk = std::size_t{64} << 10;
     for (long long i = 0; i < options.lines; ++i) {
-        design::AppendSampleLine(text, request, static_cast<std::uint64_t>(options.skip + i));
+        fl::AppendSampleLine(text, request, static_cast<std::uint64_t>(options.skip + i));
         if (text.size() >= kChunk) {
             if (!out.Write(text)) break;
             text.clear();
@@ -254,9 +271,9 @@ int RunSample(const batch::FlightRequest& flight, const SampleOptions& options) 
 }
 
 int RunDispersion() {
-    korvella::flightlog::CheckedInput in;
+    fl::CheckedInput in;
     if (!in.Start()) return 1;
-    design::Dispersion dispersion;
+    fl::Dispersion dispersion;
     std::string line;
     std::string problem;
     long long number = 0;
@@ -270,7 +287,7 @@ int RunDispersion() {
     }
     std::string text;
     dispersion.Write(text);
-    korvella::flightlog::CheckedOutput out;
+    fl::CheckedOutput out;
     out.Write(text);
     return Finish(out, bad == 0 && !in.failed());
 }
@@ -304,7 +321,7 @@ int main(int argc, char** argv) {
     std::optional<long long> sampleLines;
     std::optional<long long> skip;
     std::optional<std::uint64_t> seed;
-    std::vector<design::Spread> spreads;
+    std::vector<fl::Spread> spreads;
     bool dispersion = false;
     // Options stand anywhere among the values, until "--"; after it everything is a value, but
     // still never a text starting with "--", which can only be a misplaced option.
@@ -337,10 +354,9 @@ int main(int argc, char** argv) {
                 target = all[next];
             } else {
                 std::string problem;
-                const std::optional<design::Spread> spread =
-                    design::ParseSpread(all[next], problem);
+                const std::optional<fl::Spread> spread = fl::ParseSpread(all[next], problem);
                 if (!spread) return Usage(problem);
-                for (const design::Spread& earlier : spreads) {
+                for (const fl::Spread& earlier : spreads) {
                     if (earlier.input == spread->input) {
                         return Usage("--vary names " +
                                      std::string(all[next].substr(0, all[next].find('='))) +
@@ -386,12 +402,12 @@ int main(int argc, char** argv) {
         }
     }
     if (help) {
-        korvella::flightlog::CheckedOutput out;
-        out.Write(kUsage);
+        fl::CheckedOutput out;
+        out.Write(UsageText());
         return Finish(out, true);
     }
     if (version) {
-        korvella::flightlog::CheckedOutput out;
+        fl::CheckedOutput out;
         out.Write(std::string("flightlog ") + korvella::kVersion + "\n");
         return Finish(out, true);
     }
@@ -426,44 +442,39 @@ int main(int argc, char** argv) {
                          *workers, kWorkersPerCoreWarned, cores);
         }
         return RunBatch({
-            .output = csv ? batch::BatchOutput::kCsv : batch::BatchOutput::kSummary,
+            .output = csv ? fl::BatchOutput::kCsv : fl::BatchOutput::kSummary,
             .workers = workers.value_or(cores == 0 ? 1 : static_cast<int>(cores)),
             .firstLine = firstLine.value_or(1),
         });
     }
     if (workers || firstLine) return Usage("-j and --first-line go with --batch");
 
-    if (args.size() != 7) return Usage("expected STEPS and six launch values");
-    const std::optional<int> steps = batch::ParseSteps(args[0]);
-    if (!steps) return Usage("STEPS must be a whole number from 0 to 32767");
-    const batch::FlightRequest request{
-        .steps = *steps,
-        .inputs =
-            {
-                .volume = korvella::ReadNumber(args[1]),
-                .gasLoss = korvella::ReadNumber(args[2]),
-                .probeMass = korvella::ReadNumber(args[3]),
-                .envelopeMass = korvella::ReadNumber(args[4]),
-                .speedPerGram = korvella::ReadNumber(args[5]),
-                .horizontalSpeed = korvella::ReadNumber(args[6]),
-            },
-    };
+    if (args.size() != 1 + korvella::kLaunchInputs.size())
+        return Usage("expected STEPS and six launch values");
+    const std::optional<int> steps = fl::ParseSteps(args[0]);
+    if (!steps) return Usage(fl::StepsRangeProblem());
+    fl::FlightRequest request{.steps = *steps, .inputs = {}};
+    for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+        request.inputs.*korvella::kLaunchInputs[i].member = korvella::ReadNumber(args[i + 1]);
+    }
 
     if (solveInput) {
         SolveOptions options{.within = within};
-        const std::optional<int> input = design::InputIndex(*solveInput);
+        const std::optional<int> input = fl::InputIndex(*solveInput);
         if (!input) {
-            return Usage(
-                "--solve takes a launch column: volume_m3, gas_loss_g_m2_s, "
-                "probe_mass_g, envelope_mass_g, speed_per_gram_m_s_g or "
-                "horizontal_speed_m_s");
+            std::string problem = "--solve takes a launch column: ";
+            for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+                if (i > 0) problem += i + 1 == korvella::kLaunchInputs.size() ? " or " : ", ";
+                problem += korvella::kLaunchInputs[i].column;
+            }
+            return Usage(problem);
         }
         options.input = *input;
         if (!target) return Usage("--solve needs --target COLUMN=VALUE");
         const std::size_t equals = target->find('=');
-        const std::optional<int> column =
-            equals == std::string_view::npos ? std::nullopt
-                                             : design::TargetColumnIndex(target->substr(0, equals));
+        const std::optional<int> column = equals == std::string_view::npos
+                                              ? std::nullopt
+                                              : fl::TargetColumnIndex(target->substr(0, equals));
         if (!column) {
             return Usage(
                 "--target takes COLUMN=VALUE, COLUMN one of peak_altitude_m, "
@@ -483,16 +494,16 @@ int main(int argc, char** argv) {
             {.lines = *sampleLines, .skip = skip.value_or(0), .seed = *seed, .spreads = spreads});
     }
 
-    korvella::flightlog::CheckedOutput out;
+    fl::CheckedOutput out;
     std::string text;
     if (summary) {
-        const batch::SummarizedFlight flight = batch::FlySummary(request);
+        const fl::SummarizedFlight flight = fl::FlySummary(request);
         PrintStop(flight.end);
-        text = batch::kSummaryHeader;
-        batch::AppendSummaryRow(text, request.inputs, flight);
+        text = fl::kSummaryHeader;
+        fl::AppendSummaryRow(text, request.inputs, flight);
     } else if (csv) {
         text = korvella::kCsvHeader;
-        PrintStop(batch::FlyCsv(request, text, {}));
+        PrintStop(fl::FlyCsv(request, text, {}));
     } else {
         text = TextLog(request);
     }

@@ -16,14 +16,10 @@ void RunControl::OnOpen() {
 
 void RunControl::OnEnterData() {
     window_.ClearLog();
-    const LaunchInputs inputs{
-        .volume = ReadNumber(window_.FieldText(Field::kVolume)),
-        .gasLoss = ReadNumber(window_.FieldText(Field::kGasLoss)),
-        .probeMass = ReadNumber(window_.FieldText(Field::kProbeMass)),
-        .envelopeMass = ReadNumber(window_.FieldText(Field::kEnvelopeMass)),
-        .speedPerGram = ReadNumber(window_.FieldText(Field::kSpeedPerGram)),
-        .horizontalSpeed = ReadNumber(window_.FieldText(Field::kHorizontalSpeed)),
-    };
+    LaunchInputs inputs;
+    for (const LaunchInputField& input : kLaunchInputFields) {
+        inputs.*input.member = ReadNumber(window_.FieldText(input.field));
+    }
     SetUp(flight_, inputs);
     history_.StartFlight(inputs, flight_);
     window_.ShowLimitNotice(std::nullopt);

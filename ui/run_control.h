@@ -1,12 +1,21 @@
 // The window's behaviour: what Enter data, Start, Stop, a single step, an edit of the
 // tick-duration field and a timer event do. It owns the flight, reads the fields and writes the log
 // through a WindowPort, so it is the same code under the Qt window and under the tests' fake
-// window.
+// window. This is the window's own flight loop, one timer event at a time; flights without a
+// window use FlyFlight.
 //
-//   Enter data -> ReadNumber x6 -> SetUp -> Start enabled
-//   timer event -> TickPacer (seconds due) -> per second: AdvanceOneSecond -> FormatLogRow
-//               -> row at the top of the log, header written
+//   Enter data -> clear the log -> ReadNumber for each field of kLaunchInputFields -> SetUp
+//              -> FlightHistory starts a flight (the one before it kept as an earlier flight)
+//              -> limit notice taken away -> Start and Step enabled
+//   Start      -> limit notice at once if the flight already stands at a limit -> timer on
+//   Stop       -> timer off
+//   timer event -> TickPacer (seconds due, a burst at most) -> per second:
+//       AdvanceOneSecond -> advanced: sample into FlightHistory -> FormatLogRow
+//                                     -> row at the top of the log, header written
+//                        -> refused:  limit kept in FlightHistory -> timer off
+//                                     -> limit notice shown; the log stays as it was
 //   Step (set up, not running) -> the same one second as a tick, by the same code
+//   tick-duration edit -> ReadWholeNumber -> new timer period (a bad text keeps the old one)
 #pragma once
 
 #include <chrono>

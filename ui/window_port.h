@@ -5,12 +5,15 @@
 // plain strings.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "flight_model.h"
+#include "launch_inputs.h"
 
 namespace korvella {
 
@@ -28,6 +31,26 @@ enum class Field {
     kHorizontalSpeed,
     kHeader,
 };
+
+// The field of each launch input, in the order of the launch inputs' table.
+struct LaunchInputField {
+    Field field;
+    double LaunchInputs::*member;
+};
+inline constexpr std::array<LaunchInputField, kLaunchInputs.size()> kLaunchInputFields{{
+    {Field::kVolume, &LaunchInputs::volume},
+    {Field::kGasLoss, &LaunchInputs::gasLoss},
+    {Field::kProbeMass, &LaunchInputs::probeMass},
+    {Field::kEnvelopeMass, &LaunchInputs::envelopeMass},
+    {Field::kSpeedPerGram, &LaunchInputs::speedPerGram},
+    {Field::kHorizontalSpeed, &LaunchInputs::horizontalSpeed},
+}};
+static_assert([] {
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (kLaunchInputFields[i].member != kLaunchInputs[i].member) return false;
+    }
+    return true;
+}());
 
 using Milliseconds = std::chrono::milliseconds;
 

@@ -17,6 +17,7 @@
 
 #include "flight_batch.h"
 #include "flight_csv.h"
+#include "ordered_pool.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     CountedFree(p);
 }
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 namespace {
 
 // FNV-1a, fed piece by piece: the same value for the same bytes however they are cut.
@@ -168,4 +169,4 @@ TEST(BatchMemory, CsvOutputHeldAheadOfTheWriterStaysWithinTheBudget) {
 }
 
 }  // namespace
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

@@ -13,8 +13,9 @@
 
 #include "flight_batch.h"
 #include "flight_csv.h"
+#include "ordered_pool.h"
 
-namespace korvella::batch {
+namespace korvella::flightlog {
 namespace {
 
 struct LineCase {
@@ -272,7 +273,7 @@ TEST(Batch, ReadsOnlyABoundedWindowAheadOfTheOutput) {
     EXPECT_EQ(batch.linesRead, 400u);
     // The header is one write; each flight one more. Reading everything first would show as
     // hundreds of lines ahead.
-    EXPECT_LE(batch.readAhead, BatchWindow(workers) + 2);
+    EXPECT_LE(batch.readAhead, LinesReadAhead(workers) + 2);
 }
 
 TEST(Batch, LostOutputStopsReadingAndFlying) {
@@ -282,7 +283,7 @@ TEST(Batch, LostOutputStopsReadingAndFlying) {
     const BatchResult result = batch.Run({.output = BatchOutput::kSummary, .workers = 2});
     EXPECT_TRUE(result.outputLost);
     EXPECT_EQ(batch.writes, 3);
-    EXPECT_LE(batch.linesRead, 3 + BatchWindow(2) + 2);
+    EXPECT_LE(batch.linesRead, 3 + LinesReadAhead(2) + 2);
 }
 
 TEST(Batch, LostHeaderMeansNothingIsRead) {
@@ -295,4 +296,4 @@ TEST(Batch, LostHeaderMeansNothingIsRead) {
 }
 
 }  // namespace
-}  // namespace korvella::batch
+}  // namespace korvella::flightlog

@@ -11,23 +11,18 @@
 
 #include "flight_design.h"
 
-namespace korvella::design {
+namespace korvella::flightlog {
 namespace {
 
-batch::FlightRequest DefaultFlight() {
-    return {.steps = 32767,
-            .inputs = {.volume = 0.025,
-                       .gasLoss = 0.00138,
-                       .probeMass = 20,
-                       .envelopeMass = 7,
-                       .speedPerGram = 0.25,
-                       .horizontalSpeed = 2}};
+// The window's default launch, flown to the last second.
+FlightRequest DefaultFlight() {
+    return {.steps = kLastSecond, .inputs = kDefaultInputs};
 }
 
 double FlownValue(int input, int column, double value) {
-    batch::FlightRequest flight = DefaultFlight();
+    FlightRequest flight = DefaultFlight();
     InputOf(flight.inputs, input) = value;
-    return TargetValue(batch::FlySummary(flight), column);
+    return TargetValue(FlySummary(flight), column);
 }
 
 struct SolveCase {
@@ -263,7 +258,7 @@ std::string SummaryLine(int line, double probe, const char* stop, double peak,
 // 10 and 10; mean 5.5; standard deviation sqrt(82.5 / 9). Three never landed, two stopped at a
 // limit, and one line has no final volume, which counts in no column's statistics.
 TEST(DispersionTest, HandWorkedTable) {
-    const std::string header = "line," + std::string(batch::kSummaryHeader);
+    const std::string header = "line," + std::string(kSummaryHeader);
     const std::vector<std::string> lines{
         header.substr(0, header.size() - 1),
         SummaryLine(1, 20, "steps", 7, "400") + "1",
@@ -340,4 +335,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvella::design
+}  // namespace korvella::flightlog

@@ -18,15 +18,15 @@
 
 using korvella::DomainLimit;
 using korvella::RunState;
-using korvella::support::DefaultFirstRow;
 using korvella::robustness::Entry;
+using korvella::robustness::WindowDriver;
+using korvella::support::DefaultFirstRow;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
-using korvella::robustness::WindowDriver;
 
 namespace {
 
-constexpr int kLastSecond = 32767;
+using korvella::kLastSecond;
 // Rows between two turns of the event loop: enough that the run takes seconds, not minutes,
 // few enough that the log is laid out and painted along the way as it is at a fast pace.
 constexpr int kRowsPerTurn = 250;

@@ -4,6 +4,7 @@
 // control never does (disabling Start once enabled, a negative period), for the fuzzer.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "flight_log.h"
+#include "launch_inputs.h"
 #include "window_port.h"
 
 namespace korvella::support {
@@ -19,12 +21,9 @@ class FakeWindow : public WindowPort {
   public:
     FakeWindow() {
         fields[Field::kTickDuration] = "1000";
-        fields[Field::kVolume] = "0.025";
-        fields[Field::kGasLoss] = "0.00138";
-        fields[Field::kProbeMass] = "20";
-        fields[Field::kEnvelopeMass] = "7";
-        fields[Field::kSpeedPerGram] = "0.25";
-        fields[Field::kHorizontalSpeed] = "2";
+        for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+            fields[kLaunchInputFields[i].field] = DefaultText(kLaunchInputs[i]);
+        }
     }
 
     std::string FieldText(Field field) const override {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "flight_log.h"
+#include "fly_flight.h"
 
 namespace korvella::support {
 
@@ -32,10 +33,11 @@ std::string ModelFlight::Log() const {
 
 std::vector<std::string> FlightRows(int count, const LaunchInputs& inputs,
                                     std::string_view separator) {
-    ModelFlight flight(inputs, std::string(separator));
-    while (flight.seconds() < count && flight.Step()) {
-    }
-    return flight.rows();
+    std::vector<std::string> rows;
+    FlyFlight(inputs, count, [&](FlightState& state, double vh) {
+        rows.push_back(FormatLogRow(state, vh, separator));
+    });
+    return rows;
 }
 
 }  // namespace korvella::support

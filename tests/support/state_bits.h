@@ -1,4 +1,4 @@
-// Bitwise comparison of two flight records, for "a refused step leaves the state exactly as it
+// Bitwise comparison of two flight states, for "a refused step leaves the state exactly as it
 // was": bitwise so that a -0 turned into 0, or a NaN payload, counts as a change.
 #pragma once
 

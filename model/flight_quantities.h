@@ -1,0 +1,34 @@
+// The eight quantities a flight has every second, written once: the member of FlightSample that
+// holds each, its column in the CSV text and its title with unit as the plot shows it. The CSV
+// header and rows walk this table, and the plot's quantities should too.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "flight_record.h"
+
+namespace korvella {
+
+struct FlightQuantity {
+    double FlightSample::*member;
+    std::string_view column;  // the CSV column, e.g. "altitude_m"
+    std::string_view title;   // the plot's axis title with its unit, UTF-8
+};
+
+// The second itself comes before the quantities in every row.
+inline constexpr std::string_view kTimeColumn = "time_s";
+
+// In the CSV's column order.
+inline constexpr std::array<FlightQuantity, 8> kFlightQuantities{{
+    {&FlightSample::altitude_m, "altitude_m", "Высота, м"},
+    {&FlightSample::pressure_Pa, "pressure_Pa", "Давление, Па"},
+    {&FlightSample::temperature_C, "temperature_C", "Температура, °C"},
+    {&FlightSample::volume_l, "volume_l", "Объём, л"},
+    {&FlightSample::lift_g, "lift_g", "Подъёмная сила, г"},
+    {&FlightSample::vertical_speed_m_s, "vertical_speed_m_s", "Вертикальная скорость, м/с"},
+    {&FlightSample::horizontal_speed_m_s, "horizontal_speed_m_s", "Горизонтальная скорость, м/с"},
+    {&FlightSample::distance_m, "distance_m", "Расстояние, м"},
+}};
+
+}  // namespace korvella
