@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "fake_window.h"
-#include "row_grammar.h"
 #include "flight_log.h"
+#include "fuzz_check.h"
 #include "readers.h"
+#include "row_grammar.h"
 #include "run_control.h"
 #include "window_port.h"
 
@@ -30,8 +30,9 @@ namespace {
 
 using support::FakeWindow;
 
-constexpr Field kEditable[] = {Field::kTickDuration, Field::kVolume, Field::kGasLoss, Field::kProbeMass,
-                               Field::kEnvelopeMass, Field::kSpeedPerGram, Field::kHorizontalSpeed};
+constexpr Field kEditable[] = {Field::kTickDuration,   Field::kVolume,       Field::kGasLoss,
+                               Field::kProbeMass,      Field::kEnvelopeMass, Field::kSpeedPerGram,
+                               Field::kHorizontalSpeed};
 
 NumberFormat FormatFromByte(std::uint8_t choice) {
     NumberFormat format;
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 window.fields[field] = in.Bytes(in.Byte());
                 if (field == Field::kTickDuration) {
                     control.OnTickDurationChanged();
-                    const auto read = ReadWholeNumber(window.FieldText(Field::kTickDuration), format);
+                    const auto read =
+                        ReadWholeNumber(window.FieldText(Field::kTickDuration), format);
                     editedPeriod = read && *read >= 0 ? Milliseconds{*read} : periodBefore;
                 }
                 break;
@@ -195,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckNewRows(window, rowsBefore, expect, separator);
         if (added > 0) {
             // The flight's record keeps the Vh the step returned for its latest second.
-            const double vh = control.history().current().record.seconds().back().horizontal_speed_m_s;
+            const double vh =
+                control.history().current().record.seconds().back().horizontal_speed_m_s;
             const std::string problem =
                 support::RowValueProblem(rows.back(), control.flight(), vh, separator);
             FUZZ_CHECK(problem.empty(), problem);

@@ -26,14 +26,14 @@ void AppendWholeNumber(std::string& out, double value) {
     // Most values fit a 64-bit integer exactly, and integer text is much cheaper; the range is
     // checked first, so nothing can wrap.
     if (whole > -9.2e18 && whole < 9.2e18) {
-        const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(),
-                                             static_cast<long long>(whole));
+        const auto [end, ec] =
+            std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<long long>(whole));
         out.append(buf.data(), end);
         return;
     }
     // Precision 0 in fixed form prints the exact value of the (whole) double, every digit.
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), whole,
-                                         std::chars_format::fixed, 0);
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), whole, std::chars_format::fixed, 0);
     out.append(buf.data(), ec == std::errc{} ? end : buf.data());
 }
 
@@ -43,8 +43,8 @@ void AppendGeneralNumber(std::string& out, double value, std::string_view separa
         return;
     }
     NumberBuffer buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                         std::chars_format::general, 15);
+    const auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 15);
     if (ec != std::errc{}) return;
     for (const char* p = buf.data(); p != end; ++p) {
         if (*p == '.') {

@@ -19,8 +19,12 @@ struct TextCase {
     double value;
     const char* text;
 };
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
-std::string CaseName(const testing::TestParamInfo<TextCase>& info) { return info.param.name; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+std::string CaseName(const testing::TestParamInfo<TextCase>& info) {
+    return info.param.name;
+}
 
 class CounterTextTest : public testing::TestWithParam<std::pair<int, const char*>> {};
 TEST_P(CounterTextTest, HasSixDigits) {
@@ -40,14 +44,13 @@ TEST_P(WholeNumberTest, RoundsTowardMinusInfinityAndWritesEveryDigit) {
 INSTANTIATE_TEST_SUITE_P(
     Values, WholeNumberTest,
     testing::Values(TextCase{"Zero", 0.0, "0"}, TextCase{"NegativeZero", -0.0, "0"},
-                    TextCase{"DownFromFraction", 2.9, "2"},
-                    TextCase{"NegativeHalf", -0.5, "-1"}, TextCase{"SmallNegative", -0.2, "-1"},
+                    TextCase{"DownFromFraction", 2.9, "2"}, TextCase{"NegativeHalf", -0.5, "-1"},
+                    TextCase{"SmallNegative", -0.2, "-1"},
                     TextCase{"Pressure", 101320.85403517017, "101320"},
                     TextCase{"BeyondInt32", 3e9 + 0.5, "3000000000"},
                     TextCase{"BeyondInt64", 1e20, "100000000000000000000"},
                     // 2^70 has no short decimal form: every digit of the exact value.
-                    TextCase{"ExactPowerOfTwo", 1180591620717411303424.0,
-                             "1180591620717411303424"},
+                    TextCase{"ExactPowerOfTwo", 1180591620717411303424.0, "1180591620717411303424"},
                     TextCase{"NegativeHuge", -1e23, "-99999999999999991611392"}),
     CaseName);
 
@@ -69,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NegativeZero", -0.0, "0"},
                     TextCase{"Negative", -25.4100137853724, "-25.4100137853724"},
                     TextCase{"TenThousandth", 0.0001, "0.0001"},
-                    TextCase{"BelowTenThousandth", -6.39015279888522e-05,
-                             "-6.39015279888522E-05"},
+                    TextCase{"BelowTenThousandth", -6.39015279888522e-05, "-6.39015279888522E-05"},
                     TextCase{"Tiny", 5e-324, "4.94065645841247E-324"},
                     TextCase{"LargestWithoutExponent", 999999999999999.0, "999999999999999"},
                     TextCase{"FromTenToTheFifteen", 1e15, "1E+15"},
@@ -95,13 +97,13 @@ TEST(LogHeader, IsTheFixedLineLetterForLetter) {
     EXPECT_EQ(CodePoints(kLogHeader), 124u);
     const std::string expected =
         "\u0412\u0440\u0435\u043c\u044f,\u0441" + std::string(3, ' ') +  // Время,с
-        "h,\u043c" + std::string(6, ' ') +                                 // h,м
-        "P,\u041f\u0430" + std::string(6, ' ') +                           // P,Па
-        "\u0422,\u0421" + std::string(5, ' ') +                            // Т,С (Cyrillic)
-        "V,\u043b" + std::string(8, ' ') +                                 // V,л
-        "\u0422\u044f\u0433\u0430,\u0433" + std::string(27, ' ') +         // Тяга,г
-        "Vv,\u043c/c" + std::string(25, ' ') +                             // Latin c
-        "Vh,\u043c/c" + std::string(3, ' ') +                              // Latin c
+        "h,\u043c" + std::string(6, ' ') +                               // h,м
+        "P,\u041f\u0430" + std::string(6, ' ') +                         // P,Па
+        "\u0422,\u0421" + std::string(5, ' ') +                          // Т,С (Cyrillic)
+        "V,\u043b" + std::string(8, ' ') +                               // V,л
+        "\u0422\u044f\u0433\u0430,\u0433" + std::string(27, ' ') +       // Тяга,г
+        "Vv,\u043c/c" + std::string(25, ' ') +                           // Latin c
+        "Vh,\u043c/c" + std::string(3, ' ') +                            // Latin c
         "S,\u043c";
     EXPECT_EQ(kLogHeader, expected);
 }

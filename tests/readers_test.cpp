@@ -1,12 +1,12 @@
 // The lenient launch-field reader and the strict tick-duration reader.
+#include "readers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
-
-#include "readers.h"
 
 namespace korvella {
 namespace {
@@ -18,7 +18,9 @@ struct NumberCase {
     std::string text;
     double value;
 };
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadNumberTest : public testing::TestWithParam<NumberCase> {};
 
@@ -45,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"TabsAndLineFeeds", "\t1\n2 3\t", 123},
         NumberCase{"BlanksInsideExponent", "1 e - 2", 0.01},
         NumberCase{"CarriageReturnEnds", "1\r2", 1},
-        NumberCase{"NoBreakSpaceEnds", "1\u00a0000", 1},
-        NumberCase{"HexForm", "&H7FFF", 0}, NumberCase{"OctalForm", "&O17", 0},
-        NumberCase{"Overflow", "1e400", kMax}, NumberCase{"NegativeOverflow", "-1e400", -kMax},
+        NumberCase{"NoBreakSpaceEnds", "1\u00a0000", 1}, NumberCase{"HexForm", "&H7FFF", 0},
+        NumberCase{"OctalForm", "&O17", 0}, NumberCase{"Overflow", "1e400", kMax},
+        NumberCase{"NegativeOverflow", "-1e400", -kMax},
         NumberCase{"HugeExponent", "1e999999999999999999", kMax},
         NumberCase{"Underflow", "1e-400", 0.0}, NumberCase{"NegativeUnderflow", "-1e-400", -0.0},
         NumberCase{"ManyDigits", std::string(400, '9'), kMax},
@@ -74,7 +76,9 @@ struct WholeCase {
     const char* text;
     std::optional<int> value;
 };
-void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadWhole : public testing::TestWithParam<WholeCase> {};
 TEST_P(ReadWhole, ReadsTheWholeTextInItsFormatRoundingHalfToEven) {

@@ -18,7 +18,9 @@ struct PaceCase {
     std::vector<long long> eventsUs;  // event times after the first one, microseconds
     std::vector<int> due;             // seconds due at each event, the first included
 };
-void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Pacing : public testing::TestWithParam<PaceCase> {};
 
@@ -28,8 +30,8 @@ TEST_P(Pacing, CountsTheSecondsDue) {
     const Clock::time_point t0 = Clock::now();
     std::vector<int> got{pacer.Due(t0, std::chrono::milliseconds(c.periodMs))};
     for (const long long us : c.eventsUs) {
-        got.push_back(pacer.Due(t0 + std::chrono::microseconds(us),
-                                std::chrono::milliseconds(c.periodMs)));
+        got.push_back(
+            pacer.Due(t0 + std::chrono::microseconds(us), std::chrono::milliseconds(c.periodMs)));
     }
     EXPECT_EQ(got, c.due);
 }

@@ -11,14 +11,16 @@ namespace korvella {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Whether a number whose from_chars reading left the range of a double was too large (rather
 // than too small), from its decimal order of magnitude. `mantissa` is digits with an optional
 // '.', `exponent` the decimal exponent (already saturated).
 bool IsOverflow(std::string_view mantissa, long long exponent) {
-    long long intDigits = 0;    // significant digits before the point
-    long long leadingZeros = 0; // zeros after the point before the first non-zero digit
+    long long intDigits = 0;     // significant digits before the point
+    long long leadingZeros = 0;  // zeros after the point before the first non-zero digit
     bool seenPoint = false;
     bool seenNonZero = false;
     for (const char c : mantissa) {
@@ -58,8 +60,8 @@ double ParsePlain(std::string_view mantissa, std::string_view exponentDigits, bo
         text += std::to_string(exponent);
     }
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
+    const auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         value = IsOverflow(mantissa, exponent) ? std::numeric_limits<double>::max() : 0.0;
     } else if (ec != std::errc{}) {
@@ -125,7 +127,9 @@ namespace {
 
 // Only the space counts as a blank around a whole number: a pasted line end or tab makes the
 // text something other than a number.
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char c) {
+    return c == ' ';
+}
 
 bool ConsumePrefix(std::string_view& text, std::string_view prefix) {
     if (prefix.empty() || !text.starts_with(prefix)) return false;

@@ -9,7 +9,7 @@
 namespace korvella {
 
 class TickPacer {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kMaxBurst = 64;
 
@@ -21,7 +21,7 @@ public:
     // is one second.
     int Due(Clock::time_point now, std::chrono::milliseconds period);
 
-private:
+  private:
     bool armed_ = false;
     Clock::time_point epoch_{};
     long long done_ = 0;

@@ -26,13 +26,13 @@ using namespace Qt::StringLiterals;
 using korvella::DomainLimitName;
 using korvella::LaunchInputs;
 using korvella::RunState;
-using korvella::support::DefaultFirstRow;
 using korvella::robustness::DefaultLaunchTexts;
 using korvella::robustness::Entry;
+using korvella::robustness::WindowDriver;
+using korvella::support::DefaultFirstRow;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
 using korvella::support::RowProblem;
-using korvella::robustness::WindowDriver;
 
 // Stops the calling test function when a state check inside a helper has failed.
 #define VERIFY_STATE(window, state)             \

@@ -14,9 +14,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
-#include <QToolTip>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdlib>
 #include <memory>
 #include <set>
