@@ -72,7 +72,8 @@ std::string Fixed(double value, int decimals) {
     return std::string(buffer, ec == std::errc{} ? end : buffer);
 }
 
-constexpr long long kLongestFlight = 32767;  // seconds: the counter's limit
+// Seconds: a flight ends at the counter's limit.
+constexpr long long kLongestFlight = korvella::kLastSecond;
 
 int Usage() {
     std::fputs(

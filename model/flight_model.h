@@ -13,6 +13,7 @@
 
 #include "fixed_text.h"
 #include "launch_inputs.h"
+#include "translatable.h"
 
 namespace korvella {
 
@@ -67,9 +68,6 @@ enum class DomainLimit {
     kNegativeVolume,  // the radius would be taken of a negative volume
     kNonFinite,       // some quantity, or the volume in litres, would be infinite or not a number
 };
-
-// Marks a text that the windows show translated; the translation tool looks for it.
-#define KORVELLA_TRANSLATE_NOOP(context, text) text
 
 // What each limit is called: the summary's token for it, an English message for standard error
 // and the tests, and the Russian phrase the windows use.

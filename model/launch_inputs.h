@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "translatable.h"
+
 namespace korvella {
 
 // The six numbers SetUp takes, in the order the window's fields give them.
@@ -37,13 +39,13 @@ struct LaunchInput {
 // them from their own tables, which the tests hold against this one.
 inline constexpr std::array<LaunchInput, 6> kLaunchInputs{{
     {&LaunchInputs::volume, "volume_m3", "VOLUME", "balloon volume, m3", "Объем шара, м3",
-     "Объём шара", 0.025},
+     KORVELLA_TRANSLATE_NOOP("PlotWindow", "Объём шара"), 0.025},
     {&LaunchInputs::gasLoss, "gas_loss_g_m2_s", "GASLOSS", "gas loss, g/m2 s",
-     "Потеря газа, г/м2 с", "Потеря газа", 0.00138},
+     "Потеря газа, г/м2 с", KORVELLA_TRANSLATE_NOOP("PlotWindow", "Потеря газа"), 0.00138},
     {&LaunchInputs::probeMass, "probe_mass_g", "PROBEMASS", "probe mass, g", "Масса зонда, г",
-     "Масса зонда", 20},
+     KORVELLA_TRANSLATE_NOOP("PlotWindow", "Масса зонда"), 20},
     {&LaunchInputs::envelopeMass, "envelope_mass_g", "ENVELOPEMASS", "envelope mass, g",
-     "Масса оболочки, г", "Масса оболочки", 7},
+     "Масса оболочки, г", KORVELLA_TRANSLATE_NOOP("PlotWindow", "Масса оболочки"), 7},
     {&LaunchInputs::speedPerGram, "speed_per_gram_m_s_g", "K", "vertical speed per gram, m/s",
      "k, м/с за грамм", "k", 0.25},
     {&LaunchInputs::horizontalSpeed, "horizontal_speed_m_s", "VH0", "initial horizontal speed, m/s",

@@ -5,7 +5,7 @@
     <name>AboutBox</name>
     <message>
         <source>&lt;h3&gt;Корвелла (Korvella)&lt;/h3&gt;&lt;p&gt;Версия %1&lt;/p&gt;&lt;p&gt;Моделирование свободного полёта небольшого водородного шара с зондом.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (GPL-3.0-or-later). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %2 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Korvella (Корвелла)&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;Simulates the free flight of a small hydrogen balloon carrying a probe.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). Korvella's own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %2 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;Korvella (Корвелла)&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;Simulates the free flight of a small hydrogen balloon carrying a probe.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). Korvella&apos;s own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %2 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
     </message>
     <message>
         <source>О программе Корвелла</source>
@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>объём шара стал отрицательным</source>
-        <translation>the balloon's volume became negative</translation>
+        <translation>the balloon&apos;s volume became negative</translation>
     </message>
     <message>
         <source>значение вышло за пределы представимых чисел</source>
@@ -47,7 +47,7 @@
     </message>
     <message>
         <source>Начальные данные полёта</source>
-        <translation>The flight's launch data</translation>
+        <translation>The flight&apos;s launch data</translation>
     </message>
     <message>
         <source>Объем шара, м3</source>
@@ -135,7 +135,7 @@
     </message>
     <message>
         <source>Названия столбцов журнала</source>
-        <translation>The log's column names</translation>
+        <translation>The log&apos;s column names</translation>
     </message>
     <message>
         <source>Журнал полёта</source>
@@ -230,7 +230,7 @@
     </message>
     <message>
         <source>Часть значений лежит за пределами графика.</source>
-        <translation>Some values lie beyond the plot's range.</translation>
+        <translation>Some values lie beyond the plot&apos;s range.</translation>
     </message>
     <message>
         <source>Объём шара</source>
@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>Значения полётов, CSV (*.csv)</source>
-        <translation>Flights' values, CSV (*.csv)</translation>
+        <translation>Flights&apos; values, CSV (*.csv)</translation>
     </message>
     <message>
         <source>Сохранить график</source>

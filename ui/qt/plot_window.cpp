@@ -203,25 +203,13 @@ std::optional<ImageKind> KindOf(const QString& path) {
 }  // namespace
 
 QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current) {
-    struct Input {
-        const char* name;
-        double LaunchInputs::*value;
-    };
-    static constexpr std::array<Input, 6> kInputs{{
-        {QT_TRANSLATE_NOOP("PlotWindow", "Объём шара"), &LaunchInputs::volume},
-        {QT_TRANSLATE_NOOP("PlotWindow", "Потеря газа"), &LaunchInputs::gasLoss},
-        {QT_TRANSLATE_NOOP("PlotWindow", "Масса зонда"), &LaunchInputs::probeMass},
-        {QT_TRANSLATE_NOOP("PlotWindow", "Масса оболочки"), &LaunchInputs::envelopeMass},
-        {"k", &LaunchInputs::speedPerGram},
-        {"Vh0", &LaunchInputs::horizontalSpeed},
-    }};
     QStringList differences;
-    for (const Input& input : kInputs) {
-        const double then = earlier.inputs.*input.value;
-        const double now = current.*input.value;
+    for (const LaunchInput& input : kLaunchInputs) {
+        const double then = earlier.inputs.*input.member;
+        const double now = current.*input.member;
         // Bit for bit: -0 and 0 read the same in every field, NaN never comes from a field.
         if (then != now) {
-            differences.append(QCoreApplication::translate("PlotWindow", input.name) + u' ' +
+            differences.append(Translated("PlotWindow", input.legendName) + u' ' +
                                ShortestText(then));
         }
     }
@@ -662,7 +650,7 @@ void PlotWindow::Rebuild() {
             const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
             QCPItemTracer* const peak = earlierPeaks_[age];
             const double x = KeyAt(then, summary.peak_time_s);
-            const double y = SampleAt(then, summary.peak_time_s).*q.value;
+            const double y = SampleAt(then, summary.peak_time_s).*q.member;
             peak->position->setCoords(x, y);
             peak->setVisible(Showable(x) && Showable(y));
         }
@@ -695,7 +683,7 @@ void PlotWindow::AppendNewSeconds() {
 void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run, std::size_t from,
                            std::size_t to) {
     const double FlightSample::*value =
-        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].value;
+        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].member;
     const bool current = plottable == currentPlottable_;
     const std::size_t count = to > from ? to - from : 0;
     if (auto* const graph = qobject_cast<QCPGraph*>(plottable)) {
@@ -799,7 +787,7 @@ void PlotWindow::UpdateMarkers() {
     const FlightRun& run = control_.history().current();
     const FlightSummary& summary = summaryBuilder_->summary();
     const double FlightSample::*value =
-        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].value;
+        kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].member;
     const auto place = [&](QCPItemTracer* marker, QCPItemText* label, int second,
                            const QString& text) {
         const double x = KeyAt(run, second);
@@ -922,7 +910,7 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
         // A flight that had ended by then has no value to show.
         if (second > LengthOf(flight)) return;
         lines.append(name + QStringLiteral(": ") +
-                     ReadableMeasure(SampleAt(flight, second).*q.value, unit));
+                     ReadableMeasure(SampleAt(flight, second).*q.member, unit));
     };
     line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
     const auto& earlier = history.earlier();

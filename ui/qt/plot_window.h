@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "flight_model.h"
+#include "flight_quantities.h"
 #include "flight_record.h"
 #include "flight_summary.h"
 #include "plot_summary.h"
@@ -50,24 +51,9 @@ class QLabel;
 
 namespace korvella {
 
-// One of the log's eight quantities as the plot offers it.
-struct PlotQuantity {
-    std::string_view title;  // axis title with its unit, as the selector shows it
-    double FlightSample::*value;
-};
-
-inline constexpr std::array<PlotQuantity, 8> kPlotQuantities{{
-    {QT_TRANSLATE_NOOP("PlotWindow", "Высота, м"), &FlightSample::altitude_m},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Давление, Па"), &FlightSample::pressure_Pa},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Температура, °C"), &FlightSample::temperature_C},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Объём, л"), &FlightSample::volume_l},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Подъёмная сила, г"), &FlightSample::lift_g},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Вертикальная скорость, м/с"),
-     &FlightSample::vertical_speed_m_s},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Горизонтальная скорость, м/с"),
-     &FlightSample::horizontal_speed_m_s},
-    {QT_TRANSLATE_NOOP("PlotWindow", "Расстояние, м"), &FlightSample::distance_m},
-}};
+// The quantities the plot offers, in the selector's order: the core's table of them.
+using PlotQuantity = FlightQuantity;
+inline constexpr const auto& kPlotQuantities = kFlightQuantities;
 
 // What the x axis shows.
 enum class PlotAxis { kTime, kDistance };
