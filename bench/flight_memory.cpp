@@ -21,22 +21,14 @@
 #include <string_view>
 
 #include "form1.h"
+#include "memory_figures.h"
 #include "plot_window.h"
 
 namespace {
 
-double ResidentMegabytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : -1;
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
+using korvella::bench::Fixed;
+using korvella::bench::PeakResidentMegabytes;
+using korvella::bench::ResidentMegabytes;
 
 int Usage() {
     std::fputs("usage: flight_memory [--plot] [--flights N] [--vh0 V]\n", stderr);
@@ -105,13 +97,13 @@ int main(int argc, char** argv) {
             if (++seconds % eventsEvery == 0) QApplication::processEvents();
         }
         QApplication::processEvents();
-        std::printf("flight=%d vh0=%s seconds=%lld rss_mb=%.1f\n", flight + 1,
+        std::printf("flight=%d vh0=%s seconds=%lld rss_mb=%s\n", flight + 1,
                     std::string(text, ec == std::errc{} ? end : text).c_str(), seconds,
-                    ResidentMegabytes());
+                    Fixed(ResidentMegabytes(), 1).c_str());
     }
     QTest::mouseClick(enter, Qt::LeftButton);
     QApplication::processEvents();
-    std::printf("after_enter_data rss_mb=%.1f\npeak_rss_mb=%.1f\n", ResidentMegabytes(),
-                PeakResidentMegabytes());
+    std::printf("after_enter_data rss_mb=%s\npeak_rss_mb=%s\n",
+                Fixed(ResidentMegabytes(), 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());
     return 0;
 }

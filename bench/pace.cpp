@@ -40,10 +40,14 @@
 #include "flight_log.h"
 #include "flight_model.h"
 #include "form1.h"
+#include "memory_figures.h"
 #include "plot_window.h"
 #include "window_actions.h"
 
 namespace {
+
+using korvella::bench::Fixed;
+using korvella::bench::PeakResidentMegabytes;
 
 bool ParseInt(std::string_view text, long long& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -55,21 +59,6 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-// A figure with `decimals` digits after the point, whatever the C library's locale (the
-// application sets it from the environment).
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, ec == std::errc{} ? end : buffer);
 }
 
 // Seconds: a flight ends at the counter's limit.

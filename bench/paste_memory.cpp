@@ -17,16 +17,11 @@
 #include <string_view>
 
 #include "form1.h"
+#include "memory_figures.h"
 
 namespace {
 
-// Resident memory now, from /proc (getrusage gives only the peak).
-double ResidentMegabytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : -1;
-}
+using korvella::bench::ResidentMegabytes;
 
 bool ParseInt(std::string_view text, int& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
