@@ -1174,7 +1174,7 @@ class PlotTest final : public QObject {
         QCOMPARE(Control<QComboBox>(window, "Axis")->currentText(),
                  QStringLiteral("Расстояние, м"));
         QCOMPARE(window->size(), QSize(700, 480));
-        QFileDialog* const dialog = korvella::OpenSaveLogDialog(*form);
+        QFileDialog* const dialog = form->OpenSaveLogDialog();
         QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(folder.path()).absolutePath());
         dialog->close();
     }
