@@ -35,7 +35,6 @@
 #include "form_controls.h"
 #include "plot_summary.h"
 #include "plot_window.h"
-#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::PlotWindow;

@@ -19,7 +19,6 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "translations.h"
-#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::Language;

@@ -26,7 +26,6 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "log_saver.h"
-#include "window_actions.h"
 
 using korvella::Field;
 using korvella::Form1;

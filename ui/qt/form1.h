@@ -14,9 +14,10 @@
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
 //   F10 / Ctrl+G / Ctrl+S / F1 or the log's menu -> step / plot window / save dialog / About box
 //
-// form1.cpp builds the window and answers the run control, form1_plot.cpp opens the plot window,
-// and window_actions.h holds the toolkit helpers the window uses without being theirs (the save
-// dialog, the background write, centring with the frame).
+// form1.cpp builds the window, its actions and its log menu and answers the run control;
+// form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
+// uses that are not its own (the save dialog, the background write, centring with the frame),
+// which take plain parameters and know nothing of Form1.
 #pragma once
 
 #include <QFont>
