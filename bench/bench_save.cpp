@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "form1.h"
-#include "window_actions.h"
 
 namespace {
 

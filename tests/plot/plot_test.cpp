@@ -35,7 +35,6 @@
 #include "form_controls.h"
 #include "plot_summary.h"
 #include "plot_window.h"
-#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::PlotWindow;
@@ -1174,7 +1173,7 @@ class PlotTest final : public QObject {
         QCOMPARE(Control<QComboBox>(window, "Axis")->currentText(),
                  QStringLiteral("Расстояние, м"));
         QCOMPARE(window->size(), QSize(700, 480));
-        QFileDialog* const dialog = korvella::OpenSaveLogDialog(*form);
+        QFileDialog* const dialog = form->OpenSaveLogDialog();
         QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(folder.path()).absolutePath());
         dialog->close();
     }

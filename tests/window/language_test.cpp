@@ -19,7 +19,6 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "translations.h"
-#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::Language;
@@ -89,8 +88,7 @@ class LanguageTest final : public QObject {
     // Qt's own entries (undo, copy, select all...) speak the window's language, not English
     // beside Russian.
     void theLogsContextMenuSpeaksOneLanguage() {
-        auto* log = korvella::support::ControlNamed<QPlainTextEdit>(*form, QStringLiteral("Text1"));
-        const std::unique_ptr<QMenu> menu(korvella::CreateLogMenu(*form, *log));
+        const std::unique_ptr<QMenu> menu(form->CreateLogMenu());
         int entries = 0;
         for (const QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;

@@ -25,7 +25,6 @@
 #include "form_controls.h"
 #include "log_saver.h"
 #include "plot_window.h"
-#include "window_actions.h"
 
 using korvella::Form1;
 using korvella::PlotWindow;

@@ -26,7 +26,6 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "log_saver.h"
-#include "window_actions.h"
 
 using korvella::Field;
 using korvella::Form1;
@@ -385,7 +384,7 @@ class SaveTest final : public QObject {
         Click("Command2");
         QVERIFY(step->isEnabled());
         // The menu's entry is the same action: enabled as the key is, and one second a press.
-        const std::unique_ptr<QMenu> menu(korvella::CreateLogMenu(*form, *Log()));
+        const std::unique_ptr<QMenu> menu(form->CreateLogMenu());
         QAction* entry = nullptr;
         for (QAction* action : menu->actions()) {
             if (action->text() == QStringLiteral("Шаг на секунду")) entry = action;

@@ -1,3 +1,6 @@
+// Form1 itself: the controls made from the layout table, the run control's calls answered on
+// them, and the window's shortcuts and log menu. The plot window is opened in form1_plot.cpp;
+// the save dialog, the background write and centring with the frame are window_actions' helpers.
 #include "form1.h"
 
 #include <malloc.h>
@@ -11,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,10 +28,14 @@
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "about_box.h"
+#include "log_saver.h"
 #include "number_format.h"
+#include "paste_guard.h"
 #include "translations.h"
 #include "window_actions.h"
 
@@ -40,43 +48,44 @@ static void InitIconResource() {
 namespace korvella {
 
 using Kind = ControlLayout::Kind;
+using Role = ControlLayout::Role;
 
 // clang-format off
 constexpr std::array<ControlLayout, 20> kForm1Layout{{
     {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, QT_TRANSLATE_NOOP("Form1", "Начальные данные"), 3, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта")},
-    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта"), Role::kNone},
+    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}, Role::kNone},
     {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, "0.025", 5, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры")},
-    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры"), Role::kVolume},
+    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}, Role::kNone},
     {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, "0.00138", 7, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду")},
-    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду"), Role::kGasLoss},
+    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}, Role::kNone},
     {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, "20", 9, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы")},
-    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы"), Role::kProbeMass},
+    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}, Role::kNone},
     {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, "7", 11, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы")},
-    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы"), Role::kEnvelopeMass},
+    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}, Role::kNone},
     {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, "0.25", 13, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду")},
-    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}},
+     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду"), Role::kSpeedPerGram},
+    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}, Role::kNone},
     {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, "2", 15, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду")},
+     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду"), Role::kHorizontalSpeed},
     {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, QT_TRANSLATE_NOOP("Form1", "Ввод данных и исходных значений"),
-     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей")},
+     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей"), Role::kEnterData},
     {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, QT_TRANSLATE_NOOP("Form1", "длительность секунды в мс."), 18,
-     "Text2", {}, {}},
+     "Text2", {}, {}, Role::kNone},
     {"Text2",    Kind::kField,  false, 12240,  720,  1095,  285, "1000", 1, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта")},
+     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта"), Role::kTickDuration},
     {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, QT_TRANSLATE_NOOP("Form1", "Пуск"), 2, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки")},
+     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки"), Role::kStart},
     {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, QT_TRANSLATE_NOOP("Form1", "Стоп"), 16, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Остановить полёт")},
+     QT_TRANSLATE_NOOP("Form1", "Остановить полёт"), Role::kStop},
     {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, QT_TRANSLATE_NOOP("Form1", "Заголовок журнала"),
-     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала")},
+     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала"), Role::kHeader},
     {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, QT_TRANSLATE_NOOP("Form1", "Журнал полёта"),
-     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху")},
+     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху"), Role::kLog},
 }};
 // clang-format on
 
@@ -186,6 +195,53 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     setFont(Form1Font());
     setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
 
+    // The window keeps the controls it works with by what they do; the layout table alone knows
+    // their classic names.
+    const auto hold = [this](Role role, QWidget* widget) {
+        const auto field = [widget] { return static_cast<QLineEdit*>(widget); };
+        const auto button = [widget] { return static_cast<QPushButton*>(widget); };
+        switch (role) {
+            case Role::kNone:
+                break;
+            case Role::kLog:
+                log_ = static_cast<QPlainTextEdit*>(widget);
+                break;
+            case Role::kTickDuration:
+                tickDuration_ = field();
+                break;
+            case Role::kVolume:
+                volume_ = field();
+                break;
+            case Role::kGasLoss:
+                gasLoss_ = field();
+                break;
+            case Role::kProbeMass:
+                probeMass_ = field();
+                break;
+            case Role::kEnvelopeMass:
+                envelopeMass_ = field();
+                break;
+            case Role::kSpeedPerGram:
+                speedPerGram_ = field();
+                break;
+            case Role::kHorizontalSpeed:
+                horizontalSpeed_ = field();
+                break;
+            case Role::kHeader:
+                header_ = field();
+                break;
+            case Role::kStart:
+                start_ = button();
+                break;
+            case Role::kStop:
+                stop_ = button();
+                break;
+            case Role::kEnterData:
+                enterData_ = button();
+                break;
+        }
+    };
+
     QHash<QString, QWidget*> byName;
     QWidget* frame = nullptr;
     for (const ControlLayout& control : kForm1Layout) {
@@ -200,6 +256,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         }
         if (control.kind == Kind::kFrame) frame = widget;
         byName.insert(widget->objectName(), widget);
+        hold(control.role, widget);
     }
     for (const ControlLayout& control : kForm1Layout) {
         if (control.buddy.empty()) continue;
@@ -208,23 +265,6 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         label->setBuddy(field);
         field->setAccessibleName(label->text());
     }
-
-    const auto named = [&byName](const char* name) { return byName.value(QLatin1String(name)); };
-    const auto lineField = [&named](const char* name) {
-        return static_cast<QLineEdit*>(named(name));
-    };
-    log_ = static_cast<QPlainTextEdit*>(named("Text1"));
-    tickDuration_ = lineField("Text2");
-    volume_ = lineField("Text3");
-    gasLoss_ = lineField("Text4");
-    probeMass_ = lineField("Text5");
-    envelopeMass_ = lineField("Text6");
-    speedPerGram_ = lineField("Text7");
-    horizontalSpeed_ = lineField("Text8");
-    header_ = lineField("Text9");
-    command1_ = static_cast<QPushButton*>(named("Command1"));
-    command2_ = static_cast<QPushButton*>(named("Command2"));
-    command3_ = static_cast<QPushButton*>(named("Command3"));
 
     // The order of focus follows the tab places; labels and the frame hold theirs but take no
     // focus.
@@ -241,18 +281,18 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
     log_->setFocus();
 
-    timer1_.setObjectName(QStringLiteral("Timer1"));
-    timer1_.setTimerType(Qt::PreciseTimer);
+    tickTimer_.setObjectName(QStringLiteral("Timer1"));
+    tickTimer_.setTimerType(Qt::PreciseTimer);
     control_.OnOpen();
 
     // Connected once the opening texts stand: Text2's "1000" is applied only when the user
     // changes it, so until then a simulated second lasts the opening 100 ms.
-    connect(command3_, &QPushButton::clicked, this, [this] { control_.OnEnterData(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { control_.OnStart(); });
-    connect(command2_, &QPushButton::clicked, this, [this] { control_.OnStop(); });
+    connect(enterData_, &QPushButton::clicked, this, [this] { control_.OnEnterData(); });
+    connect(start_, &QPushButton::clicked, this, [this] { control_.OnStart(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { control_.OnStop(); });
     connect(tickDuration_, &QLineEdit::textChanged, this,
             [this] { control_.OnTickDurationChanged(); });
-    connect(&timer1_, &QTimer::timeout, this,
+    connect(&tickTimer_, &QTimer::timeout, this,
             [this] { control_.OnTimer(TickPacer::Clock::now()); });
 
     // The frame is not known before the window is shown: the client area's size stands in for
@@ -263,7 +303,86 @@ Form1::Form1(NumberFormat format, QWidget* parent)
                  .topLeft());
     }
 
-    InstallWindowActions(*this);
+    CreateActions();
+    for (QLineEdit* field : {tickDuration_, volume_, gasLoss_, probeMass_, envelopeMass_,
+                             speedPerGram_, horizontalSpeed_, header_}) {
+        GuardLargePastes(*field);
+    }
+    CentreWithFrameOnceFramed(*this);
+}
+
+void Form1::CreateActions() {
+    stepAction_ = new QAction(QCoreApplication::translate("WindowActions", "Шаг на секунду"), this);
+    stepAction_->setObjectName(QStringLiteral("actionStep"));
+    stepAction_->setShortcut(QKeySequence(Qt::Key_F10));
+    // From here on the run control keeps it matched to the run state (SetStepEnabled).
+    stepAction_->setEnabled(control_.state() == RunState::kReady);
+    connect(stepAction_, &QAction::triggered, this, [this] { control_.OnStep(); });
+
+    showPlotAction_ =
+        new QAction(QCoreApplication::translate("WindowActions", "График полёта"), this);
+    showPlotAction_->setObjectName(QStringLiteral("actionShowPlot"));
+    showPlotAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(showPlotAction_, &QAction::triggered, this, &Form1::ShowPlot);
+
+    saveLogAction_ =
+        new QAction(QCoreApplication::translate("WindowActions", "Сохранить журнал…"), this);
+    saveLogAction_->setObjectName(QStringLiteral("actionSaveLog"));
+    saveLogAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(saveLogAction_, &QAction::triggered, this, &Form1::OpenSaveLogDialog);
+
+    aboutAction_ = new QAction(QCoreApplication::translate("WindowActions", "О программе"), this);
+    aboutAction_->setObjectName(QStringLiteral("actionAbout"));
+    aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(aboutAction_, &QAction::triggered, this, [this] { OpenAboutBox(*this); });
+
+    // Shortcuts of the whole window, whichever control has the focus.
+    for (QAction* action : {stepAction_, showPlotAction_, saveLogAction_, aboutAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    log_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
+        QMenu* menu = CreateLogMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(log_->viewport()->mapToGlobal(where));
+    });
+}
+
+QMenu* Form1::CreateLogMenu() {
+    QMenu* menu = log_->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("logMenu"));
+    menu->addSeparator();
+    menu->addAction(stepAction_);
+    menu->addAction(showPlotAction_);
+    menu->addAction(saveLogAction_);
+    menu->addSeparator();
+    menu->addAction(aboutAction_);
+    return menu;
+}
+
+QFileDialog* Form1::OpenSaveLogDialog() {
+    return korvella::OpenSaveLogDialog(*this, [this](const QString& path) { SaveLog(path); });
+}
+
+QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {
+    // Only the copies are taken here, between two ticks; the bytes and the write, which take
+    // longer than the 64 seconds' burst a late tick can make up, run on a pool thread.
+    LogSnapshot snapshot;
+    snapshot.format = SaveFormatFor(path);
+    if (snapshot.format == SaveFormat::kCsv) {
+        const std::span<const FlightSample> seconds = control_.history().current().record.seconds();
+        snapshot.seconds.assign(seconds.begin(), seconds.end());
+    } else {
+        snapshot.header = header_->text();
+        snapshot.log = log_->toPlainText();
+    }
+    return WriteLogInBackground(*this, path, std::move(snapshot));
+}
+
+QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path) {
+    return form.SaveLog(path);
 }
 
 QLineEdit* Form1::LineField(Field field) const {
@@ -335,7 +454,7 @@ void Form1::SetHeaderText(std::string_view text) {
 }
 
 void Form1::SetStartEnabled(bool enabled) {
-    command1_->setEnabled(enabled);
+    start_->setEnabled(enabled);
 }
 
 void Form1::SetTimerEnabled(bool enabled) {
@@ -350,41 +469,36 @@ void Form1::SetTimerPeriod(Milliseconds period) {
 
 void Form1::SetStepEnabled(bool enabled) {
     // The action is made after the run control has put the window in its opening state, and
-    // then takes its enabled state from the run state itself.
-    if (auto* step =
-            findChild<QAction*>(QLatin1String(kStepActionName), Qt::FindDirectChildrenOnly)) {
-        step->setEnabled(enabled);
-    }
+    // then takes its enabled state from the run state itself (CreateActions).
+    if (stepAction_ != nullptr) stepAction_->setEnabled(enabled);
 }
 
 void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
     if (!limit) {
-        if (command1_->toolTip().isEmpty()) return;
-        command1_->setToolTip({});
-        const auto own =
-            std::ranges::find(kForm1Layout, std::string_view("Command1"), &ControlLayout::name);
-        command1_->setAccessibleDescription(Translated("Form1", own->description));
+        if (start_->toolTip().isEmpty()) return;
+        start_->setToolTip({});
+        const auto own = std::ranges::find(kForm1Layout, Role::kStart, &ControlLayout::role);
+        start_->setAccessibleDescription(Translated("Form1", own->description));
         return;
     }
     const QString notice = QStringLiteral(
                                "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных "
                                "значений».")
                                .arg(Utf8(TextOf(*limit).phrase));
-    command1_->setToolTip(notice);
-    command1_->setAccessibleDescription(notice);
-    if (command1_->isVisible()) {
-        QToolTip::showText(command1_->mapToGlobal(QPoint(0, command1_->height())), notice,
-                           command1_);
+    start_->setToolTip(notice);
+    start_->setAccessibleDescription(notice);
+    if (start_->isVisible()) {
+        QToolTip::showText(start_->mapToGlobal(QPoint(0, start_->height())), notice, start_);
     }
-    QAccessibleEvent alert(command1_, QAccessible::Alert);
+    QAccessibleEvent alert(start_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 void Form1::ApplyTimer() {
     if (!timerEnabled_ || timerPeriod_ <= Milliseconds::zero()) {
-        timer1_.stop();
-    } else if (!timer1_.isActive() || timer1_.intervalAsDuration() != timerPeriod_) {
-        timer1_.start(timerPeriod_);
+        tickTimer_.stop();
+    } else if (!tickTimer_.isActive() || tickTimer_.intervalAsDuration() != timerPeriod_) {
+        tickTimer_.start(timerPeriod_);
     }
 }
 

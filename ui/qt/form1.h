@@ -1,27 +1,42 @@
 // Form1, the program's one window: the launch inputs in the "Начальные данные" frame on the
 // upper left, the tick duration with Start and Stop on the upper right, the header line and the
 // log across the full width below. Every control keeps its classic name (Text1..Text9,
-// Command1..Command3, Label1..Label7, Frame1, Timer1) as its Qt object name.
+// Command1..Command3, Label1..Label7, Frame1, Timer1) as its Qt object name; the layout table
+// below is where those names are written, and the window holds its controls by their roles.
 //
 // The window is the toolkit side of the run control: clicks, every change of the tick-duration
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
-// run control writes back through the WindowPort calls.
+// run control writes back through the WindowPort calls. The window also owns its shortcuts,
+// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+S (save the log)
+// and F1 (the About box), and the log's context menu that offers the same four.
 //
-//   Command3/Command1/Command2 clicked, Text2 changed, Timer1 timeout -> RunControl
-//   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / Timer1
+//   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
+//   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
+//   F10 / Ctrl+G / Ctrl+S / F1 or the log's menu -> step / plot window / save dialog / About box
+//
+// form1.cpp builds the window, its actions and its log menu and answers the run control;
+// form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
+// uses that are not its own (the save dialog, the background write, centring with the frame),
+// which take plain parameters and know nothing of Form1.
 #pragma once
 
 #include <QFont>
+#include <QFuture>
 #include <QIcon>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "run_control.h"
 #include "window_port.h"
 
+class QAction;
+class QFileDialog;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -31,6 +46,22 @@ namespace korvella {
 // and sizes are in twips, those of Frame1's controls relative to the frame.
 struct ControlLayout {
     enum class Kind { kFrame, kLabel, kField, kLog, kButton };
+    // What the window does with the control, for those it holds on to.
+    enum class Role {
+        kNone,
+        kLog,
+        kTickDuration,
+        kVolume,
+        kGasLoss,
+        kProbeMass,
+        kEnvelopeMass,
+        kSpeedPerGram,
+        kHorizontalSpeed,
+        kHeader,
+        kStart,
+        kStop,
+        kEnterData,
+    };
 
     std::string_view name;
     Kind kind;
@@ -41,6 +72,7 @@ struct ControlLayout {
     std::string_view buddy;           // labels: the field they name
     std::string_view accessibleName;  // for controls that have no caption or label of their own
     std::string_view description;     // what a screen reader says about the control
+    Role role;
 };
 
 inline constexpr int kTwipsPerPixel = 15;  // 96 dpi
@@ -66,6 +98,21 @@ class Form1 final : public QWidget, public WindowPort {
     // Opens the flight's plot window, or raises it when it is open already.
     void ShowPlot();
 
+    // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
+    // полёта" and "Сохранить журнал…", another separator and "О программе". The caller owns the
+    // menu.
+    QMenu* CreateLogMenu();
+
+    // Opens the save dialog without blocking, with the file-name field focused, and returns it;
+    // it deletes itself when closed. A confirmed name is remembered and saved to (SaveLog).
+    QFileDialog* OpenSaveLogDialog();
+
+    // Saves what the window holds now to `path` (CSV for a name ending in ".csv", the text
+    // otherwise): the snapshot is taken at once, the file is written on a pool thread. The
+    // future gives the reason when the save failed; the window then shows it in a message box,
+    // without blocking. The earlier file, the log and the flight stay as they were.
+    QFuture<std::optional<QString>> SaveLog(const QString& path);
+
     std::string FieldText(Field field) const override;
     void ClearLog() override;
     void AddLogRowAtTop(std::string_view row) override;
@@ -79,7 +126,10 @@ class Form1 final : public QWidget, public WindowPort {
     void ShowLimitNotice(std::optional<DomainLimit> limit) override;
 
   private:
-    // Starts, restarts or stops Timer1 to match the enabled state and period.
+    // The shortcuts and the log's context menu, made once the controls exist.
+    void CreateActions();
+
+    // Starts, restarts or stops the tick timer to match the enabled state and period.
     void ApplyTimer();
 
     // The single-line field that holds `field` (every field but the log).
@@ -94,10 +144,14 @@ class Form1 final : public QWidget, public WindowPort {
     QLineEdit* speedPerGram_ = nullptr;     // Text7
     QLineEdit* horizontalSpeed_ = nullptr;  // Text8
     QLineEdit* header_ = nullptr;           // Text9
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QTimer timer1_{this};
+    QPushButton* start_ = nullptr;          // Command1
+    QPushButton* stop_ = nullptr;           // Command2
+    QPushButton* enterData_ = nullptr;      // Command3
+    QTimer tickTimer_{this};                // Timer1
+    QAction* stepAction_ = nullptr;
+    QAction* showPlotAction_ = nullptr;
+    QAction* saveLogAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
     bool timerEnabled_ = false;
     Milliseconds timerPeriod_{0};
     RunControl control_;
@@ -109,5 +163,8 @@ QFont Form1Font();
 
 // The window's icon, 32 x 32 and 16 x 16 pixels in the 16-colour palette.
 QIcon Form1Icon();
+
+// form.SaveLog(path), for the benchmarks that save from outside the window.
+QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path);
 
 }  // namespace korvella

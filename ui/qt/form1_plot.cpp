@@ -1,5 +1,6 @@
-// Form1's way to its plot window. The window is a child of Form1, so Form1 owns it and finds it
-// again by its type, yet it is a top-level window of its own.
+// Form1's way to its plot window, behind Ctrl+G and the log menu's "График полёта". The plot
+// window is a child of Form1, so Form1 owns it and finds it again by its type, yet it is a
+// top-level window of its own.
 #include <QString>
 
 #include "form1.h"

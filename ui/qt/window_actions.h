@@ -1,46 +1,39 @@
-// What the main window offers beyond its own face, leaving its layout, texts and behaviour as
-// they are: the shortcuts F10 (one simulated second while set up and stopped), Ctrl+G (the plot),
-// Ctrl+S (save the log) and F1 (the About box), the same four entries after Qt's standard ones in
-// the log's context menu, the save dialog with its error message, centring the window with its
-// frame once the window manager has framed it, and the guard on its single-line fields against
-// large pastes.
+// The toolkit helpers the main window uses that are not its own business, each taking only what
+// it works on: the save dialog, the write of a log snapshot on a pool thread with its error
+// message, and centring a window with its frame once the window manager has framed it. Form1
+// holds the controls, the actions and the run control, and passes in what a helper needs.
 //
-//   Ctrl+S / "Сохранить журнал…" -> save dialog (non-blocking) -> name confirmed -> snapshot of
-//   the header, the log or the flight's record -> pool thread: LogFileBytes -> WriteAtomically
-//   -> on failure a message box with the reason; the flight runs on throughout
+//   Ctrl+S / "Сохранить журнал…" -> OpenSaveLogDialog (non-blocking) -> name confirmed -> the
+//   window's snapshot of the header, the log or the flight's record -> WriteLogInBackground:
+//   pool thread: LogFileBytes -> WriteAtomically -> on failure a message box with the reason;
+//   the flight runs on throughout
 #pragma once
 
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <optional>
 
+#include "log_saver.h"
+
 class QFileDialog;
-class QMenu;
-class QPlainTextEdit;
+class QWidget;
 
 namespace korvella {
 
-class Form1;
+// Opens the save dialog over `parent` without blocking, with the file-name field focused, and
+// returns it; it deletes itself when closed. A confirmed name is remembered as the folder of
+// the next save and handed to `save`.
+QFileDialog* OpenSaveLogDialog(QWidget& parent, std::function<void(const QString& path)> save);
 
-// The object name of the step action, which Form1 enables as the run state allows.
-inline constexpr auto kStepActionName = "actionStep";
+// Writes `snapshot` to `path` on a pool thread. The future gives the reason when the write
+// failed; a message box over `parent` then shows it, without blocking. The earlier file stays
+// as it was.
+QFuture<std::optional<QString>> WriteLogInBackground(QWidget& parent, const QString& path,
+                                                     LogSnapshot snapshot);
 
-// Adds the shortcuts, the context menu, the centring and the paste guards to `form`. Called once by
-// its constructor, after its controls exist.
-void InstallWindowActions(Form1& form);
-
-// The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График полёта"
-// and "Сохранить журнал…", another separator and "О программе". The caller owns the menu.
-QMenu* CreateLogMenu(Form1& form, QPlainTextEdit& log);
-
-// Opens the save dialog without blocking, with the file-name field focused, and returns it; it
-// deletes itself when closed.
-QFileDialog* OpenSaveLogDialog(Form1& form);
-
-// Saves what the window holds now to `path` (CSV for a name ending in ".csv", the text
-// otherwise): the snapshot is taken at once, the file is written on a pool thread. The future
-// gives the reason when the save failed; the window then shows it in a message box, without
-// blocking. The earlier file, the log and the flight stay as they were.
-QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path);
+// Centres `window` with its frame once the window manager has framed it; where there is no
+// frame it leaves the window where it is.
+void CentreWithFrameOnceFramed(QWidget& window);
 
 }  // namespace korvella
