@@ -2,8 +2,8 @@
 # Installs the Debian packages a profile needs, and returns at once when all of them are present.
 #   scripts/deps.sh run     building and running the program (./run)
 #   scripts/deps.sh test    that, and what the test suite and the benchmarks use (./check)
-#   scripts/deps.sh ci      that, and what only CI uses: fuzzing (clang), the format check, the
-#                           Slurm and ssh sweeps, and the screenshots' tools
+#   scripts/deps.sh ci      that, and what only CI uses: fuzzing (clang), the format check, and
+#                           the Slurm and ssh sweeps
 set -euo pipefail
 profile=${1:-test}
 
@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3
-    xvfb xauth xdotool xclip x11-utils openbox
+    xvfb xauth xdotool xclip x11-utils openbox imagemagick
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time
     lintian help2man man-db groff-base
@@ -24,7 +24,6 @@ test_packages=(
 ci_packages=(
     clang libclang-rt-14-dev clang-format
     slurm-wlm munge openssh-server openssh-client
-    imagemagick
 )
 
 case $profile in
