@@ -84,11 +84,8 @@ class AccessibilityTest final : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form = korvella::support::ShownForm(korvella::support::Wait::kActive);
+        QVERIFY(form);
         QCOMPARE(QApplication::focusWidget(), Log());
     }
     void cleanup() { form.reset(); }

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "translations.h"
 // The window's hand-drawn pictures, to tell a picture shown as drawn from one resampled.
 
@@ -109,9 +110,8 @@ class ScalingTest final : public QObject {
             *qApp, korvella::ChooseLanguage(QLocale::system().uiLanguages()));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
         factor = ExpectedFactor();
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
         ratio = form->devicePixelRatio();
         qInfo("scale factor %g, device pixel ratio %g", factor, ratio);
     }

@@ -155,24 +155,6 @@ class PlotTest final : public QObject {
         QApplication::sendEvent(plot, &move);
     }
 
-    // What flightlog prints for `seconds` seconds of a flight with these launch texts.
-    static QByteArray Flightlog(bool csv, int seconds, const QStringList& inputs) {
-        const QString program = qEnvironmentVariable("FLIGHTLOG");
-        if (program.isEmpty()) qFatal("FLIGHTLOG does not name the flightlog program");
-        QStringList arguments;
-        if (csv) arguments << QStringLiteral("--csv");
-        arguments << QString::number(seconds) << inputs;
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            qFatal("flightlog failed: %s", process.readAllStandardError().constData());
-        }
-        return process.readAllStandardOutput();
-    }
-
   private slots:
     void initTestCase() {
         // What the windows remember goes to a test folder, emptied before every test, so that
@@ -181,9 +163,8 @@ class PlotTest final : public QObject {
     }
     void init() {
         QSettings(QStringLiteral("korvella"), QStringLiteral("korvella")).clear();
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
     }
     void cleanup() { form.reset(); }
 
@@ -1142,10 +1123,10 @@ class PlotTest final : public QObject {
             }
         }
         QVERIFY(csv.endsWith('\n'));
-        QCOMPARE(currentRows,
-                 rowsOf(Flightlog(true, 37, {"0.025", "0.00138", "20", "7", "0.25", "2"})));
-        QCOMPARE(earlierRows,
-                 rowsOf(Flightlog(true, 20, {"0.025", "0.003", "25", "7", "0.25", "2"})));
+        QCOMPARE(currentRows, rowsOf(korvella::support::FlightlogOutput(
+                                  true, 37, {"0.025", "0.00138", "20", "7", "0.25", "2"})));
+        QCOMPARE(earlierRows, rowsOf(korvella::support::FlightlogOutput(
+                                  true, 20, {"0.025", "0.003", "25", "7", "0.25", "2"})));
         QCOMPARE(csv.count('\n'), 1 + 20 + 37);
     }
 
@@ -1163,9 +1144,8 @@ class PlotTest final : public QObject {
         QTRY_VERIFY(!window->isVisible());
         form.reset();
 
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
         QCOMPARE(Control<QLineEdit>(form.get(), "Text3")->text(), QStringLiteral("0.025"));
         window = OpenPlot();
         QCOMPARE(window->quantity(), 4);

@@ -53,11 +53,8 @@ class AboutTest final : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form = korvella::support::ShownForm(korvella::support::Wait::kActive);
+        QVERIFY(form);
     }
     void cleanup() {
         while (QWidget* modal = QApplication::activeModalWidget()) {

@@ -58,9 +58,8 @@ class LanguageTest final : public QObject {
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
     }
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
     }
     void cleanup() { form.reset(); }
 

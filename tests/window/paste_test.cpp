@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "paste_guard.h"
 
 using korvella::Form1;
@@ -26,11 +27,8 @@ class PasteTest final : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form = korvella::support::ShownForm(korvella::support::Wait::kActive);
+        QVERIFY(form);
     }
     void cleanup() {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

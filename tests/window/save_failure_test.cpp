@@ -33,12 +33,6 @@ namespace {
 
 const QByteArray kEarlier("the earlier file, which a failed save must leave as it was\n");
 
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
 bool Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
@@ -141,9 +135,8 @@ class SaveFailureTest final : public QObject {
         QStandardPaths::setTestModeEnabled(true);
     }
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
         korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text2"))
             ->setText(QStringLiteral("0"));
         korvella::support::ClickButton(*form, QStringLiteral("Command3"));
@@ -202,7 +195,7 @@ class SaveFailureTest final : public QObject {
                                                              const QString& path) {
             QVERIFY2(!reason.isEmpty(), "the save reported success");
             QCOMPARE(reason, expected);
-            QCOMPARE(Contents(path), kEarlier);
+            QCOMPARE(korvella::support::FileContents(path), kEarlier);
         };
         if (obstacle == Obstacle::kFileSizeLimit) {
             const QString path = roomy.filePath(QStringLiteral("earlier-") + name);

@@ -37,30 +37,6 @@ namespace {
 // The launch fields Text3..Text8 in their order.
 constexpr const char* kLaunchFields[] = {"Text3", "Text4", "Text5", "Text6", "Text7", "Text8"};
 
-// What flightlog prints for `seconds` seconds of the flight with these launch texts.
-QByteArray Flightlog(bool csv, int seconds, const QStringList& inputs) {
-    const QString program = qEnvironmentVariable("FLIGHTLOG");
-    if (program.isEmpty()) qFatal("FLIGHTLOG does not name the flightlog program");
-    QStringList arguments;
-    if (csv) arguments << QStringLiteral("--csv");
-    arguments << QString::number(seconds) << inputs;
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qFatal("flightlog failed: %s", process.readAllStandardError().constData());
-    }
-    return process.readAllStandardOutput();
-}
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
 void Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -132,9 +108,8 @@ class SaveTest final : public QObject {
     void init() {
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
     }
     void cleanup() {
         CloseModals();
@@ -181,7 +156,8 @@ class SaveTest final : public QObject {
         Fly(inputs, seconds);
         const QString path = PathOf(csv ? "flight.csv" : "flight.txt");
         QVERIFY(Save(path));
-        QCOMPARE(Contents(path), Flightlog(csv, seconds, inputs));
+        QCOMPARE(korvella::support::FileContents(path),
+                 korvella::support::FlightlogOutput(csv, seconds, inputs));
     }
 
     // The text is what the fields show, the user's edits included, with CR LF line ends.
@@ -196,10 +172,10 @@ class SaveTest final : public QObject {
         const QString path = PathOf("edited.txt");
         QVERIFY(Save(path));
 
-        const QByteArray rows = Flightlog(false, 2, DefaultInputs())
+        const QByteArray rows = korvella::support::FlightlogOutput(false, 2, DefaultInputs())
                                     .mid(static_cast<qsizetype>(korvella::kLogHeader.size() +
                                                                 korvella::kLogLineEnd.size()));
-        QCOMPARE(Contents(path),
+        QCOMPARE(korvella::support::FileContents(path),
                  QByteArray("Мой полёт\r\n") + rows + QByteArray("note заметка\r\nsecond"));
     }
 
@@ -221,16 +197,17 @@ class SaveTest final : public QObject {
         Click("Command2");
 
         // The text's newest row and the CSV's line count tell how many seconds each holds.
-        const QByteArray textBytes = Contents(text);
+        const QByteArray textBytes = korvella::support::FileContents(text);
         const qsizetype firstRow =
             static_cast<qsizetype>(korvella::kLogHeader.size() + korvella::kLogLineEnd.size());
         const int textSeconds = textBytes.mid(firstRow, 6).toInt();
         QVERIFY(textSeconds >= 20 && textSeconds <= savedBy);
-        QCOMPARE(textBytes, Flightlog(false, textSeconds, DefaultInputs()));
-        const QByteArray csvBytes = Contents(csv);
+        QCOMPARE(textBytes,
+                 korvella::support::FlightlogOutput(false, textSeconds, DefaultInputs()));
+        const QByteArray csvBytes = korvella::support::FileContents(csv);
         const int csvSeconds = static_cast<int>(csvBytes.count('\n')) - 1;
         QVERIFY(csvSeconds >= textSeconds && csvSeconds <= savedBy);
-        QCOMPARE(csvBytes, Flightlog(true, csvSeconds, DefaultInputs()));
+        QCOMPARE(csvBytes, korvella::support::FlightlogOutput(true, csvSeconds, DefaultInputs()));
     }
 
     // A failed save says why in a message box and changes nothing: not the earlier file, not
@@ -267,7 +244,7 @@ class SaveTest final : public QObject {
         QVERIFY2(!box->informativeText().trimmed().isEmpty(), "the message gives no reason");
 
         QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries), before);  // no leftovers
-        if (earlierFile) QCOMPARE(Contents(path), earlier);
+        if (earlierFile) QCOMPARE(korvella::support::FileContents(path), earlier);
         QCOMPARE(form->FieldText(Field::kLog), log);
         QCOMPARE(form->FieldText(Field::kHeader), header);
         QCOMPARE(form->runControl().flight().tek, 3);
@@ -336,7 +313,8 @@ class SaveTest final : public QObject {
         // A name without an extension gets that of the kind chosen, the text by default.
         QTRY_VERIFY(QFile::exists(PathOf(saved)));
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(Contents(PathOf(saved)), Flightlog(csv, 5, DefaultInputs()));
+        QCOMPARE(korvella::support::FileContents(PathOf(saved)),
+                 korvella::support::FlightlogOutput(csv, 5, DefaultInputs()));
     }
 
     void ctrlGTriggersThePlot() {

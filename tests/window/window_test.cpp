@@ -91,9 +91,8 @@ class Form1Test final : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<Form1>(korvella::NumberFormat{});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
     }
     void cleanup() { form.reset(); }
 
