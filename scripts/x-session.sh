@@ -8,6 +8,8 @@
 #   xsession_launch PROGRAM [ARGS...]      starts the program; output in $xsession_work/out.log
 #   xsession_find_window CAPTION           waits for the framed window; sets xsession_window
 #   wait_for SECONDS COMMAND...            polls COMMAND until it succeeds or the time is up
+#   xsession_copy_field WINDOW X Y         clicks the text field at X,Y of WINDOW and prints its
+#                                          whole text, copied out through the clipboard
 #
 # Everything started is stopped, and $xsession_work removed, when the calling script exits.
 
@@ -24,6 +26,21 @@ wait_for() {
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+xsession_copy_field() {
+    local window=$1 x=$2 y=$3 copied=""
+    # A marker put there first tells the field's copy from whatever the clipboard held before.
+    local marker="x-session marker $RANDOM$RANDOM"
+    printf '%s' "$marker" | xclip -i -selection clipboard
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    xsession_clipboard_changed() {
+        copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied != "$marker" ]]
+    }
+    wait_for 10 xsession_clipboard_changed ||
+        xsession_fail "nothing was copied from the field at $x,$y"
+    printf '%s\n' "$copied"
 }
 
 xsession_enter() {

@@ -29,18 +29,7 @@ click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 command3=(548 80) # Enter data
 text1=(488 320)   # the log field
 
-copied=""
-clipboard_changed() {
-    copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied != "$marker" ]]
-}
-copy_log() {
-    marker="e2e marker $RANDOM$RANDOM"
-    printf '%s' "$marker" | xclip -i -selection clipboard
-    click "$window" "${text1[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_for 10 clipboard_changed || fail "nothing was copied from the log"
-    printf '%s\n' "$copied"
-}
+copy_log() { xsession_copy_field "$window" "${text1[@]}"; }
 rows() { copy_log | grep -c '^[0-9]\{6\} ' || true; }
 has_rows() { (($(rows) == $1)); }
 

@@ -66,19 +66,8 @@ command1=(844 96) # Start
 command2=(904 96) # Stop
 text1=(488 320)   # the log field
 
-# The log's row count, read through the clipboard (a marker tells the copy from what was there).
-copied=""
-clipboard_changed() {
-    copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied != "$marker" ]]
-}
-log_rows() {
-    marker="e2e marker $RANDOM$RANDOM"
-    printf '%s' "$marker" | xclip -i -selection clipboard
-    click "${text1[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_for 10 clipboard_changed || fail "nothing was copied from the log"
-    grep -c '^[0-9]\{6\} ' <<<"$copied" || true
-}
+# The log's row count, read through the clipboard.
+log_rows() { xsession_copy_field "$window" "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true; }
 has_rows() { (($(log_rows) >= $1)); }
 
 click "${command3[@]}"

@@ -44,20 +44,7 @@ command2=(904 96) # Stop: 880,80, 49 x 33
 text9=(488 161)   # header field: 48,152, 881 x 19
 text1=(488 320)   # log field: 48,184, 881 x 273
 
-# Copies a field's whole text out through the clipboard. A marker put there first tells the
-# field's copy from whatever the clipboard held before.
-copied=""
-clipboard_changed() {
-    copied=$(xclip -o -selection clipboard 2>/dev/null) && [[ $copied != "$marker" ]]
-}
-copy_field() {
-    marker="e2e marker $RANDOM$RANDOM"
-    printf '%s' "$marker" | xclip -i -selection clipboard
-    click "$1" "$2"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_for 10 clipboard_changed || fail "nothing was copied from the field at $1,$2"
-    printf '%s\n' "$copied"
-}
+copy_field() { xsession_copy_field "$window" "$1" "$2"; }
 
 log_lines() { copy_field "${text1[@]}" | grep -c '^[0-9]\{6\} ' || true; }
 has_rows() { (($(log_lines) >= $1)); }
