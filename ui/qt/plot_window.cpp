@@ -30,6 +30,7 @@
 #include "app_settings.h"
 #include "atomic_file.h"
 #include "flight_csv.h"
+#include "thinned_graph.h"
 #include "translations.h"
 
 namespace korvella {
@@ -625,11 +626,11 @@ void PlotWindow::Rebuild() {
     drawnAxis_ = byDistance ? 1 : 0;
     drawnSeconds_ = run.record.seconds().size();
 
-    // Time only grows, so a graph serves and QCustomPlot thins it per pixel column; distance
+    // Time only grows, so a graph serves, thinned to what each pixel column shows; distance
     // can fall back (a negative or changing horizontal speed), which only a curve can draw.
     const auto plottable = [this, byDistance]() -> QCPAbstractPlottable* {
         if (byDistance) return new QCPCurve(plot_->xAxis, plot_->yAxis);
-        return plot_->addGraph();
+        return new ThinnedGraph(plot_->xAxis, plot_->yAxis);
     };
     if (run.number > 0) {
         // Oldest of the shown ones first, so that newer flights lie on top of older ones.
@@ -640,7 +641,7 @@ void PlotWindow::Rebuild() {
             const std::size_t age = earlier.size() - 1 - i;  // 0 for the newest
             QCPAbstractPlottable* const drawn = plottable();
             fullNames_.insert(drawn, EarlierFlightName(then, run.inputs));
-            drawn->setPen(QPen(kEarlierColours[age], 1.5));
+            drawn->setPen(QPen(kEarlierColours[age], 1));
             AddPoints(drawn, then, 0, then.record.seconds().size() + 1);
             if (auto* const graph = qobject_cast<QCPGraph*>(drawn);
                 graph != nullptr && graph->dataCount() > static_cast<int>(kFullDetailSeconds)) {
