@@ -130,10 +130,7 @@ class PlotTest final : public QObject {
     // Flies a finished flight of `seconds` seconds with the fields as they are, then the next
     // set-up begins a new one.
     void FlyFlight(int seconds) {
-        Click(Command::kEnterData);
-        Click(Command::kStart);
-        Ticks(seconds);
-        Click(Command::kStop);
+        QVERIFY(!korvella::support::FlyWithoutTimer(*form, seconds).refused);
     }
     const korvella::FlightHistory& History() { return form->runControl().history(); }
     static const korvella::FlightSample& SampleAt(const korvella::FlightRun& run, int second) {

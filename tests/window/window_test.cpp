@@ -365,7 +365,7 @@ class Form1Test final : public QObject {
 
     void enterDataWhileRunningStartsAFreshFlightAndKeepsRunning() {
         EnterDataAndStart();
-        for (int i = 0; i < 3; ++i) QVERIFY(form->runControl().OnTick());
+        QVERIFY(!korvella::support::Tick(*form, 3).refused);
         Click(Command::kEnterData);
         QVERIFY(Log()->toPlainText().isEmpty());
         QCOMPARE(form->runControl().state(), RunState::kRunning);
@@ -489,7 +489,7 @@ class Form1Test final : public QObject {
 
     void theViewFollowsTheNewestRowOnlyFromTheTop() {
         EnterDataAndStartWithoutTimerTicks();
-        for (int i = 0; i < 200; ++i) QVERIFY(form->runControl().OnTick());
+        QVERIFY(!korvella::support::Tick(*form, 200).refused);
         QApplication::processEvents();
         QScrollBar* scroll = Log()->verticalScrollBar();
         QCOMPARE(scroll->value(), scroll->minimum());
@@ -499,7 +499,7 @@ class Form1Test final : public QObject {
         scroll->setValue(scroll->maximum() / 2);
         QApplication::processEvents();
         const QString reading = TopVisibleRow(Log());
-        for (int i = 0; i < 10; ++i) QVERIFY(form->runControl().OnTick());
+        QVERIFY(!korvella::support::Tick(*form, 10).refused);
         QApplication::processEvents();
         QCOMPARE(TopVisibleRow(Log()), reading);
 
@@ -515,6 +515,7 @@ class Form1Test final : public QObject {
         QApplication::processEvents();
         PaintCounter counter;
         Log()->viewport()->installEventFilter(&counter);
+        // By hand, not through the fixture's Tick: no event may run within the burst.
         for (int i = 0; i < korvella::TickPacer::kMaxBurst; ++i) {
             QVERIFY(form->runControl().OnTick());
         }
