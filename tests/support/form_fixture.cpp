@@ -1,3 +1,4 @@
+// The fixture's lookups, tables, text-fit rule and flights; see form_fixture.h.
 #include "form_fixture.h"
 
 #include <QCoreApplication>
