@@ -14,23 +14,18 @@
 #include <QStandardPaths>
 
 #include "form1.h"
+#include "form_fixture.h"
 #include "plot_window.h"
 
 namespace {
 
 // Flies `flights` flights of `seconds` seconds each through the run control, the timer silent.
 bool Fly(korvella::Form1& form, int flights, long long seconds) {
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
     for (int flight = 0; flight < flights; ++flight) {
         // Each earlier flight a little different, so that the curves do not lie on one another.
-        form.findChild<QLineEdit*>(QStringLiteral("Text5"))->setText(QString::number(20 + flight));
-        form.runControl().OnEnterData();
-        form.runControl().OnStart();
-        for (long long i = 0; i < seconds; ++i) {
-            if (!form.runControl().OnTick()) return false;
-            if (i % 64 == 63) QApplication::processEvents();
-        }
-        form.runControl().OnStop();
+        korvella::support::LineFieldOf(form, korvella::Field::kProbeMass)
+            ->setText(QString::number(20 + flight));
+        if (korvella::support::FlyWithoutTimer(form, seconds).refused) return false;
     }
     return true;
 }
@@ -72,16 +67,10 @@ void BM_Redraw(benchmark::State& bench) {
     QStandardPaths::setTestModeEnabled(true);
     korvella::Form1 form{korvella::NumberFormat{}};
     form.show();
-    // A period of 0 keeps the window's timer silent: only the loop below adds seconds.
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
-    form.runControl().OnEnterData();
-    form.runControl().OnStart();
-    for (long long i = 0; i < bench.range(0); ++i) {
-        if (!form.runControl().OnTick()) {
-            bench.SkipWithError("the flight reached a limit");
-            return;
-        }
-        if (i % 64 == 63) QApplication::processEvents();
+    // The timer silent: only the run control's ticks add seconds.
+    if (korvella::support::FlyWithoutTimer(form, bench.range(0)).refused) {
+        bench.SkipWithError("the flight reached a limit");
+        return;
     }
     form.ShowPlot();
     auto* const window = form.findChild<korvella::PlotWindow*>();

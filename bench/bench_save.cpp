@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "form1.h"
+#include "form_fixture.h"
 
 namespace {
 
@@ -20,13 +21,8 @@ void BM_SaveLog(benchmark::State& bench) {
     form.show();
     QApplication::processEvents();
     // No timer ticks: exactly the seconds asked for.
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
-    korvella::RunControl& control = form.runControl();
-    control.OnEnterData();
-    control.OnStart();
-    for (long long i = 0; i < bench.range(0); ++i) {
-        if (!control.OnTick()) bench.SkipWithError("the flight reached a limit");
-        if (i % 64 == 63) QApplication::processEvents();
+    if (korvella::support::FlyWithoutTimer(form, bench.range(0)).refused) {
+        bench.SkipWithError("the flight reached a limit");
     }
     QApplication::processEvents();
     const QTemporaryDir folder;

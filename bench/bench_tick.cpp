@@ -13,6 +13,7 @@
 #include "flight_model.h"
 #include "fly_flight.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "run_control.h"
 
 namespace {
@@ -68,7 +69,7 @@ BENCHMARK(BM_Tick)
 
 void BM_WholeTextRewrite(benchmark::State& bench) {
     Window window;
-    auto* log = window.form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    QPlainTextEdit* const log = korvella::support::LogOf(window.form);
     const QString row = QString::fromStdString(FlightRows().front());
     window.Prefill(bench.range(0));
     // Each iteration adds a row, so the log grows by a handful of rows over the run: nothing

@@ -17,10 +17,12 @@
 #include <QTest>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "memory_figures.h"
 #include "plot_window.h"
 
@@ -73,12 +75,8 @@ int main(int argc, char** argv) {
     korvella::Form1 form(korvella::NumberFormat{});
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
-    auto* const speed = form.findChild<QLineEdit*>(QStringLiteral("Text8"));
-    auto* const period = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    auto* const start = form.findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* const enter = form.findChild<QPushButton*>(QStringLiteral("Command3"));
-    if (!speed || !period || !start || !enter) return 1;
-    period->setText(QStringLiteral("0"));  // the timer stays silent; seconds come from below
+    QLineEdit* const speed =
+        korvella::support::LineFieldOf(form, korvella::Field::kHorizontalSpeed);
     if (plot) {
         form.ShowPlot();
         auto* window = form.findChild<korvella::PlotWindow*>();
@@ -90,18 +88,16 @@ int main(int argc, char** argv) {
         const auto [end, ec] = std::to_chars(text, text + sizeof text, vh0);
         speed->setText(QString::fromLatin1(text, ec == std::errc{} ? end - text : 0));
         vh0 *= 10;
-        QTest::mouseClick(enter, Qt::LeftButton);
-        QTest::mouseClick(start, Qt::LeftButton);
-        long long seconds = 0;
-        while (form.runControl().OnTick()) {
-            if (++seconds % eventsEvery == 0) QApplication::processEvents();
-        }
+        // Until the model refuses a second; the timer stays silent, the seconds come from here.
+        const long long seconds = korvella::support::FlyWithoutTimer(
+                                      form, std::numeric_limits<long long>::max(), eventsEvery)
+                                      .seconds;
         QApplication::processEvents();
         std::printf("flight=%d vh0=%s seconds=%lld rss_mb=%s\n", flight + 1,
                     std::string(text, ec == std::errc{} ? end : text).c_str(), seconds,
                     Fixed(ResidentMegabytes(), 1).c_str());
     }
-    QTest::mouseClick(enter, Qt::LeftButton);
+    korvella::support::Click(form, korvella::support::Command::kEnterData);
     QApplication::processEvents();
     std::printf("after_enter_data rss_mb=%s\npeak_rss_mb=%s\n",
                 Fixed(ResidentMegabytes(), 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());

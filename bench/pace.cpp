@@ -40,6 +40,7 @@
 #include "flight_log.h"
 #include "flight_model.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "memory_figures.h"
 #include "plot_window.h"
 #include "window_actions.h"
@@ -113,24 +114,18 @@ int main(int argc, char** argv) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
 
-    auto* const text1 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-    auto* const text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    auto* const start = form.findChild<QPushButton*>(QStringLiteral("Command1"));
-    auto* const stop = form.findChild<QPushButton*>(QStringLiteral("Command2"));
-    auto* const enter = form.findChild<QPushButton*>(QStringLiteral("Command3"));
-    if (!text1 || !text2 || !start || !stop || !enter) return 1;
+    using korvella::support::Command;
+    QPlainTextEdit* const text1 = korvella::support::LogOf(form);
+    QLineEdit* const text2 = korvella::support::LineFieldOf(form, korvella::Field::kTickDuration);
+    QPushButton* const start = korvella::support::ButtonOf(form, Command::kStart);
+    QPushButton* const stop = korvella::support::ButtonOf(form, Command::kStop);
+    QPushButton* const enter = korvella::support::ButtonOf(form, Command::kEnterData);
 
     if (readout && prefill > 0) {
         // Five earlier flights of the prefill's length, each a finished flight of its own.
-        text2->setText(QStringLiteral("0"));
         const long long earlier = std::min(prefill, kLongestFlight);
         for (int flight = 0; flight < 5; ++flight) {
-            QTest::mouseClick(enter, Qt::LeftButton);
-            QTest::mouseClick(start, Qt::LeftButton);
-            for (long long i = 0; i < earlier && form.runControl().OnTick(); ++i) {
-                if (i % 64 == 63) QApplication::processEvents();
-            }
-            QTest::mouseClick(stop, Qt::LeftButton);
+            korvella::support::FlyWithoutTimer(form, earlier);
         }
         std::printf("earlier_flights=5 of %lld seconds\n", earlier);
     }
@@ -160,10 +155,7 @@ int main(int argc, char** argv) {
         prefill = std::clamp(prefill, 0LL, std::max(room, 0LL));
         text2->setText(QStringLiteral("0"));
         QTest::mouseClick(start, Qt::LeftButton);
-        for (long long i = 0; i < prefill; ++i) {
-            if (!form.runControl().OnTick()) return 1;
-            if (i % 64 == 63) QApplication::processEvents();
-        }
+        if (korvella::support::Tick(form, prefill).refused) return 1;
         QTest::mouseClick(stop, Qt::LeftButton);
         std::printf("prefill=%lld (through the run control)\n", prefill);
     } else if (prefill > 0) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "form1.h"
+#include "form_fixture.h"
 #include "memory_figures.h"
 
 namespace {
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
         window = std::move(edit);
     } else {
         window = std::make_unique<korvella::Form1>(korvella::NumberFormat{});
-        field = window->findChild<QLineEdit*>(QStringLiteral("Text3"));
+        field = korvella::support::LineFieldOf(*window, korvella::Field::kVolume);
     }
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return 1;

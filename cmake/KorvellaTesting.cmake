@@ -23,9 +23,10 @@ endfunction()
 #                      [ENVIRONMENT <VAR=value>...] [LABELS <label>...] [TIMEOUT <seconds>]
 #                      [DEPENDS <target>...])
 # Makes the program from SOURCES, when given (a program shared by several tests is made by the
-# first), and adds the test. Every program links the window, the tests' support (form_controls.h:
-# the window made and shown, its controls, flightlog's output) and Qt Test; LC_ALL is C.UTF-8
-# unless ENVIRONMENT says otherwise (a later entry wins).
+# first), and adds the test. Every program links the window, the tests' support (form_controls.h
+# and form_fixture.h: the window made and shown, its controls by field and command, flights
+# without the timer, flightlog's output) and Qt Test; LC_ALL is C.UTF-8 unless ENVIRONMENT says
+# otherwise (a later entry wins).
 function(korvella_add_qt_test)
     cmake_parse_arguments(T "" "NAME;TARGET;TIMEOUT"
                           "SOURCES;LIBRARIES;ENVIRONMENT;LABELS;DEPENDS" ${ARGN})
@@ -35,7 +36,8 @@ function(korvella_add_qt_test)
     if(T_SOURCES)
         add_executable(${T_TARGET} ${T_SOURCES})
         set_target_properties(${T_TARGET} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${T_TARGET} PRIVATE korvella_window korvella_test_support Qt6::Test
+        target_link_libraries(${T_TARGET} PRIVATE korvella_window korvella_test_support
+                                                   korvella_form_fixture Qt6::Test
                                                    ${T_LIBRARIES})
     endif()
     if(T_DEPENDS)

@@ -10,6 +10,9 @@
 #   wait_for SECONDS COMMAND...            polls COMMAND until it succeeds or the time is up
 #   xsession_copy_field WINDOW X Y         clicks the text field at X,Y of WINDOW and prints its
 #                                          whole text, copied out through the clipboard
+#   window_defaults FLIGHTLOG              sets the array window_defaults to the window's six
+#                                          launch defaults, in order, as flightlog's --help
+#                                          gives them
 #
 # Everything started is stopped, and $xsession_work removed, when the calling script exits.
 
@@ -26,6 +29,19 @@ wait_for() {
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+window_defaults() {
+    local help line
+    help=$("$1" --help) || xsession_fail "$1 --help failed"
+    window_defaults=()
+    # One "(window default X)" on each of the six launch inputs' lines, in their order.
+    local pattern='\(window default ([^)]+)\)'
+    while IFS= read -r line; do
+        if [[ $line =~ $pattern ]]; then window_defaults+=("${BASH_REMATCH[1]}"); fi
+    done <<<"$help"
+    ((${#window_defaults[@]} == 6)) ||
+        xsession_fail "$1 --help gives ${#window_defaults[@]} window defaults, not 6"
 }
 
 xsession_copy_field() {

@@ -52,6 +52,14 @@ static_assert([] {
     return true;
 }());
 
+// The launch input a field holds; nullptr for the log, the tick duration and the header.
+constexpr const LaunchInput* LaunchInputOf(Field field) {
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        if (kLaunchInputFields[i].field == field) return &kLaunchInputs[i];
+    }
+    return nullptr;
+}
+
 using Milliseconds = std::chrono::milliseconds;
 
 class WindowPort {

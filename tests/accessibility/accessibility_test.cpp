@@ -17,6 +17,7 @@
 
 using korvella::Form1;
 using korvella::RunState;
+using korvella::support::Command;
 
 namespace {
 
@@ -24,14 +25,19 @@ QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The focus stops of the window with Start enabled, in the order Tab visits them from the log.
-const QStringList kTabOrderSetUp{"Text2", "Command1", "Text3",    "Text4",    "Text5", "Text6",
-                                 "Text7", "Text8",    "Command2", "Command3", "Text9", "Text1"};
-
+// The focus stops in the order Tab visits them from the log, round to the log again, as the
+// window's layout table orders them; Start is a stop only once it is enabled by a set-up.
 QStringList TabOrder(bool setUp) {
-    QStringList order = kTabOrderSetUp;
-    if (!setUp) order.removeOne(QStringLiteral("Command1"));
-    return order;
+    return korvella::support::FocusStopsFromTheLog(setUp);
+}
+
+// The stops Tab visits after `from`, round the order, up to and including `to`.
+QStringList StopsBetween(const QStringList& order, const QString& from, const QString& to) {
+    QStringList stops;
+    for (qsizetype i = (order.indexOf(from) + 1) % order.size();; i = (i + 1) % order.size()) {
+        stops << order[i];
+        if (order[i] == to) return stops;
+    }
 }
 
 QStringList Reversed(QStringList names) {
@@ -51,7 +57,8 @@ class AccessibilityTest final : public QObject {
     T* Control(const QString& name) {
         return korvella::support::ControlNamed<T>(*form, name);
     }
-    QPlainTextEdit* Log() { return Control<QPlainTextEdit>(QStringLiteral("Text1")); }
+    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
+    QPushButton* Button(Command command) { return korvella::support::ButtonOf(*form, command); }
     int LogRows() {
         const QString text = Log()->toPlainText();
         return text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n'));
@@ -160,7 +167,7 @@ class AccessibilityTest final : public QObject {
         auto* button = Control<QPushButton>(name);
         QCOMPARE(Accessible(button)->text(QAccessible::Name), button->text());
         // A reader offers to press a button only while it can be pressed: Start after set-up.
-        QTest::keyClick(Control(QStringLiteral("Command3")), Qt::Key_Space);
+        QTest::keyClick(Button(Command::kEnterData), Qt::Key_Space);
         QVERIFY(button->isEnabled());
         QAccessibleActionInterface* actions = Accessible(button)->actionInterface();
         QVERIFY(actions != nullptr);
@@ -178,12 +185,12 @@ class AccessibilityTest final : public QObject {
     }
 
     void startIsReportedUnavailableUntilSetUp() {
-        QAccessibleInterface* start = Accessible(Control(QStringLiteral("Command1")));
+        QAccessibleInterface* start = Accessible(Button(Command::kStart));
         QVERIFY(start->state().disabled);
         QVERIFY(!start->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
         // Through the reader's own press action, as a screen-reader user would press it.
-        Accessible(Control(QStringLiteral("Command3")))
+        Accessible(Button(Command::kEnterData))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         // The press is animated: the click follows once the button has shown itself down.
@@ -191,6 +198,23 @@ class AccessibilityTest final : public QObject {
         QVERIFY(!start->state().disabled);
         QVERIFY(start->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
+    }
+
+    // Forward from the log, round to the log again, every stop announced.
+    void tabWalksRoundInOrder_data() {
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("before set-up") << false;
+        QTest::newRow("after set-up") << true;
+    }
+    void tabWalksRoundInOrder() {
+        QFETCH(bool, setUp);
+        if (setUp) {
+            QTest::keyClick(Button(Command::kEnterData), Qt::Key_Space);
+            Log()->setFocus(Qt::OtherFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), Log());
+        }
+        const QStringList forward = TabOrder(setUp);
+        QCOMPARE(Walk(forward.size()), forward);
     }
 
     void shiftTabWalksBackInReverseOrder_data() {
@@ -206,7 +230,7 @@ class AccessibilityTest final : public QObject {
         QFETCH(bool, setUp);
         QFETCH(Qt::Key, key);
         if (setUp) {
-            QTest::keyClick(Control(QStringLiteral("Command3")), Qt::Key_Space);
+            QTest::keyClick(Button(Command::kEnterData), Qt::Key_Space);
             Log()->setFocus(Qt::OtherFocusReason);
             QTRY_COMPARE(QApplication::focusWidget(), Log());
         }
@@ -214,7 +238,7 @@ class AccessibilityTest final : public QObject {
         // Back from the log, round to the log again: the exact reverse of the Tab order.
         QStringList backward = Reversed(forward);
         backward.removeFirst();
-        backward << QStringLiteral("Text1");
+        backward << korvella::support::NameOf(korvella::Field::kLog);
         QCOMPARE(Walk(backward.size(), key, Qt::ShiftModifier), backward);
     }
 
@@ -231,26 +255,35 @@ class AccessibilityTest final : public QObject {
 
         // Before set-up Start is no stop of its own: from the log to Enter data.
         QStringList toEnterData = TabOrder(false);
-        toEnterData = toEnterData.mid(0, toEnterData.indexOf(QStringLiteral("Command3")) + 1);
+        toEnterData = toEnterData.mid(
+            0,
+            toEnterData.indexOf(korvella::support::NameOf(korvella::support::Command::kEnterData)) +
+                1);
         QCOMPARE(Walk(toEnterData.size()), toEnterData);
         Press(key, modifiers);
         QCOMPARE(form->runControl().state(), RunState::kReady);
-        QVERIFY(Control(QStringLiteral("Command1"))->isEnabled());
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command3"));
+        QVERIFY(Button(Command::kStart)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Button(Command::kEnterData));
 
         // Start now follows the tick duration: round past the header and the log to it.
-        QCOMPARE(Walk(4), QStringList({"Text9", "Text1", "Text2", "Command1"}));
+        const QStringList order = TabOrder(true);
+        const QStringList toStart =
+            StopsBetween(order, korvella::support::NameOf(Command::kEnterData),
+                         korvella::support::NameOf(Command::kStart));
+        QCOMPARE(Walk(toStart.size()), toStart);
         Press(key, modifiers);
         QCOMPARE(form->runControl().state(), RunState::kRunning);
         QTRY_VERIFY(LogRows() >= 1);
-        QTRY_VERIFY(!Control<QLineEdit>(QStringLiteral("Text9"))->text().isEmpty());
+        QTRY_VERIFY(
+            !korvella::support::LineFieldOf(*form, korvella::Field::kHeader)->text().isEmpty());
 
         // On through the inputs to Stop.
-        QCOMPARE(Walk(7),
-                 QStringList({"Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Command2"}));
+        const QStringList toStop = StopsBetween(order, korvella::support::NameOf(Command::kStart),
+                                                korvella::support::NameOf(Command::kStop));
+        QCOMPARE(Walk(toStop.size()), toStop);
         Press(key, modifiers);
         QCOMPARE(form->runControl().state(), RunState::kReady);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command2"));
+        QCOMPARE(QApplication::focusWidget(), Button(Command::kStop));
 
         // Stopped: over several timer periods no further row arrives. The wait runs out
         // without its condition, as it should.

@@ -29,7 +29,6 @@ using korvella::Form1;
 
 namespace {
 
-constexpr double kTwipsPerPixelAt96Dpi = 15.0;
 // Rounding to whole device pixels at a fractional factor moves an edge by less than this.
 constexpr double kDevicePixelTolerance = 1.5;
 
@@ -42,11 +41,6 @@ double ExpectedFactor() {
 QRectF ToDevice(const QRect& logical, double ratio) {
     return {logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
             logical.height() * ratio};
-}
-
-QRectF TwipsToDevice(int left, int top, int width, int height, double factor) {
-    const double scale = factor / kTwipsPerPixelAt96Dpi;
-    return {left * scale, top * scale, width * scale, height * scale};
 }
 
 bool Near(const QRectF& actual, const QRectF& expected) {
@@ -64,16 +58,6 @@ QString Describe(const QRectF& rect) {
         .arg(rect.height());
 }
 
-// The font as the glyph rasteriser meets it at this scale: the same face, in device pixels.
-QFont AtDeviceResolution(QFont font, double ratio) {
-    if (font.pixelSize() > 0) {
-        font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * ratio)));
-    } else {
-        font.setPointSizeF(font.pointSizeF() * ratio);
-    }
-    return font;
-}
-
 }  // namespace
 
 class ScalingTest final : public QObject {
@@ -83,24 +67,6 @@ class ScalingTest final : public QObject {
     std::unique_ptr<Form1> form;
     double factor = 1.0;
     double ratio = 1.0;
-
-    // Checks that `text` laid out with `flags` fits `place`, both with the widget's own
-    // metrics and with the face at device resolution in the place in device pixels.
-    void VerifyFits(const QWidget* widget, const QRect& place, int flags, const QString& text) {
-        const QRectF logicalNeed =
-            QFontMetricsF(widget->font()).boundingRect(QRectF(place), flags, text);
-        QVERIFY2(
-            QRectF(place).contains(logicalNeed),
-            qPrintable(widget->objectName() + QStringLiteral(": needs ") + Describe(logicalNeed) +
-                       QStringLiteral(" in ") + Describe(QRectF(place))));
-        const QRectF devicePlace = ToDevice(place, ratio);
-        const QRectF deviceNeed = QFontMetricsF(AtDeviceResolution(widget->font(), ratio))
-                                      .boundingRect(devicePlace, flags, text);
-        QVERIFY2(
-            devicePlace.contains(deviceNeed),
-            qPrintable(widget->objectName() + QStringLiteral(": needs ") + Describe(deviceNeed) +
-                       QStringLiteral(" device pixels in ") + Describe(devicePlace)));
-    }
 
   private slots:
     void initTestCase() {
@@ -124,7 +90,8 @@ class ScalingTest final : public QObject {
 
     void theWindowKeepsItsSizeInDevicePixels() {
         const QRectF device = ToDevice(QRect(QPoint(), form->size()), ratio);
-        const QRectF expected = TwipsToDevice(0, 0, 14925, 7665, factor);
+        const QRectF expected(0, 0, korvella::kClientWidthTwips * factor / korvella::kTwipsPerPixel,
+                              korvella::kClientHeightTwips * factor / korvella::kTwipsPerPixel);
         QVERIFY2(Near(device, expected), qPrintable(Describe(device)));
         // Still fixed at this scale: no room for the user or the platform to resize it.
         QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -136,92 +103,43 @@ class ScalingTest final : public QObject {
                  qPrintable(Describe(QRectF(QPointF(), QSizeF(drawn.size())))));
     }
 
+    // Every control where the layout table puts it, scaled: the frame's controls relative to
+    // the frame.
     void controlsKeepTheirPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("top");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        // Twips; the frame's controls relative to the frame.
-        QTest::newRow("Frame1") << "Frame1"
-                                << "Form1" << 600 << 240 << 11415 << 1815;
-        QTest::newRow("Label1") << "Label1"
-                                << "Frame1" << 240 << 360 << 1455 << 255;
-        QTest::newRow("Text3") << "Text3"
-                               << "Frame1" << 2040 << 360 << 735 << 285;
-        QTest::newRow("Label2") << "Label2"
-                                << "Frame1" << 240 << 720 << 1575 << 255;
-        QTest::newRow("Text4") << "Text4"
-                               << "Frame1" << 2040 << 720 << 735 << 285;
-        QTest::newRow("Label3") << "Label3"
-                                << "Frame1" << 240 << 1080 << 1335 << 255;
-        QTest::newRow("Text5") << "Text5"
-                               << "Frame1" << 2040 << 1080 << 855 << 285;
-        QTest::newRow("Label4") << "Label4"
-                                << "Frame1" << 240 << 1440 << 1455 << 255;
-        QTest::newRow("Text6") << "Text6"
-                               << "Frame1" << 2040 << 1440 << 855 << 285;
-        QTest::newRow("Label5") << "Label5"
-                                << "Frame1" << 3360 << 360 << 1455 << 255;
-        QTest::newRow("Text7") << "Text7"
-                               << "Frame1" << 5040 << 360 << 855 << 285;
-        QTest::newRow("Label6") << "Label6"
-                                << "Frame1" << 3360 << 720 << 1215 << 255;
-        QTest::newRow("Text8") << "Text8"
-                               << "Frame1" << 5040 << 720 << 855 << 285;
-        QTest::newRow("Command3") << "Command3"
-                                  << "Frame1" << 6720 << 360 << 1815 << 1215;
-        QTest::newRow("Label7") << "Label7"
-                                << "Form1" << 12240 << 240 << 1335 << 375;
-        QTest::newRow("Text2") << "Text2"
-                               << "Form1" << 12240 << 720 << 1095 << 285;
-        QTest::newRow("Command1") << "Command1"
-                                  << "Form1" << 12240 << 1200 << 855 << 495;
-        QTest::newRow("Command2") << "Command2"
-                                  << "Form1" << 13200 << 1200 << 735 << 495;
-        QTest::newRow("Text9") << "Text9"
-                               << "Form1" << 720 << 2280 << 13215 << 285;
-        QTest::newRow("Text1") << "Text1"
-                               << "Form1" << 720 << 2760 << 13215 << 4095;
+        QTest::addColumn<QRectF>("expected");
+        for (const korvella::ControlLayout& control : korvella::kForm1Layout) {
+            const QString name = korvella::support::NameOf(control);
+            QTest::newRow(qPrintable(name)) << name << QString(control.inFrame ? "Frame1" : "Form1")
+                                            << korvella::support::PlaceAt(control, factor);
+        }
     }
     void controlsKeepTheirPlaces() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
-        QFETCH(int, left);
-        QFETCH(int, top);
-        QFETCH(int, width);
-        QFETCH(int, height);
+        QFETCH(QRectF, expected);
         auto* control = form->findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->parentWidget()->objectName(), parent);
         QCOMPARE(control->devicePixelRatio(), ratio);
         const QRectF device = ToDevice(control->geometry(), ratio);
-        const QRectF expected = TwipsToDevice(left, top, width, height, factor);
         QVERIFY2(Near(device, expected),
                  qPrintable(Describe(device) + QStringLiteral(" expected ") + Describe(expected)));
     }
 
     // Every label and caption shows whole in its place at this scale, wrapped at word
-    // boundaries where it needs more than one line, and every opening value in its field.
+    // boundaries where it needs more than one line, and every opening value in its field, in
+    // the window's metrics and at device resolution.
     void textsFitAtThisScale() {
-        for (QLabel* label : form->findChildren<QLabel*>()) {
-            VerifyFits(label, label->contentsRect(), Qt::TextWordWrap | label->alignment(),
-                       label->text());
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QPushButton*>(control) &&
+                !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control)) {
+                continue;
+            }
+            const korvella::support::TextFit fit = korvella::support::TextFits(*control);
+            QVERIFY2(fit, qPrintable(fit.detail));
         }
-        for (QPushButton* button : form->findChildren<QPushButton*>()) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            const QRect place =
-                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-            VerifyFits(button, place, Qt::AlignCenter | Qt::TextWordWrap, button->text());
-        }
-        for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
-            if (edit->text().isEmpty()) continue;
-            VerifyFits(edit, edit->contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, edit->text());
-        }
-        auto* frame = form->findChild<QGroupBox*>(QStringLiteral("Frame1"));
-        VerifyFits(frame, frame->contentsRect(), Qt::AlignLeft | Qt::AlignTop, frame->title());
     }
 
     void theIconHasAPictureForThisScale_data() {

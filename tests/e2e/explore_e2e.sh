@@ -38,7 +38,8 @@ click "$window" "${command3[@]}"
 click "$window" "${text1[@]}"
 for _ in 1 2 3; do xdotool key --clearmodifiers F10; done
 wait_for 10 has_rows 3 || fail "three F10 presses gave $(rows) rows, not 3"
-expected=$("$flightlog" 3 0.025 0.00138 20 7 0.25 2 | tr -d '\r' | tail -n +2)
+window_defaults "$flightlog"
+expected=$("$flightlog" 3 "${window_defaults[@]}" | tr -d '\r' | tail -n +2)
 log=$(copy_log | grep -v '^$')
 [[ $log == "$expected" ]] || fail "the log after three steps is '$log', not flightlog's '$expected'"
 if wait_for 2 has_rows 4; then fail "the log grew by itself after the steps"; fi

@@ -89,17 +89,17 @@ save_as() {
     wait_for 20 dialog_closed || fail "the save dialog stayed open"
 }
 
-launch=(0.025 0.00138 20 7 0.25 2)
+window_defaults "$flightlog"
 save_as "$work/flight.txt"
 # The newest row, right under the header, starts with the number of seconds flown.
 seconds=$(sed -n '2s/^\([0-9]\{6\}\).*/\1/p' "$work/flight.txt")
 [[ -n $seconds ]] || fail "the saved text has no row: $(head -c 400 "$work/flight.txt")"
 seconds=$((10#$seconds))
-"$flightlog" "$seconds" "${launch[@]}" >"$work/expected.txt"
+"$flightlog" "$seconds" "${window_defaults[@]}" >"$work/expected.txt"
 cmp "$work/flight.txt" "$work/expected.txt" || fail "the saved text differs from flightlog $seconds"
 
 save_as "$work/flight.csv"
-"$flightlog" --csv "$seconds" "${launch[@]}" >"$work/expected.csv"
+"$flightlog" --csv "$seconds" "${window_defaults[@]}" >"$work/expected.csv"
 cmp "$work/flight.csv" "$work/expected.csv" || fail "the saved CSV differs from flightlog --csv $seconds"
 
 kill -0 "$pid" || fail "the program ended"

@@ -71,7 +71,8 @@ for row in "${rows[@]}"; do
     fi
     previous=$counter
 done
-first=$("$flightlog" 1 0.025 0.00138 20 7 0.25 2 | tr -d '\r' | sed -n 2p)
+window_defaults "$flightlog"
+first=$("$flightlog" 1 "${window_defaults[@]}" | tr -d '\r' | sed -n 2p)
 [[ ${rows[-1]} == "$first" ]] || fail "the oldest row is '${rows[-1]}', not the first second's"
 
 # Stopped means stopped: for a second or more (ten periods and more) the log must not grow.

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "form1.h"
+#include "form_fixture.h"
 #include "plot_window.h"
 
 namespace {
@@ -24,14 +25,8 @@ namespace {
 constexpr int kSeconds = 4000;
 
 bool Fly(korvella::Form1& form, const QString& gasLoss) {
-    form.findChild<QLineEdit*>(QStringLiteral("Text4"))->setText(gasLoss);
-    form.runControl().OnEnterData();
-    form.runControl().OnStart();
-    for (int i = 0; i < kSeconds; ++i) {
-        if (!form.runControl().OnTick()) return false;
-    }
-    form.runControl().OnStop();
-    return true;
+    korvella::support::LineFieldOf(form, korvella::Field::kGasLoss)->setText(gasLoss);
+    return !korvella::support::FlyWithoutTimer(form, kSeconds).refused;
 }
 
 }  // namespace
@@ -46,9 +41,10 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     korvella::Form1 form{korvella::NumberFormat{}};
     form.show();
-    // A period of 0 keeps the window's own timer silent.
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
-    if (!Fly(form, QStringLiteral("0.003")) || !Fly(form, QStringLiteral("0.00138"))) return 1;
+    // A heavy gas loss that lands, then the default flight.
+    const QString defaultGasLoss = QString::fromStdString(
+        korvella::DefaultText(*korvella::LaunchInputOf(korvella::Field::kGasLoss)));
+    if (!Fly(form, QStringLiteral("0.003")) || !Fly(form, defaultGasLoss)) return 1;
 
     form.ShowPlot();
     auto* const window = form.findChild<korvella::PlotWindow*>();

@@ -36,11 +36,14 @@
 #include "plot_summary.h"
 #include "plot_window.h"
 
+using korvella::Field;
 using korvella::Form1;
 using korvella::PlotWindow;
 using korvella::RunState;
+using korvella::support::Command;
 
 Q_DECLARE_METATYPE(korvella::LaunchInputs)
+Q_DECLARE_METATYPE(korvella::Field)
 
 class PlotTest final : public QObject {
     Q_OBJECT
@@ -52,21 +55,19 @@ class PlotTest final : public QObject {
     T* Control(QObject* parent, const char* name) {
         return korvella::support::ControlNamed<T>(*parent, QLatin1String(name));
     }
-    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
-    void SetField(const char* name, const QString& text) {
-        Control<QLineEdit>(form.get(), name)->setText(text);
+    void Click(Command command) { korvella::support::Click(*form, command); }
+    void SetField(Field field, const QString& text) {
+        korvella::support::LineFieldOf(*form, field)->setText(text);
     }
 
     // Enter data and Start with a period of 0, so that only the test's own ticks add seconds.
     void EnterDataAndStart() {
-        SetField("Text2", QStringLiteral("0"));
-        Click("Command3");
-        Click("Command1");
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         QCOMPARE(form->runControl().state(), RunState::kRunning);
     }
-    void Ticks(int count) {
-        for (int i = 0; i < count; ++i) QVERIFY(form->runControl().OnTick());
-    }
+    void Ticks(int count) { QVERIFY(!korvella::support::Tick(*form, count).refused); }
 
     PlotWindow* OpenPlot() {
         form->ShowPlot();
@@ -85,10 +86,7 @@ class PlotTest final : public QObject {
     static int CurrentPoints(QCPGraph* graph) { return graph != nullptr ? graph->dataCount() : -1; }
 
     // Flies until the model refuses a second or `most` seconds have gone.
-    void FlyUpTo(int most) {
-        for (int i = 0; i < most && form->runControl().OnTick(); ++i) {
-        }
-    }
+    void FlyUpTo(int most) { korvella::support::Tick(*form, most); }
     // Every point of the current flight's graph lies in the value axis's range or is a gap;
     // returns how many are gaps.
     int GapsCheckedAgainstTheAxis(PlotWindow* window) {
@@ -132,10 +130,7 @@ class PlotTest final : public QObject {
     // Flies a finished flight of `seconds` seconds with the fields as they are, then the next
     // set-up begins a new one.
     void FlyFlight(int seconds) {
-        Click("Command3");
-        Click("Command1");
-        Ticks(seconds);
-        Click("Command2");
+        QVERIFY(!korvella::support::FlyWithoutTimer(*form, seconds).refused);
     }
     const korvella::FlightHistory& History() { return form->runControl().history(); }
     static const korvella::FlightSample& SampleAt(const korvella::FlightRun& run, int second) {
@@ -212,9 +207,9 @@ class PlotTest final : public QObject {
 
     void followsAFlightRunByTheTimerAtOneMillisecond() {
         PlotWindow* const window = OpenPlot();
-        SetField("Text2", QStringLiteral("1"));
-        Click("Command3");
-        Click("Command1");
+        SetField(Field::kTickDuration, QStringLiteral("1"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         const auto flown = [this] {
             return static_cast<int>(form->runControl().history().current().record.seconds().size());
         };
@@ -222,7 +217,7 @@ class PlotTest final : public QObject {
         // Drawn while the flight goes on, not only once it stops.
         QTRY_VERIFY(CurrentPoints(Current(window)) > 1);
         QVERIFY(Summary(window).endsWith(QStringLiteral("Полёт идёт.")));
-        Click("Command2");
+        Click(Command::kStop);
         QTRY_COMPARE(CurrentPoints(Current(window)), flown() + 1);
         QTRY_VERIFY(Summary(window).endsWith(QStringLiteral("Остановлен пользователем.")));
     }
@@ -231,9 +226,9 @@ class PlotTest final : public QObject {
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
         Ticks(30);
-        SetField("Text4", QStringLiteral("0.003"));
-        Click("Command3");
-        Click("Command1");
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         Ticks(10);
 
         QCustomPlot* const plot = Plot(window);
@@ -255,9 +250,9 @@ class PlotTest final : public QObject {
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
         for (int flight = 1; flight <= 7; ++flight) {
-            SetField("Text5", QString::number(flight * 10));
-            Click("Command3");
-            Click("Command1");
+            SetField(Field::kProbeMass, QString::number(flight * 10));
+            Click(Command::kEnterData);
+            Click(Command::kStart);
             Ticks(flight);
         }
         QCustomPlot* const plot = Plot(window);
@@ -398,25 +393,24 @@ class PlotTest final : public QObject {
         QFETCH(int, ticks);
         QFETCH(bool, stopByUser);
         QFETCH(QString, state);
-        SetField("Text4", gasLoss);
-        SetField("Text5", probeMass);
-        SetField("Text6", envelopeMass);
-        SetField("Text7", k);
+        SetField(Field::kGasLoss, gasLoss);
+        SetField(Field::kProbeMass, probeMass);
+        SetField(Field::kEnvelopeMass, envelopeMass);
+        SetField(Field::kSpeedPerGram, k);
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
-        for (int i = 0; i < ticks && form->runControl().OnTick(); ++i) {
-        }
+        korvella::support::Tick(*form, ticks);
         if (stopByUser) {
             // Stop once the window has drawn every second: the stop alone must reach the summary.
             QTRY_VERIFY(Summary(window).contains(QStringLiteral("На %1 с:").arg(ticks)));
-            Click("Command2");
+            Click(Command::kStop);
         }
         QTRY_VERIFY2(Summary(window).endsWith(state), qPrintable(Summary(window)));
     }
 
     void summaryGivesPeakAndLanding() {
         // A heavy gas loss brings the balloon down within a few hundred seconds.
-        SetField("Text4", QStringLiteral("0.003"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
         Ticks(100);
@@ -584,7 +578,7 @@ class PlotTest final : public QObject {
     }
 
     void hugeHorizontalSpeedLeavesEveryAxisShowable() {
-        SetField("Text8", QStringLiteral("1e300"));
+        SetField(Field::kHorizontalSpeed, QStringLiteral("1e300"));
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
         Ticks(40);
@@ -614,9 +608,9 @@ class PlotTest final : public QObject {
 
         // The next flight, at the default speed, is drawn beside this one on an axis of its own.
         window->SetQuantity(7);
-        SetField("Text8", QStringLiteral("2"));
-        Click("Command3");
-        Click("Command1");
+        SetField(Field::kHorizontalSpeed, QStringLiteral("2"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         Ticks(100);
         QTRY_COMPARE(CurrentPoints(Current(window)), 101);
         QCOMPARE(Plot(window)->graphCount(), 2);
@@ -629,7 +623,7 @@ class PlotTest final : public QObject {
     }
 
     void infiniteLaunchVolumeIsAGapAndNamedInWords() {
-        SetField("Text3", QStringLiteral("1e308"));
+        SetField(Field::kVolume, QStringLiteral("1e308"));
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();
         FlyUpTo(50);
@@ -647,7 +641,7 @@ class PlotTest final : public QObject {
     void summaryNeverWidensTheWindow() {
         PlotWindow* const window = OpenPlot();
         const int widthBefore = window->width();
-        SetField("Text8", QStringLiteral("1e300"));
+        SetField(Field::kHorizontalSpeed, QStringLiteral("1e300"));
         EnterDataAndStart();
         Ticks(50);
         window->SetQuantity(7);
@@ -664,22 +658,17 @@ class PlotTest final : public QObject {
 
     void legendBesideTheDataWithWholeNamesOnHover() {
         // An earlier flight that differs from the current one in every input, to the last digit.
-        SetField("Text3", QStringLiteral("0.0250000000000001"));
-        SetField("Text4", QStringLiteral("0.00138000000000001"));
-        SetField("Text5", QStringLiteral("20.0000000000001"));
-        SetField("Text6", QStringLiteral("7.00000000000001"));
-        SetField("Text7", QStringLiteral("0.250000000000001"));
-        SetField("Text8", QStringLiteral("2.00000000000001"));
+        SetField(Field::kVolume, QStringLiteral("0.0250000000000001"));
+        SetField(Field::kGasLoss, QStringLiteral("0.00138000000000001"));
+        SetField(Field::kProbeMass, QStringLiteral("20.0000000000001"));
+        SetField(Field::kEnvelopeMass, QStringLiteral("7.00000000000001"));
+        SetField(Field::kSpeedPerGram, QStringLiteral("0.250000000000001"));
+        SetField(Field::kHorizontalSpeed, QStringLiteral("2.00000000000001"));
         EnterDataAndStart();
         Ticks(20);
-        SetField("Text3", QStringLiteral("0.025"));
-        SetField("Text4", QStringLiteral("0.00138"));
-        SetField("Text5", QStringLiteral("20"));
-        SetField("Text6", QStringLiteral("7"));
-        SetField("Text7", QStringLiteral("0.25"));
-        SetField("Text8", QStringLiteral("2"));
-        Click("Command3");
-        Click("Command1");
+        korvella::support::SetLaunchTexts(*form, korvella::support::DefaultLaunchTexts());
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         Ticks(20);
         PlotWindow* const window = OpenPlot();
         QCustomPlot* const plot = Plot(window);
@@ -868,12 +857,12 @@ class PlotTest final : public QObject {
         QFETCH(double, at);
         QFETCH(int, second);
         QFETCH(QList<int>, flights);
-        SetField("Text2", QStringLiteral("0"));
-        SetField("Text4", QStringLiteral("0.003"));
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
         FlyFlight(60);
-        SetField("Text4", QStringLiteral("0.00138"));
+        SetField(Field::kGasLoss, korvella::support::DefaultTextOf(Field::kGasLoss));
         FlyFlight(10);
-        SetField("Text5", QStringLiteral("25"));
+        SetField(Field::kProbeMass, QStringLiteral("25"));
         FlyFlight(25);
         PlotWindow* const window = OpenPlot();
         if (byDistance) window->SetAxis(korvella::PlotAxis::kDistance);
@@ -972,12 +961,12 @@ class PlotTest final : public QObject {
     // The current flight's peak and landing, and each earlier flight's peak, are marked
     // whatever the quantity, with the figures of the summary.
     void peakAndLandingAreMarked() {
-        SetField("Text2", QStringLiteral("0"));
-        SetField("Text4", QStringLiteral("0.003"));
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
         FlyFlight(300);
-        SetField("Text4", QStringLiteral("0.00138"));
-        Click("Command3");
-        Click("Command1");
+        SetField(Field::kGasLoss, korvella::support::DefaultTextOf(Field::kGasLoss));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         FlyUpTo(32767);
         const korvella::FlightRun& run = History().current();
         const korvella::FlightSummary summary =
@@ -1037,23 +1026,19 @@ class PlotTest final : public QObject {
     // Against distance, every quantity keeps showable axes and gaps for what it cannot show,
     // and the read-out finds its second whether the distance rises, falls or overflows.
     void distanceAxisWithExtremeFlights_data() {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<Field>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("seconds");
-        QTest::newRow("rising") << "Text8"
-                                << "2" << 200;
-        QTest::newRow("fallingBackwards") << "Text8"
-                                          << "-30" << 200;
-        QTest::newRow("hugeSpeed") << "Text8"
-                                   << "1e300" << 40;
-        QTest::newRow("hugeVolume") << "Text3"
-                                    << "1e308" << 0;
+        QTest::newRow("rising") << Field::kHorizontalSpeed << "2" << 200;
+        QTest::newRow("fallingBackwards") << Field::kHorizontalSpeed << "-30" << 200;
+        QTest::newRow("hugeSpeed") << Field::kHorizontalSpeed << "1e300" << 40;
+        QTest::newRow("hugeVolume") << Field::kVolume << "1e308" << 0;
     }
     void distanceAxisWithExtremeFlights() {
-        QFETCH(QString, field);
+        QFETCH(Field, field);
         QFETCH(QString, text);
         QFETCH(int, seconds);
-        SetField(qPrintable(field), text);
+        SetField(field, text);
         EnterDataAndStart();
         FlyUpTo(seconds);
         PlotWindow* const window = OpenPlot();
@@ -1088,12 +1073,12 @@ class PlotTest final : public QObject {
     // The CSV holds every drawn flight in long form; the current flight's lines are flightlog's,
     // after the flight's number and name.
     void csvOfTheDrawnFlightsMatchesFlightlog() {
-        SetField("Text2", QStringLiteral("0"));
-        SetField("Text4", QStringLiteral("0.003"));
-        SetField("Text5", QStringLiteral("25"));
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        SetField(Field::kProbeMass, QStringLiteral("25"));
         FlyFlight(20);
-        SetField("Text4", QStringLiteral("0.00138"));
-        SetField("Text5", QStringLiteral("20"));
+        SetField(Field::kGasLoss, korvella::support::DefaultTextOf(Field::kGasLoss));
+        SetField(Field::kProbeMass, korvella::support::DefaultTextOf(Field::kProbeMass));
         FlyFlight(37);
         PlotWindow* const window = OpenPlot();
         const QTemporaryDir folder;
@@ -1124,7 +1109,7 @@ class PlotTest final : public QObject {
         }
         QVERIFY(csv.endsWith('\n'));
         QCOMPARE(currentRows, rowsOf(korvella::support::FlightlogOutput(
-                                  true, 37, {"0.025", "0.00138", "20", "7", "0.25", "2"})));
+                                  true, 37, korvella::support::DefaultLaunchTexts())));
         QCOMPARE(earlierRows, rowsOf(korvella::support::FlightlogOutput(
                                   true, 20, {"0.025", "0.003", "25", "7", "0.25", "2"})));
         QCOMPARE(csv.count('\n'), 1 + 20 + 37);
@@ -1139,14 +1124,15 @@ class PlotTest final : public QObject {
         window->resize(700, 480);
         const QTemporaryDir folder;
         korvella::RememberSaveFolder(folder.filePath(QStringLiteral("журнал.txt")));
-        SetField("Text3", QStringLiteral("0.5"));
+        SetField(Field::kVolume, QStringLiteral("0.5"));
         window->close();
         QTRY_VERIFY(!window->isVisible());
         form.reset();
 
         form = korvella::support::ShownForm();
         QVERIFY(form);
-        QCOMPARE(Control<QLineEdit>(form.get(), "Text3")->text(), QStringLiteral("0.025"));
+        QCOMPARE(korvella::support::LineFieldOf(*form, Field::kVolume)->text(),
+                 korvella::support::DefaultLaunchTexts().front());
         window = OpenPlot();
         QCOMPARE(window->quantity(), 4);
         QCOMPARE(window->axis(), korvella::PlotAxis::kDistance);

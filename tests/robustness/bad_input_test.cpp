@@ -24,11 +24,13 @@
 
 using namespace Qt::StringLiterals;
 using korvella::DomainLimitName;
+using korvella::Field;
 using korvella::LaunchInputs;
 using korvella::RunState;
 using korvella::robustness::DefaultLaunchTexts;
 using korvella::robustness::Entry;
 using korvella::robustness::WindowDriver;
+using korvella::support::Command;
 using korvella::support::DefaultFirstRow;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
@@ -50,18 +52,18 @@ constexpr int kSeconds = 20;
 
 // A launch field: its control, and where the number it reads as lands.
 struct LaunchField {
-    const char* name;
+    Field field;
     const char* what;
     double LaunchInputs::*input;
 };
 
 constexpr LaunchField kLaunchFields[] = {
-    {"Text3", "volume", &LaunchInputs::volume},
-    {"Text4", "gas loss", &LaunchInputs::gasLoss},
-    {"Text5", "probe mass", &LaunchInputs::probeMass},
-    {"Text6", "envelope mass", &LaunchInputs::envelopeMass},
-    {"Text7", "speed per gram", &LaunchInputs::speedPerGram},
-    {"Text8", "horizontal speed", &LaunchInputs::horizontalSpeed},
+    {Field::kVolume, "volume", &LaunchInputs::volume},
+    {Field::kGasLoss, "gas loss", &LaunchInputs::gasLoss},
+    {Field::kProbeMass, "probe mass", &LaunchInputs::probeMass},
+    {Field::kEnvelopeMass, "envelope mass", &LaunchInputs::envelopeMass},
+    {Field::kSpeedPerGram, "speed per gram", &LaunchInputs::speedPerGram},
+    {Field::kHorizontalSpeed, "horizontal speed", &LaunchInputs::horizontalSpeed},
 };
 
 // A text for a launch field, built as head + fill repeated + tail so that the megabyte texts
@@ -160,15 +162,14 @@ class BadInputTest final : public QObject {
     // The run state and what the window shows of it.
     static void VerifyState(WindowDriver& window, RunState state) {
         QCOMPARE(window.control().state(), state);
-        QCOMPARE(window.Button(QStringLiteral("Command1"))->isEnabled(),
-                 state != RunState::kNotSetUp);
+        QCOMPARE(window.Button(Command::kStart)->isEnabled(), state != RunState::kNotSetUp);
         QCOMPARE(window.Timer()->isActive(),
                  state == RunState::kRunning && window.control().period().count() > 0);
     }
 
   private slots:
     void launchFieldTakesAnyText_data() {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("field");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("fill");
@@ -178,9 +179,10 @@ class BadInputTest final : public QObject {
         QTest::addColumn<double>("reads");
         QTest::addColumn<bool>("realTimer");
         const auto add = [](const LaunchField& field, const char* format, const BadText& text) {
-            QTest::addRow("%s %s, %s, %s", field.name, field.what, format, text.name)
-                << field.name << format << text.head << text.fill << text.repeat << text.tail
-                << static_cast<int>(text.entry) << text.reads << text.realTimer;
+            QTest::addRow("%s %s, %s, %s", qPrintable(korvella::support::NameOf(field.field)),
+                          field.what, format, text.name)
+                << static_cast<int>(field.field) << format << text.head << text.fill << text.repeat
+                << text.tail << static_cast<int>(text.entry) << text.reads << text.realTimer;
         };
         // Every launch field goes through the one lenient reader, whose own tables and fuzzer
         // cover what a text reads as; the window adds only that a hostile text, however long or
@@ -195,7 +197,7 @@ class BadInputTest final : public QObject {
         }
     }
     void launchFieldTakesAnyText() {
-        QFETCH(QString, field);
+        QFETCH(int, field);
         QFETCH(QString, format);
         QFETCH(QString, head);
         QFETCH(QString, fill);
@@ -211,20 +213,19 @@ class BadInputTest final : public QObject {
         const std::string separator = numbers.decimalSeparator;
         WindowDriver window(std::move(numbers));
         QVERIFY(window.Exposed());
-        EnterRunAndRecover(window, field, head + fill.repeated(repeat) + tail,
+        EnterRunAndRecover(window, static_cast<Field>(field), head + fill.repeated(repeat) + tail,
                            static_cast<Entry>(entry), reads, realTimer, separator);
     }
 
   private:
-    void EnterRunAndRecover(WindowDriver& window, const QString& fieldName, const QString& text,
-                            Entry entry, double reads, bool realTimer,
-                            const std::string& separator) {
+    void EnterRunAndRecover(WindowDriver& window, Field fieldOf, const QString& text, Entry entry,
+                            double reads, bool realTimer, const std::string& separator) {
         const LaunchField* launch = nullptr;
         for (const LaunchField& candidate : kLaunchFields) {
-            if (fieldName == QLatin1String(candidate.name)) launch = &candidate;
+            if (candidate.field == fieldOf) launch = &candidate;
         }
         QVERIFY(launch != nullptr);
-        QLineEdit* field = window.Edit(fieldName);
+        QLineEdit* field = window.Edit(fieldOf);
         WindowDriver::Enter(field, text, entry);
 
         // Before set-up the text is only text: nothing runs, nothing is written.
@@ -235,10 +236,10 @@ class BadInputTest final : public QObject {
         QVERIFY(window.EventLoopResponds());
         QVERIFY(!window.form().grab().isNull());
 
-        window.Click(QStringLiteral("Command1"));  // still disabled
+        window.Click(Command::kStart);  // still disabled
         VERIFY_STATE(window, RunState::kNotSetUp);
 
-        window.Click(QStringLiteral("Command3"));
+        window.Click(Command::kEnterData);
         VERIFY_STATE(window, RunState::kReady);
         QVERIFY(window.LogText().empty());
         LaunchInputs inputs = korvella::kDefaultInputs;
@@ -260,7 +261,7 @@ class BadInputTest final : public QObject {
             }
         }
 
-        window.Click(QStringLiteral("Command1"));
+        window.Click(Command::kStart);
         VERIFY_STATE(window, RunState::kRunning);
         QCOMPARE(window.Timer()->interval(), 100);
 
@@ -306,13 +307,13 @@ class BadInputTest final : public QObject {
     bool RunOnTheTimer(WindowDriver& window, ModelFlight& model) {
         const auto& control = window.control();
         [&] {
-            WindowDriver::Enter(window.Edit(QStringLiteral("Text2")), QStringLiteral("1"),
+            WindowDriver::Enter(window.Edit(Field::kTickDuration), QStringLiteral("1"),
                                 Entry::kTyped);
             QCOMPARE(control.period().count(), 1);
             QTRY_VERIFY_WITH_TIMEOUT(
                 control.flight().tek >= 5 || control.state() == RunState::kReady, 30000);
             const bool refused = control.state() == RunState::kReady;
-            window.Click(QStringLiteral("Command2"));
+            window.Click(Command::kStop);
             VERIFY_STATE(window, RunState::kReady);
             while (model.seconds() < control.flight().tek) {
                 QVERIFY2(model.Step().has_value(), "the window went past the model's refusal");
@@ -346,14 +347,14 @@ class BadInputTest final : public QObject {
     bool OrdinaryFlightFollows(WindowDriver& window, const std::string& separator) {
         [&] {
             const RunState before = window.control().state();
-            for (int i = 0; i < DefaultLaunchTexts().size(); ++i) {
-                WindowDriver::Enter(window.Edit(QStringLiteral("Text%1").arg(i + 3)),
-                                    DefaultLaunchTexts()[i], Entry::kTyped);
+            for (std::size_t i = 0; i < korvella::kLaunchInputFields.size(); ++i) {
+                WindowDriver::Enter(window.Edit(korvella::kLaunchInputFields[i].field),
+                                    DefaultLaunchTexts()[static_cast<qsizetype>(i)], Entry::kTyped);
             }
-            window.Click(QStringLiteral("Command3"));
+            window.Click(Command::kEnterData);
             VERIFY_STATE(window, before);
             QVERIFY(window.LogText().empty());
-            if (before == RunState::kReady) window.Click(QStringLiteral("Command1"));
+            if (before == RunState::kReady) window.Click(Command::kStart);
             VERIFY_STATE(window, RunState::kRunning);
             QVERIFY(window.control().OnTick());
             QCOMPARE(window.LogText(), DefaultFirstRow(separator) + "\r\n");
@@ -415,9 +416,9 @@ class BadInputTest final : public QObject {
         WindowDriver window(format == QStringLiteral("ru") ? korvella::robustness::RussianFormat()
                                                            : korvella::robustness::EnglishFormat());
         QVERIFY(window.Exposed());
-        QLineEdit* field = window.Edit(QStringLiteral("Text2"));
-        window.Click(QStringLiteral("Command3"));
-        window.Click(QStringLiteral("Command1"));
+        QLineEdit* field = window.Edit(Field::kTickDuration);
+        window.Click(Command::kEnterData);
+        window.Click(Command::kStart);
         WindowDriver::Enter(field, QStringLiteral("40"), Entry::kTyped);
         QCOMPARE(window.control().period().count(), 40);
 

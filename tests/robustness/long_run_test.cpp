@@ -17,9 +17,11 @@
 #include "window_driver.h"
 
 using korvella::DomainLimit;
+using korvella::Field;
 using korvella::RunState;
 using korvella::robustness::Entry;
 using korvella::robustness::WindowDriver;
+using korvella::support::Command;
 using korvella::support::DefaultFirstRow;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
@@ -45,10 +47,10 @@ class LongRunTest final : public QObject {
         QVERIFY(window.Exposed());
         auto& control = window.control();
         // The longest period: the loop drives the seconds, the timer only stays armed.
-        WindowDriver::Enter(window.Edit(QStringLiteral("Text2")), QStringLiteral("32767"),
+        WindowDriver::Enter(window.Edit(Field::kTickDuration), QStringLiteral("32767"),
                             Entry::kTyped);
-        window.Click(QStringLiteral("Command3"));
-        window.Click(QStringLiteral("Command1"));
+        window.Click(Command::kEnterData);
+        window.Click(Command::kStart);
         QCOMPARE(control.state(), RunState::kRunning);
         QVERIFY(window.Timer()->isActive());
 
@@ -67,14 +69,14 @@ class LongRunTest final : public QObject {
         QCOMPARE(control.state(), RunState::kRunning);
 
         const std::string full = window.LogText();
-        const QString header = window.Edit(QStringLiteral("Text9"))->text();
+        const QString header = window.Edit(Field::kHeader)->text();
         QVERIFY(!control.OnTick());
         QVERIFY(control.lastRefusal().has_value());
         QVERIFY(*control.lastRefusal() == DomainLimit::kCounter);
         QCOMPARE(control.state(), RunState::kReady);
         QVERIFY(!window.Timer()->isActive());
-        QVERIFY(window.Button(QStringLiteral("Command1"))->isEnabled());
-        QCOMPARE(window.Edit(QStringLiteral("Text9"))->text(), header);
+        QVERIFY(window.Button(Command::kStart)->isEnabled());
+        QCOMPARE(window.Edit(Field::kHeader)->text(), header);
         QVERIFY(window.LogText() == full);
 
         // Every row, newest first, exactly as the model writes them.
@@ -98,20 +100,19 @@ class LongRunTest final : public QObject {
         QVERIFY(window.EventLoopResponds());
 
         // Start again: the timer's first event meets the same limit and stops the run.
-        WindowDriver::Enter(window.Edit(QStringLiteral("Text2")), QStringLiteral("1"),
-                            Entry::kTyped);
-        window.Click(QStringLiteral("Command1"));
+        WindowDriver::Enter(window.Edit(Field::kTickDuration), QStringLiteral("1"), Entry::kTyped);
+        window.Click(Command::kStart);
         QCOMPARE(control.state(), RunState::kRunning);
         QTRY_COMPARE_WITH_TIMEOUT(control.state(), RunState::kReady, 30000);
         QVERIFY(!window.Timer()->isActive());
-        QVERIFY(window.Button(QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(window.Button(Command::kStart)->isEnabled());
         QVERIFY(window.LogText() == full);
 
         // And a new flight starts from an empty log.
-        window.Click(QStringLiteral("Command3"));
+        window.Click(Command::kEnterData);
         QVERIFY(window.LogText().empty());
         QCOMPARE(control.state(), RunState::kReady);
-        window.Click(QStringLiteral("Command1"));
+        window.Click(Command::kStart);
         QVERIFY(control.OnTick());
         QCOMPARE(window.LogText(), DefaultFirstRow(".") + "\r\n");
     }

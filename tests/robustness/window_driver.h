@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "number_format.h"
 
 namespace korvella::robustness {
@@ -31,9 +32,9 @@ inline NumberFormat RussianFormat() {
     return NumberFormatOf(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-// The opening texts of the six launch fields, Text3 to Text8.
+// The opening texts of the six launch fields, Text3 to Text8, from the launch inputs' table.
 inline const QStringList& DefaultLaunchTexts() {
-    static const QStringList texts{"0.025", "0.00138", "20", "7", "0.25", "2"};
+    static const QStringList texts = support::DefaultLaunchTexts();
     return texts;
 }
 
@@ -54,12 +55,12 @@ class WindowDriver {
         if (control == nullptr) qFatal("no control %s", qPrintable(name));
         return control;
     }
-    QPlainTextEdit* Log() { return Control<QPlainTextEdit>(QStringLiteral("Text1")); }
-    QLineEdit* Edit(const QString& name) { return Control<QLineEdit>(name); }
-    QPushButton* Button(const QString& name) { return Control<QPushButton>(name); }
+    QPlainTextEdit* Log() { return support::LogOf(*form_); }
+    QLineEdit* Edit(Field field) { return support::LineFieldOf(*form_, field); }
+    QPushButton* Button(support::Command command) { return support::ButtonOf(*form_, command); }
     QTimer* Timer() { return Control<QTimer>(QStringLiteral("Timer1")); }
 
-    void Click(const QString& name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void Click(support::Command command) { support::Click(*form_, command); }
     // The log as the run control reads it: CR LF after every row.
     std::string LogText() const { return form_->FieldText(Field::kLog); }
     std::string Header() const { return form_->FieldText(Field::kHeader); }

@@ -1,7 +1,8 @@
 // What every Qt test of the window and its companions shares: the window made, shown and waited
-// for; its controls by their classic names; and flightlog's output and a file's bytes to compare
-// saves with. A control that is not there, or a flightlog that fails, stops the test program,
-// since every check after it would only report the broken fixture again.
+// for; its controls by their classic names, and by field and command (form_fixture.h, which the
+// benchmarks share too); clicks; and flightlog's output and a file's bytes to compare saves with. A
+// control that is not there, or a flightlog that fails, stops the test program, since every check
+// after it would only report the broken fixture again.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "form1.h"
+#include "form_fixture.h"
 
 namespace korvella::support {
 
@@ -28,6 +30,11 @@ T* ControlNamed(const QObject& parent, const QString& name) {
 
 inline void ClickButton(const QObject& parent, const QString& name) {
     QTest::mouseClick(ControlNamed<QPushButton>(parent, name), Qt::LeftButton);
+}
+
+// A click on the button of a command, as the user gives it.
+inline void Click(const QObject& form, Command command) {
+    QTest::mouseClick(ButtonOf(form, command), Qt::LeftButton);
 }
 
 enum class Wait { kExposed, kActive };

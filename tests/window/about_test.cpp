@@ -44,7 +44,7 @@ class AboutTest final : public QObject {
     }
 
     void RightClickTheLog() {
-        auto* log = Control<QPlainTextEdit>("Text1");
+        QPlainTextEdit* log = korvella::support::LogOf(*form);
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
                                 log->viewport()->mapToGlobal(where));
@@ -80,9 +80,10 @@ class AboutTest final : public QObject {
         QFETCH(QString, way);
         QFETCH(QString, focus);
         // A flight under way, so that the box is seen not to hold it up.
-        Control<QLineEdit>("Text2")->setText(QStringLiteral("20"));
-        korvella::support::ClickButton(*form, QLatin1String("Command3"));
-        korvella::support::ClickButton(*form, QLatin1String("Command1"));
+        korvella::support::LineFieldOf(*form, korvella::Field::kTickDuration)
+            ->setText(QStringLiteral("20"));
+        korvella::support::Click(*form, korvella::support::Command::kEnterData);
+        korvella::support::Click(*form, korvella::support::Command::kStart);
         QCOMPARE(form->runControl().state(), RunState::kRunning);
 
         auto* focused = form->findChild<QWidget*>(focus);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "model_flight.h"
 
 using korvella::Form1;
@@ -24,7 +25,8 @@ class CommaLocaleTest final : public QObject {
         Form1 form;  // as main builds it: the user's number format from QLocale::system()
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto* tickDuration = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
+        QLineEdit* tickDuration =
+            korvella::support::LineFieldOf(form, korvella::Field::kTickDuration);
         auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(tickDuration != nullptr && timer != nullptr);
 
@@ -38,8 +40,8 @@ class CommaLocaleTest final : public QObject {
 
         // Hold the ticks so that only the test's own tick writes a row.
         tickDuration->setText(QStringLiteral("0"));
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        korvella::support::Click(form, korvella::support::Command::kEnterData);
+        korvella::support::Click(form, korvella::support::Command::kStart);
         QVERIFY(!timer->isActive());
         QVERIFY(form.runControl().OnTick());
         QCOMPARE(form.FieldText(korvella::Field::kLog),

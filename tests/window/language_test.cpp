@@ -79,7 +79,7 @@ class LanguageTest final : public QObject {
             QVERIFY2(InLanguage(text), qPrintable(text));
         }
         const QString start =
-            korvella::support::ControlNamed<QPushButton>(*form, QStringLiteral("Command1"))->text();
+            korvella::support::ButtonOf(*form, korvella::support::Command::kStart)->text();
         QCOMPARE(start,
                  language == Language::kEnglish ? QStringLiteral("Start") : QStringLiteral("Пуск"));
     }
@@ -100,15 +100,14 @@ class LanguageTest final : public QObject {
 
     // The log is data: its header and rows are what flightlog prints, in any language.
     void theLogIsTheSameInEveryLanguage() {
-        korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text2"))
+        korvella::support::LineFieldOf(*form, korvella::Field::kTickDuration)
             ->setText(QStringLiteral("0"));
-        korvella::support::ClickButton(*form, QStringLiteral("Command3"));
-        korvella::support::ClickButton(*form, QStringLiteral("Command1"));
+        korvella::support::Click(*form, korvella::support::Command::kEnterData);
+        korvella::support::Click(*form, korvella::support::Command::kStart);
         QVERIFY(form->runControl().OnTick());
-        QCOMPARE(korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text9"))
-                     ->text()
-                     .toStdString(),
-                 std::string(korvella::kLogHeader));
+        QCOMPARE(
+            korvella::support::LineFieldOf(*form, korvella::Field::kHeader)->text().toStdString(),
+            std::string(korvella::kLogHeader));
     }
 };
 

@@ -1,12 +1,16 @@
 // The window's own table of controls against the core's table of launch inputs: the six launch
 // fields, in order, carry the core's labels and open with its default texts, so that the window,
-// flightlog's defaults and the summary's columns cannot drift apart.
+// flightlog's defaults and the summary's columns cannot drift apart; and the texts a user sees in
+// those fields, written out here as the user reads them.
+#include <QLineEdit>
+#include <QStringList>
 #include <QTest>
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "form1.h"
+#include "form_controls.h"
 #include "launch_inputs.h"
 
 using korvella::ControlLayout;
@@ -43,11 +47,25 @@ class LayoutTableTest final : public QObject {
         const auto labelRow = named(label);
         QVERIFY(fieldRow != korvella::kForm1Layout.end());
         QVERIFY(labelRow != korvella::kForm1Layout.end());
-        QCOMPARE(std::string(fieldRow->text), korvella::DefaultText(wanted));
+        QVERIFY(fieldRow->field ==
+                korvella::kLaunchInputFields[static_cast<std::size_t>(input)].field);
+        QCOMPARE(korvella::OpeningText(*fieldRow), korvella::DefaultText(wanted));
         QCOMPARE(labelRow->text, wanted.label);
         QCOMPARE(labelRow->buddy, std::string_view(field.toStdString()));
     }
+
+    // The literals on purpose: every other test takes the defaults from the launch inputs' table,
+    // so a changed default there would pass them all; this is where the window's opening texts
+    // are pinned down as the user reads them.
+    void windowOpensWithTheClassicDefaultTexts() {
+        const korvella::Form1 form(korvella::NumberFormat{});
+        QStringList shown;
+        for (const korvella::LaunchInputField& input : korvella::kLaunchInputFields) {
+            shown << korvella::support::LineFieldOf(form, input.field)->text();
+        }
+        QCOMPARE(shown, QStringList({"0.025", "0.00138", "20", "7", "0.25", "2"}));
+    }
 };
 
-QTEST_APPLESS_MAIN(LayoutTableTest)
+QTEST_MAIN(LayoutTableTest)
 #include "layout_table_test.moc"

@@ -23,7 +23,7 @@ class PasteTest final : public QObject {
   private:
     std::unique_ptr<Form1> form;
 
-    QLineEdit* Volume() { return form->findChild<QLineEdit*>(QStringLiteral("Text3")); }
+    QLineEdit* Volume() { return korvella::support::LineFieldOf(*form, korvella::Field::kVolume); }
 
   private slots:
     void init() {
@@ -88,7 +88,7 @@ class PasteTest final : public QObject {
         QCOMPARE(field->isUndoAvailable(), !large);
         if (!large) {
             field->undo();
-            QCOMPARE(field->text(), QStringLiteral("0.025"));
+            QCOMPARE(field->text(), korvella::support::DefaultTextOf(korvella::Field::kVolume));
         }
     }
 

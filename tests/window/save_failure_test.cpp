@@ -137,13 +137,14 @@ class SaveFailureTest final : public QObject {
     void init() {
         form = korvella::support::ShownForm();
         QVERIFY(form);
-        korvella::support::ControlNamed<QLineEdit>(*form, QStringLiteral("Text2"))
-            ->setText(QStringLiteral("0"));
-        korvella::support::ClickButton(*form, QStringLiteral("Command3"));
-        korvella::support::ClickButton(*form, QStringLiteral("Command1"));
         // Long enough that every kind of file is larger than the room left for it, short enough
-        // that each fits Qt's 16 KiB write buffer, where a failure shows only at the flush.
-        for (int second = 0; second < 90; ++second) QVERIFY(form->runControl().OnTick());
+        // that each fits Qt's 16 KiB write buffer, where a failure shows only at the flush. Left
+        // running, as a user saves during a flight.
+        korvella::support::LineFieldOf(*form, korvella::Field::kTickDuration)
+            ->setText(QStringLiteral("0"));
+        korvella::support::Click(*form, korvella::support::Command::kEnterData);
+        korvella::support::Click(*form, korvella::support::Command::kStart);
+        QVERIFY(!korvella::support::Tick(*form, 90).refused);
         form->ShowPlot();
         auto* plot = form->findChild<PlotWindow*>();
         QVERIFY(plot != nullptr);

@@ -31,11 +31,9 @@ using korvella::Field;
 using korvella::Form1;
 using korvella::RunState;
 using korvella::SaveFormat;
+using korvella::support::Command;
 
 namespace {
-
-// The launch fields Text3..Text8 in their order.
-constexpr const char* kLaunchFields[] = {"Text3", "Text4", "Text5", "Text6", "Text7", "Text8"};
 
 void Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -44,7 +42,7 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 QStringList DefaultInputs() {
-    return {"0.025", "0.00138", "20", "7", "0.25", "2"};
+    return korvella::support::DefaultLaunchTexts();
 }
 
 // The window's modal dialog of type T once it has opened.
@@ -66,9 +64,9 @@ class SaveTest final : public QObject {
     T* Control(const char* name) {
         return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
     }
-    QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
-    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
+    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
+    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
+    void Click(Command command) { korvella::support::Click(*form, command); }
     QString PathOf(const QString& name) const { return folder->filePath(name); }
 
     // Saves as the dialog does and waits for the write, which runs on a pool thread.
@@ -80,11 +78,12 @@ class SaveTest final : public QObject {
 
     // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
     void Fly(const QStringList& inputs, int seconds) {
-        for (int i = 0; i < inputs.size(); ++i) Edit(kLaunchFields[i])->setText(inputs[i]);
-        Edit("Text2")->setText(QStringLiteral("0"));
-        Click("Command3");
-        Click("Command1");
-        for (int i = 0; i < seconds; ++i) QVERIFY(form->runControl().OnTick());
+        korvella::support::SetLaunchTexts(*form, inputs);
+        Edit(Field::kTickDuration)->setText(QStringLiteral("0"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
+        const korvella::support::Flown flown = korvella::support::Tick(*form, seconds);
+        QVERIFY(!flown.refused);
     }
 
     void Activate() {
@@ -163,7 +162,7 @@ class SaveTest final : public QObject {
     // The text is what the fields show, the user's edits included, with CR LF line ends.
     void theTextKeepsTheUsersEdits() {
         Fly(DefaultInputs(), 2);
-        Edit("Text9")->setText(QStringLiteral("Мой полёт"));
+        Edit(Field::kHeader)->setText(QStringLiteral("Мой полёт"));
         Log()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Log(), "note ");
         Log()->insertPlainText(QStringLiteral("заметка"));  // keyClicks types Latin-1 only
@@ -181,9 +180,9 @@ class SaveTest final : public QObject {
 
     // The flight runs on while it is saved, and the file holds one consistent moment of it.
     void savingWhileRunningKeepsTheFlightGoing() {
-        Click("Command3");
-        Edit("Text2")->setText(QStringLiteral("1"));
-        Click("Command1");
+        Click(Command::kEnterData);
+        Edit(Field::kTickDuration)->setText(QStringLiteral("1"));
+        Click(Command::kStart);
         QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 20, 20000);
 
         const QString text = PathOf("running.txt");
@@ -194,7 +193,7 @@ class SaveTest final : public QObject {
         QVERIFY(Control<QTimer>("Timer1")->isActive());
         const int savedBy = form->runControl().flight().tek;
         QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= savedBy + 20, 20000);
-        Click("Command2");
+        Click(Command::kStop);
 
         // The text's newest row and the CSV's line count tell how many seconds each holds.
         const QByteArray textBytes = korvella::support::FileContents(text);
@@ -322,11 +321,12 @@ class SaveTest final : public QObject {
         auto* plot = form->findChild<QAction*>(QStringLiteral("actionShowPlot"));
         QVERIFY(plot != nullptr);
         QSignalSpy triggered(plot, &QAction::triggered);
-        Edit("Text3")->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), Edit("Text3"));
-        QTest::keyClick(Edit("Text3"), Qt::Key_G, Qt::ControlModifier);
+        Edit(Field::kVolume)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), Edit(Field::kVolume));
+        QTest::keyClick(Edit(Field::kVolume), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(triggered.count(), 1);
-        QCOMPARE(Edit("Text3")->text(), QStringLiteral("0.025"));  // the key typed nothing
+        // The key typed nothing.
+        QCOMPARE(Edit(Field::kVolume)->text(), korvella::support::DefaultLaunchTexts().front());
     }
 
     // F10 and the log's «Шаг на секунду» take one second only while the flight is set up and
@@ -346,20 +346,21 @@ class SaveTest final : public QObject {
         QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
         QVERIFY(Log()->toPlainText().isEmpty());
 
-        Edit("Text2")->setText(QStringLiteral("0"));  // the timer stays silent while running
-        Click("Command3");
+        Edit(Field::kTickDuration)
+            ->setText(QStringLiteral("0"));  // the timer stays silent while running
+        Click(Command::kEnterData);
         QVERIFY(step->isEnabled());
         pressF10();
         pressF10();
         QCOMPARE(rows(), 2u);
         QVERIFY(Log()->toPlainText().startsWith(QStringLiteral("000002")));
 
-        Click("Command1");
+        Click(Command::kStart);
         QVERIFY(!step->isEnabled());
         pressF10();
         QCOMPARE(rows(), 2u);
 
-        Click("Command2");
+        Click(Command::kStop);
         QVERIFY(step->isEnabled());
         // The menu's entry is the same action: enabled as the key is, and one second a press.
         const std::unique_ptr<QMenu> menu(form->CreateLogMenu());

@@ -32,6 +32,7 @@
 using korvella::Field;
 using korvella::Form1;
 using korvella::RunState;
+using korvella::support::Command;
 
 namespace {
 
@@ -68,23 +69,23 @@ class Form1Test final : public QObject {
     T* Control(const char* name) {
         return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
     }
-    QPlainTextEdit* Log() { return Control<QPlainTextEdit>("Text1"); }
-    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
+    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
+    QPushButton* Button(Command command) { return korvella::support::ButtonOf(*form, command); }
     QTimer* Timer() { return Control<QTimer>("Timer1"); }
-    void Click(const char* name) { korvella::support::ClickButton(*form, QLatin1String(name)); }
+    void Click(Command command) { korvella::support::Click(*form, command); }
     std::string LogText() const { return form->FieldText(Field::kLog); }
 
     void EnterDataAndStart() {
-        Click("Command3");
-        Click("Command1");
+        Click(Command::kEnterData);
+        Click(Command::kStart);
         QCOMPARE(form->runControl().state(), RunState::kRunning);
     }
 
     // Running, with a period of 0 so that only the test's own ticks write rows, however long
     // they take (under a sanitizer 200 ticks outlast the opening 100 ms period).
     void EnterDataAndStartWithoutTimerTicks() {
-        Edit("Text2")->setText(QStringLiteral("0"));
+        Edit(Field::kTickDuration)->setText(QStringLiteral("0"));
         EnterDataAndStart();
         QVERIFY(!Timer()->isActive());
     }
@@ -130,18 +131,15 @@ class Form1Test final : public QObject {
                                    << "";
         QTest::newRow("Text2 tick duration") << "Text2"
                                              << "1000";
-        QTest::newRow("Text3 volume") << "Text3"
-                                      << "0.025";
-        QTest::newRow("Text4 gas loss") << "Text4"
-                                        << "0.00138";
-        QTest::newRow("Text5 probe mass") << "Text5"
-                                          << "20";
-        QTest::newRow("Text6 envelope mass") << "Text6"
-                                             << "7";
-        QTest::newRow("Text7 speed per gram") << "Text7"
-                                              << "0.25";
-        QTest::newRow("Text8 horizontal speed") << "Text8"
-                                                << "2";
+        // The launch fields open with the launch inputs' defaults (layout_table_test.cpp pins them
+        // down as literals).
+        const QStringList defaults = korvella::support::DefaultLaunchTexts();
+        for (std::size_t i = 0; i < korvella::kLaunchInputFields.size(); ++i) {
+            const QString name = korvella::support::NameOf(korvella::kLaunchInputFields[i].field);
+            QTest::newRow(
+                qPrintable(name + u' ' + QString::fromUtf8(korvella::kLaunchInputs[i].column)))
+                << name << defaults[static_cast<qsizetype>(i)];
+        }
         QTest::newRow("Text9 header") << "Text9"
                                       << "";
         QTest::newRow("Label1") << "Label1"
@@ -183,9 +181,9 @@ class Form1Test final : public QObject {
     }
 
     void opensNotSetUpWithStartDisabledAndTheTimerAt100Ms() {
-        QVERIFY(!Button("Command1")->isEnabled());
-        QVERIFY(Button("Command2")->isEnabled());
-        QVERIFY(Button("Command3")->isEnabled());
+        QVERIFY(!Button(Command::kStart)->isEnabled());
+        QVERIFY(Button(Command::kStop)->isEnabled());
+        QVERIFY(Button(Command::kEnterData)->isEnabled());
         QVERIFY(!Timer()->isActive());
         QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
         // Text2 shows 1000, but only an edit of it sets the period.
@@ -240,37 +238,14 @@ class Form1Test final : public QObject {
     // Every caption and label shows whole in its place, wrapped at word boundaries where it
     // needs more than one line; every opening value shows whole in its field.
     void textsFitTheirPlaces() {
-        for (QLabel* label : form->findChildren<QLabel*>()) {
-            const QRect place = label->contentsRect();
-            const QRect needed = label->fontMetrics().boundingRect(
-                place, Qt::TextWordWrap | label->alignment(), label->text());
-            QVERIFY2(place.contains(needed), qPrintable(label->objectName()));
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QPushButton*>(control) &&
+                !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control)) {
+                continue;
+            }
+            const korvella::support::TextFit fit = korvella::support::TextFits(*control);
+            QVERIFY2(fit, qPrintable(fit.detail));
         }
-        for (QPushButton* button : form->findChildren<QPushButton*>()) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            const QRect place =
-                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-            const QRect needed = button->fontMetrics().boundingRect(
-                place, Qt::AlignCenter | Qt::TextWordWrap, button->text());
-            QVERIFY2(place.contains(needed), qPrintable(button->objectName()));
-        }
-        for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
-            QStyleOptionFrame option;
-            option.initFrom(edit);
-            option.lineWidth =
-                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-            // The line edit keeps 2 pixels beside its text and 1 above and below it.
-            const QRect place = edit->style()
-                                    ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                                    .adjusted(2, 1, -2, -1);
-            const QFontMetrics metrics = edit->fontMetrics();
-            QVERIFY2(metrics.horizontalAdvance(edit->text()) <= place.width(),
-                     qPrintable(edit->objectName()));
-            QVERIFY2(metrics.height() <= place.height(), qPrintable(edit->objectName()));
-        }
-        auto* frame = Control<QGroupBox>("Frame1");
-        QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width());
     }
 
     void oneFontForTheWholeWindow() {
@@ -292,14 +267,18 @@ class Form1Test final : public QObject {
             }
             return names;
         };
+        // The classic order written out on purpose, as the user meets it; the accessibility
+        // suite walks it both ways from the layout table, which this holds to the same order.
+        const QStringList setUp({"Text2", "Command1", "Text3", "Text4", "Text5", "Text6", "Text7",
+                                 "Text8", "Command2", "Command3", "Text9", "Text1"});
+        QCOMPARE(korvella::support::FocusStopsFromTheLog(true), setUp);
         // Start is disabled until the first set-up and takes no focus.
-        QCOMPARE(walk(11), QStringList({"Text2", "Text3", "Text4", "Text5", "Text6", "Text7",
-                                        "Text8", "Command2", "Command3", "Text9", "Text1"}));
-        Click("Command3");
+        QStringList notSetUp = setUp;
+        notSetUp.removeOne(QStringLiteral("Command1"));
+        QCOMPARE(walk(11), notSetUp);
+        Click(Command::kEnterData);
         Log()->setFocus();
-        QCOMPARE(walk(12),
-                 QStringList({"Text2", "Command1", "Text3", "Text4", "Text5", "Text6", "Text7",
-                              "Text8", "Command2", "Command3", "Text9", "Text1"}));
+        QCOMPARE(walk(12), setUp);
     }
 
     void theIconIsABalloonAt64_32And16Pixels() {
@@ -329,20 +308,20 @@ class Form1Test final : public QObject {
     }
 
     void beforeSetUpNothingRuns() {
-        Click("Command1");  // disabled: the click goes nowhere
-        Click("Command2");
-        QTest::keyClicks(Edit("Text2"), "5");
+        Click(Command::kStart);  // disabled: the click goes nowhere
+        Click(Command::kStop);
+        QTest::keyClicks(Edit(Field::kTickDuration), "5");
         QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
         QVERIFY(!Timer()->isActive());
         QVERIFY(!form->runControl().OnTick());
         QVERIFY(Log()->toPlainText().isEmpty());
-        QVERIFY(Edit("Text9")->text().isEmpty());
+        QVERIFY(Edit(Field::kHeader)->text().isEmpty());
     }
 
     void enterDataEnablesStartWithoutStartingTheTimer() {
         Log()->setPlainText(QStringLiteral("older text"));
-        Click("Command3");
-        QVERIFY(Button("Command1")->isEnabled());
+        Click(Command::kEnterData);
+        QVERIFY(Button(Command::kStart)->isEnabled());
         QVERIFY(Log()->toPlainText().isEmpty());
         QCOMPARE(form->runControl().state(), RunState::kReady);
         QVERIFY(!Timer()->isActive());
@@ -352,7 +331,7 @@ class Form1Test final : public QObject {
     void twoTicksGiveTwoRowsNewestFirstAndTheHeader() {
         EnterDataAndStart();
         QVERIFY(form->runControl().OnTick());
-        QCOMPARE(Edit("Text9")->text().toStdString(), std::string(korvella::kLogHeader));
+        QCOMPARE(Edit(Field::kHeader)->text().toStdString(), std::string(korvella::kLogHeader));
         QVERIFY(form->runControl().OnTick());
         const std::vector<std::string> rows = korvella::support::FlightRows(2);
         QCOMPARE(rows[0], korvella::support::DefaultFirstRow());
@@ -361,33 +340,33 @@ class Form1Test final : public QObject {
     }
 
     void theTimerRunsTheFlightAndStopAndStartContinueIt() {
-        Click("Command3");
-        Edit("Text2")->setText(QStringLiteral("5"));
-        Click("Command1");
+        Click(Command::kEnterData);
+        Edit(Field::kTickDuration)->setText(QStringLiteral("5"));
+        Click(Command::kStart);
         QVERIFY(Timer()->isActive());
         QCOMPARE(Timer()->interval(), 5);
         QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 3, 10000);
-        Click("Command2");
+        Click(Command::kStop);
         QVERIFY(!Timer()->isActive());
         QCOMPARE(form->runControl().state(), RunState::kReady);
         const int stoppedAt = form->runControl().flight().tek;
         QCOMPARE(LogText(), DefaultLog(stoppedAt));
 
         // Stop holds the flight: the ticks that were due are not made up afterwards.
-        Click("Command2");
+        Click(Command::kStop);
         QCOMPARE(form->runControl().flight().tek, stoppedAt);
 
-        Click("Command1");
+        Click(Command::kStart);
         QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= stoppedAt + 2, 10000);
-        Click("Command2");
+        Click(Command::kStop);
         // One flight without a gap or a restart.
         QCOMPARE(LogText(), DefaultLog(form->runControl().flight().tek));
     }
 
     void enterDataWhileRunningStartsAFreshFlightAndKeepsRunning() {
         EnterDataAndStart();
-        for (int i = 0; i < 3; ++i) QVERIFY(form->runControl().OnTick());
-        Click("Command3");
+        QVERIFY(!korvella::support::Tick(*form, 3).refused);
+        Click(Command::kEnterData);
         QVERIFY(Log()->toPlainText().isEmpty());
         QCOMPARE(form->runControl().state(), RunState::kRunning);
         QVERIFY(Timer()->isActive());
@@ -414,8 +393,8 @@ class Form1Test final : public QObject {
         QFETCH(int, period);
         QFETCH(bool, ticking);
         EnterDataAndStart();
-        Edit("Text2")->clear();  // an empty text: the period stays
-        Edit("Text2")->setText(text);
+        Edit(Field::kTickDuration)->clear();  // an empty text: the period stays
+        Edit(Field::kTickDuration)->setText(text);
         QCOMPARE(form->runControl().period().count(), period);
         QCOMPARE(form->runControl().state(), RunState::kRunning);
         QCOMPARE(Timer()->isActive(), ticking);
@@ -426,53 +405,53 @@ class Form1Test final : public QObject {
     // one that does not keeps the last.
     void typingSetsThePeriodAtEveryKeystroke() {
         EnterDataAndStart();
-        Edit("Text2")->selectAll();
-        QTest::keyClicks(Edit("Text2"), "35x");
+        Edit(Field::kTickDuration)->selectAll();
+        QTest::keyClicks(Edit(Field::kTickDuration), "35x");
         QCOMPARE(form->runControl().period().count(), 35);
         QCOMPARE(Timer()->interval(), 35);
-        QTest::keyClick(Edit("Text2"), Qt::Key_Backspace);
-        QTest::keyClick(Edit("Text2"), Qt::Key_Backspace);
+        QTest::keyClick(Edit(Field::kTickDuration), Qt::Key_Backspace);
+        QTest::keyClick(Edit(Field::kTickDuration), Qt::Key_Backspace);
         QCOMPARE(form->runControl().period().count(), 3);
         QCOMPARE(Timer()->interval(), 3);
     }
 
     void aPositivePeriodAfterZeroResumesTheTicks() {
         EnterDataAndStart();
-        Edit("Text2")->setText(QStringLiteral("0"));
+        Edit(Field::kTickDuration)->setText(QStringLiteral("0"));
         QVERIFY(!Timer()->isActive());
-        Edit("Text2")->setText(QStringLiteral("3"));
+        Edit(Field::kTickDuration)->setText(QStringLiteral("3"));
         QVERIFY(Timer()->isActive());
         QCOMPARE(Timer()->interval(), 3);
         QTRY_VERIFY_WITH_TIMEOUT(form->runControl().flight().tek >= 2, 10000);
     }
 
     void theTickDurationAppliesWhileStoppedToo() {
-        Click("Command3");
-        Edit("Text2")->setText(QStringLiteral("40"));
+        Click(Command::kEnterData);
+        Edit(Field::kTickDuration)->setText(QStringLiteral("40"));
         QVERIFY(!Timer()->isActive());
-        Click("Command1");
+        Click(Command::kStart);
         QCOMPARE(Timer()->interval(), 40);
     }
 
     void aRefusedTickLeavesTheLogAndStopsTheTimer() {
         // A gas mass beyond the range of a double: the first step cannot be taken.
-        Edit("Text3")->setText(QStringLiteral("1e308"));
+        Edit(Field::kVolume)->setText(QStringLiteral("1e308"));
         EnterDataAndStart();
         Log()->setPlainText(QStringLiteral("заметка"));
         QVERIFY(!form->runControl().OnTick());
         QCOMPARE(Log()->toPlainText(), QStringLiteral("заметка"));
-        QVERIFY(Edit("Text9")->text().isEmpty());
+        QVERIFY(Edit(Field::kHeader)->text().isEmpty());
         QVERIFY(!Timer()->isActive());
         QCOMPARE(form->runControl().state(), RunState::kReady);
-        QVERIFY(Button("Command1")->isEnabled());
+        QVERIFY(Button(Command::kStart)->isEnabled());
     }
 
     // The limit is named by Пуск, for the eye and for screen readers, without touching the
     // window's texts; pressing Пуск there says it again; a new set-up takes the notice away.
     void aLimitIsNamedByStartUntilTheNextSetUp() {
-        QPushButton* start = Button("Command1");
+        QPushButton* start = Button(Command::kStart);
         const QString description = start->accessibleDescription();
-        Edit("Text3")->setText(QStringLiteral("1e308"));
+        Edit(Field::kVolume)->setText(QStringLiteral("1e308"));
         EnterDataAndStart();
         QVERIFY(!form->runControl().OnTick());
         const QString notice = start->toolTip();
@@ -486,13 +465,14 @@ class Form1Test final : public QObject {
 
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
-        Edit("Text2")->setText(QStringLiteral("0"));  // no tick to meet the limit for it
-        Click("Command1");
+        Edit(Field::kTickDuration)
+            ->setText(QStringLiteral("0"));  // no tick to meet the limit for it
+        Click(Command::kStart);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), notice);
 
-        Edit("Text3")->setText(QStringLiteral("0.025"));
-        Click("Command3");
+        Edit(Field::kVolume)->setText(korvella::support::DefaultTextOf(Field::kVolume));
+        Click(Command::kEnterData);
         QVERIFY(start->toolTip().isEmpty());
         QCOMPARE(start->accessibleDescription(), description);
     }
@@ -509,7 +489,7 @@ class Form1Test final : public QObject {
 
     void theViewFollowsTheNewestRowOnlyFromTheTop() {
         EnterDataAndStartWithoutTimerTicks();
-        for (int i = 0; i < 200; ++i) QVERIFY(form->runControl().OnTick());
+        QVERIFY(!korvella::support::Tick(*form, 200).refused);
         QApplication::processEvents();
         QScrollBar* scroll = Log()->verticalScrollBar();
         QCOMPARE(scroll->value(), scroll->minimum());
@@ -519,7 +499,7 @@ class Form1Test final : public QObject {
         scroll->setValue(scroll->maximum() / 2);
         QApplication::processEvents();
         const QString reading = TopVisibleRow(Log());
-        for (int i = 0; i < 10; ++i) QVERIFY(form->runControl().OnTick());
+        QVERIFY(!korvella::support::Tick(*form, 10).refused);
         QApplication::processEvents();
         QCOMPARE(TopVisibleRow(Log()), reading);
 
@@ -535,6 +515,7 @@ class Form1Test final : public QObject {
         QApplication::processEvents();
         PaintCounter counter;
         Log()->viewport()->installEventFilter(&counter);
+        // By hand, not through the fixture's Tick: no event may run within the burst.
         for (int i = 0; i < korvella::TickPacer::kMaxBurst; ++i) {
             QVERIFY(form->runControl().OnTick());
         }

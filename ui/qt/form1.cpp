@@ -48,52 +48,55 @@ static void InitIconResource() {
 namespace korvella {
 
 using Kind = ControlLayout::Kind;
-using Role = ControlLayout::Role;
+using Command = ControlLayout::Command;
 
 // clang-format off
 constexpr std::array<ControlLayout, 20> kForm1Layout{{
     {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, QT_TRANSLATE_NOOP("Form1", "Начальные данные"), 3, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта"), Role::kNone},
-    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}, Role::kNone},
-    {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, "0.025", 5, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры"), Role::kVolume},
-    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}, Role::kNone},
-    {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, "0.00138", 7, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду"), Role::kGasLoss},
-    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}, Role::kNone},
-    {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, "20", 9, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы"), Role::kProbeMass},
-    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}, Role::kNone},
-    {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, "7", 11, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы"), Role::kEnvelopeMass},
-    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}, Role::kNone},
-    {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, "0.25", 13, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду"), Role::kSpeedPerGram},
-    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}, Role::kNone},
-    {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, "2", 15, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду"), Role::kHorizontalSpeed},
+     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта"), {}, {}},
+    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}, {}, {}},
+    {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, {}, 5, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры"), Field::kVolume, {}},
+    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}, {}, {}},
+    {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, {}, 7, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду"), Field::kGasLoss, {}},
+    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}, {}, {}},
+    {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, {}, 9, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы"), Field::kProbeMass, {}},
+    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}, {}, {}},
+    {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, {}, 11, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы"), Field::kEnvelopeMass, {}},
+    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}, {}, {}},
+    {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, {}, 13, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду"), Field::kSpeedPerGram, {}},
+    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}, {}, {}},
+    {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, {}, 15, {}, {},
+     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду"), Field::kHorizontalSpeed, {}},
     {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, QT_TRANSLATE_NOOP("Form1", "Ввод данных и исходных значений"),
-     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей"), Role::kEnterData},
+     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей"), {}, Command::kEnterData},
     {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, QT_TRANSLATE_NOOP("Form1", "длительность секунды в мс."), 18,
-     "Text2", {}, {}, Role::kNone},
+     "Text2", {}, {}, {}, {}},
     {"Text2",    Kind::kField,  false, 12240,  720,  1095,  285, "1000", 1, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта"), Role::kTickDuration},
+     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта"), Field::kTickDuration, {}},
     {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, QT_TRANSLATE_NOOP("Form1", "Пуск"), 2, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки"), Role::kStart},
+     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки"), {}, Command::kStart},
     {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, QT_TRANSLATE_NOOP("Form1", "Стоп"), 16, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Остановить полёт"), Role::kStop},
+     QT_TRANSLATE_NOOP("Form1", "Остановить полёт"), {}, Command::kStop},
     {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, QT_TRANSLATE_NOOP("Form1", "Заголовок журнала"),
-     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала"), Role::kHeader},
+     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала"), Field::kHeader, {}},
     {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, QT_TRANSLATE_NOOP("Form1", "Журнал полёта"),
-     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху"), Role::kLog},
+     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху"), Field::kLog, {}},
 }};
 // clang-format on
 
-namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+std::string OpeningText(const ControlLayout& control) {
+    if (control.field) {
+        if (const LaunchInput* input = LaunchInputOf(*control.field)) return DefaultText(*input);
+    }
+    return std::string(control.text);
 }
+
+namespace {
 
 QRect PixelRect(const ControlLayout& control) {
     return {control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
@@ -123,7 +126,7 @@ class WrappingButton final : public QPushButton {
 QWidget* Create(const ControlLayout& control, QWidget* parent) {
     // The fields' opening texts are numbers, the same in every language.
     const QString text = control.kind == Kind::kField || control.kind == Kind::kLog
-                             ? Utf8(control.text)
+                             ? QString::fromStdString(OpeningText(control))
                              : Translated("Form1", control.text);
     switch (control.kind) {
         case Kind::kFrame:
@@ -197,47 +200,49 @@ Form1::Form1(NumberFormat format, QWidget* parent)
 
     // The window keeps the controls it works with by what they do; the layout table alone knows
     // their classic names.
-    const auto hold = [this](Role role, QWidget* widget) {
-        const auto field = [widget] { return static_cast<QLineEdit*>(widget); };
-        const auto button = [widget] { return static_cast<QPushButton*>(widget); };
-        switch (role) {
-            case Role::kNone:
-                break;
-            case Role::kLog:
+    const auto holdField = [this](Field field, QWidget* widget) {
+        const auto line = [widget] { return static_cast<QLineEdit*>(widget); };
+        switch (field) {
+            case Field::kLog:
                 log_ = static_cast<QPlainTextEdit*>(widget);
                 break;
-            case Role::kTickDuration:
-                tickDuration_ = field();
+            case Field::kTickDuration:
+                tickDuration_ = line();
                 break;
-            case Role::kVolume:
-                volume_ = field();
+            case Field::kVolume:
+                volume_ = line();
                 break;
-            case Role::kGasLoss:
-                gasLoss_ = field();
+            case Field::kGasLoss:
+                gasLoss_ = line();
                 break;
-            case Role::kProbeMass:
-                probeMass_ = field();
+            case Field::kProbeMass:
+                probeMass_ = line();
                 break;
-            case Role::kEnvelopeMass:
-                envelopeMass_ = field();
+            case Field::kEnvelopeMass:
+                envelopeMass_ = line();
                 break;
-            case Role::kSpeedPerGram:
-                speedPerGram_ = field();
+            case Field::kSpeedPerGram:
+                speedPerGram_ = line();
                 break;
-            case Role::kHorizontalSpeed:
-                horizontalSpeed_ = field();
+            case Field::kHorizontalSpeed:
+                horizontalSpeed_ = line();
                 break;
-            case Role::kHeader:
-                header_ = field();
+            case Field::kHeader:
+                header_ = line();
                 break;
-            case Role::kStart:
-                start_ = button();
+        }
+    };
+    const auto holdButton = [this](Command command, QWidget* widget) {
+        auto* const button = static_cast<QPushButton*>(widget);
+        switch (command) {
+            case Command::kStart:
+                start_ = button;
                 break;
-            case Role::kStop:
-                stop_ = button();
+            case Command::kStop:
+                stop_ = button;
                 break;
-            case Role::kEnterData:
-                enterData_ = button();
+            case Command::kEnterData:
+                enterData_ = button;
                 break;
         }
     };
@@ -246,7 +251,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     QWidget* frame = nullptr;
     for (const ControlLayout& control : kForm1Layout) {
         QWidget* widget = Create(control, control.inFrame ? frame : this);
-        widget->setObjectName(Utf8(control.name));
+        widget->setObjectName(QString::fromUtf8(control.name));
         widget->setGeometry(PixelRect(control));
         if (!control.accessibleName.empty()) {
             widget->setAccessibleName(Translated("Form1", control.accessibleName));
@@ -256,12 +261,13 @@ Form1::Form1(NumberFormat format, QWidget* parent)
         }
         if (control.kind == Kind::kFrame) frame = widget;
         byName.insert(widget->objectName(), widget);
-        hold(control.role, widget);
+        if (control.field) holdField(*control.field, widget);
+        if (control.command) holdButton(*control.command, widget);
     }
     for (const ControlLayout& control : kForm1Layout) {
         if (control.buddy.empty()) continue;
-        auto* label = static_cast<QLabel*>(byName.value(Utf8(control.name)));
-        QWidget* field = byName.value(Utf8(control.buddy));
+        auto* label = static_cast<QLabel*>(byName.value(QString::fromUtf8(control.name)));
+        QWidget* field = byName.value(QString::fromUtf8(control.buddy));
         label->setBuddy(field);
         field->setAccessibleName(label->text());
     }
@@ -276,8 +282,8 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
     std::ranges::sort(focusable, {}, &ControlLayout::tab);
     for (std::size_t i = 1; i < focusable.size(); ++i) {
-        setTabOrder(byName.value(Utf8(focusable[i - 1]->name)),
-                    byName.value(Utf8(focusable[i]->name)));
+        setTabOrder(byName.value(QString::fromUtf8(focusable[i - 1]->name)),
+                    byName.value(QString::fromUtf8(focusable[i]->name)));
     }
     log_->setFocus();
 
@@ -440,7 +446,7 @@ void Form1::AddLogRowAtTop(std::string_view row) {
     // inserted in a burst of seconds are never painted, and with rows of hundreds of
     // characters that held hundreds of megabytes.
     cursor.beginEditBlock();
-    cursor.insertText(Utf8(row) + u'\n');
+    cursor.insertText(QString::fromUtf8(row) + u'\n');
     cursor.endEditBlock();
     // At the top the newest row stays in view; further down, the rows the user reads stay put.
     if (before != scroll->minimum()) scroll->setValue(before + scroll->maximum() - linesBefore);
@@ -449,7 +455,7 @@ void Form1::AddLogRowAtTop(std::string_view row) {
 void Form1::SetHeaderText(std::string_view text) {
     // Rewritten on every tick, but laid out again only when it changed (the user may have
     // edited it): shaping a 124-character line costs more than the rest of the tick.
-    const QString wanted = Utf8(text);
+    const QString wanted = QString::fromUtf8(text);
     if (header_->text() != wanted) header_->setText(wanted);
 }
 
@@ -477,14 +483,15 @@ void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
     if (!limit) {
         if (start_->toolTip().isEmpty()) return;
         start_->setToolTip({});
-        const auto own = std::ranges::find(kForm1Layout, Role::kStart, &ControlLayout::role);
+        const auto own = std::ranges::find(kForm1Layout, std::optional(Command::kStart),
+                                           &ControlLayout::command);
         start_->setAccessibleDescription(Translated("Form1", own->description));
         return;
     }
     const QString notice = QStringLiteral(
                                "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных "
                                "значений».")
-                               .arg(Utf8(TextOf(*limit).phrase));
+                               .arg(QString::fromUtf8(TextOf(*limit).phrase));
     start_->setToolTip(notice);
     start_->setAccessibleDescription(notice);
     if (start_->isVisible()) {

@@ -28,6 +28,7 @@
 #include <QWidget>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "run_control.h"
@@ -46,33 +47,20 @@ namespace korvella {
 // and sizes are in twips, those of Frame1's controls relative to the frame.
 struct ControlLayout {
     enum class Kind { kFrame, kLabel, kField, kLog, kButton };
-    // What the window does with the control, for those it holds on to.
-    enum class Role {
-        kNone,
-        kLog,
-        kTickDuration,
-        kVolume,
-        kGasLoss,
-        kProbeMass,
-        kEnvelopeMass,
-        kSpeedPerGram,
-        kHorizontalSpeed,
-        kHeader,
-        kStart,
-        kStop,
-        kEnterData,
-    };
+    // The buttons the window holds on to, by what a click on them does.
+    enum class Command { kStart, kStop, kEnterData };
 
     std::string_view name;
     Kind kind;
     bool inFrame;
     int left, top, width, height;
-    std::string_view text;            // caption or opening text, UTF-8
+    std::string_view text;            // caption or opening text, UTF-8 (launch fields: none)
     int tab;                          // place in the order of focus
     std::string_view buddy;           // labels: the field they name
     std::string_view accessibleName;  // for controls that have no caption or label of their own
     std::string_view description;     // what a screen reader says about the control
-    Role role;
+    std::optional<Field> field;       // the text fields, the log and the header
+    std::optional<Command> command;   // the buttons that drive the run control
 };
 
 inline constexpr int kTwipsPerPixel = 15;  // 96 dpi
@@ -81,6 +69,10 @@ inline constexpr int kClientHeightTwips = 7665;
 
 // Every control, in the order the window creates them.
 extern const std::array<ControlLayout, 20> kForm1Layout;
+
+// The text a control shows when the window opens: a launch field's is its input's default from
+// the launch inputs' table, which therefore leaves that column of the layout empty. Untranslated.
+std::string OpeningText(const ControlLayout& control);
 
 class Form1 final : public QWidget, public WindowPort {
   public:
