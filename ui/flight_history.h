@@ -22,8 +22,9 @@ struct FlightRun {
 
 class FlightHistory {
   public:
-    // Earlier flights kept besides the current one; each holds at most 32,767 samples (2.6 MB).
-    static constexpr std::size_t kEarlierKept = 8;
+    // Earlier flights kept besides the current one: as many as the plot draws, since nothing
+    // else reads them. Each holds at most 32,767 samples (2.6 MB).
+    static constexpr std::size_t kEarlierKept = 5;
 
     // The current flight, if any, becomes the newest earlier one; the oldest beyond the limit
     // is forgotten.

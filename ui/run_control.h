@@ -66,6 +66,8 @@ class RunControl {
     std::optional<DomainLimit> lastRefusal() const { return history_.current().refusedBy; }
     // Every second of the current flight as values, and the flights before it.
     const FlightHistory& history() const { return history_; }
+    // The window's number format, which its companions write their figures in too.
+    const NumberFormat& format() const { return format_; }
 
   private:
     void SetRunning(bool running);

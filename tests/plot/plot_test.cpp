@@ -33,6 +33,7 @@
 #include "flight_model.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "number_format.h"
 #include "plot_summary.h"
 #include "plot_window.h"
 
@@ -448,8 +449,8 @@ class PlotTest final : public QObject {
         QTest::newRow("exponent from 1e15") << "ru_RU" << 1e15 << "1E+15";
         QTest::newRow("huge with the locale's separator") << "ru_RU" << -2.5e300 << "-2,5E+300";
         QTest::newRow("largest double")
-            << "C" << std::numeric_limits<double>::max() << "1.79769e+308";
-        QTest::newRow("tiny") << "C" << 1e-7 << "1e-07";
+            << "C" << std::numeric_limits<double>::max() << "1.79769E+308";
+        QTest::newRow("tiny") << "C" << 1e-7 << "1E-07";
         QTest::newRow("infinity") << "ru_RU" << inf << "бесконечность";
         QTest::newRow("minus infinity") << "C" << -inf << "минус бесконечность";
         QTest::newRow("not a number")
@@ -459,11 +460,7 @@ class PlotTest final : public QObject {
         QFETCH(QString, locale);
         QFETCH(double, value);
         QFETCH(QString, text);
-        const QLocale before;
-        QLocale::setDefault(QLocale(locale));
-        const QString written = korvella::ReadableFigure(value);
-        QLocale::setDefault(before);
-        QCOMPARE(written, text);
+        QCOMPARE(korvella::ReadableFigure(value, korvella::NumberFormatOf(QLocale(locale))), text);
     }
 
     // Each kind of flight put into words. A flight here is its launch and a few seconds given as
@@ -569,12 +566,9 @@ class PlotTest final : public QObject {
         const korvella::FlightSummary summary =
             korvella::Summarize(flight.record.launch(), flight.record.seconds());
 
-        const QLocale before;
-        QLocale::setDefault(QLocale(locale));
-        const QString written =
-            korvella::SummaryText(summary, static_cast<RunState>(state), flight, valuesOffPlot);
-        QLocale::setDefault(before);
-        QCOMPARE(written, text);
+        QCOMPARE(korvella::SummaryText(summary, static_cast<RunState>(state), flight,
+                                       korvella::NumberFormatOf(QLocale(locale)), valuesOffPlot),
+                 text);
     }
 
     void hugeHorizontalSpeedLeavesEveryAxisShowable() {
@@ -891,7 +885,8 @@ class PlotTest final : public QObject {
                                      : korvella::EarlierFlightName(*run, current.inputs);
             expected << name + QStringLiteral(": ") +
                             korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
-                                                      QStringLiteral("м"));
+                                                      QStringLiteral("м"),
+                                                      korvella::NumberFormat{});
         }
         QCOMPARE(window->readoutText().split(u'\n'), expected);
 
@@ -980,12 +975,14 @@ class PlotTest final : public QObject {
         QVERIFY(peakLabel != nullptr && landingLabel != nullptr);
         QCOMPARE(peakLabel->text(),
                  QStringLiteral("наибольшая высота %1 на %2 с")
-                     .arg(korvella::ReadableMeasure(summary.peak_altitude_m, QStringLiteral("м")))
+                     .arg(korvella::ReadableMeasure(summary.peak_altitude_m, QStringLiteral("м"),
+                                                    korvella::NumberFormat{}))
                      .arg(summary.peak_time_s));
         QCOMPARE(landingLabel->text(), QStringLiteral("приземление на %1 с, %2")
                                            .arg(*summary.landing_time_s)
                                            .arg(korvella::ReadableMeasure(
-                                               *summary.landing_distance_m, QStringLiteral("м"))));
+                                               *summary.landing_distance_m, QStringLiteral("м"),
+                                               korvella::NumberFormat{})));
         QVERIFY(peakLabel->visible() && landingLabel->visible());
         const auto tracerAt = [window](QCPItemText* label) {
             return window->findChild<QCPItemTracer*>(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ double PixelsFromLine(const QCPGraphData& point, const QVector<QCPGraphData>& li
     double nearest = std::numeric_limits<double>::infinity();
     const double px = point.key * scale.keyPixels;
     const double py = point.value * scale.valuePixels;
-    for (qsizetype i = std::max<qsizetype>(0, centre - 3);
-         i + 1 < line.size() && i <= centre + 2; ++i) {
+    for (qsizetype i = std::max<qsizetype>(0, centre - 3); i + 1 < line.size() && i <= centre + 2;
+         ++i) {
         const double ax = line[i].key * scale.keyPixels, ay = line[i].value * scale.valuePixels;
         const double bx = line[i + 1].key * scale.keyPixels;
         const double by = line[i + 1].value * scale.valuePixels;
@@ -58,9 +59,13 @@ struct ThinCase {
     int mostPoints;  // what the thinned line may keep at most
 };
 
+void PrintTo(const ThinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ThinToPixelsTest : public testing::TestWithParam<ThinCase> {};
 
-TEST_P(ThinToPixelsTest, KeepsEveryColumnsExtremesInKeyOrder) {
+TEST_P(ThinToPixelsTest, DrawsTheSeriesToWithinAPixelAndAHalf) {
     const ThinCase& c = GetParam();
     const std::vector<QCPGraphData> points = Series(c.seconds, c.value);
     const PixelScale scale = Scale(c.seconds, c.low, c.high);
@@ -92,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThinCase{"smooth_whole_flight", 32767,
                  [](int s) { return 360 * std::sin(s * 3.14159 / 32767); }, 0, 380, 400},
         // A single second far above the rest must still show.
-        ThinCase{"one_spike", 32767, [](int s) { return s == 20001 ? 1000.0 : 1.0; }, 0, 1000,
-                 820},
+        ThinCase{"one_spike", 32767, [](int s) { return s == 20001 ? 1000.0 : 1.0; }, 0, 1000, 820},
         // Noise filling every column from top to bottom: four points at most in each.
         ThinCase{"noise_in_every_column", 32767,
                  [](int s) { return static_cast<double>((s * 7919) % 500); }, 0, 500, 4 * 800},
@@ -107,13 +111,13 @@ TEST(ThinToPixels, AGapStaysAGap) {
         points.emplace_back(s, s >= 1000 && s < 1500 ? kNaN : s * 0.1);
     }
     const QVector<QCPGraphData> thinned = ThinToPixels(points, Scale(3000, 0, 300));
-    const auto gap = std::ranges::find_if(thinned, [](const QCPGraphData& p) {
-        return std::isnan(p.value);
-    });
+    const auto gap =
+        std::ranges::find_if(thinned, [](const QCPGraphData& p) { return std::isnan(p.value); });
     ASSERT_NE(gap, thinned.end());
     // One NaN for the whole run, with the last point before it and the first after it around.
-    EXPECT_EQ(std::ranges::count_if(thinned, [](const QCPGraphData& p) { return std::isnan(p.value); }),
-              1);
+    EXPECT_EQ(
+        std::ranges::count_if(thinned, [](const QCPGraphData& p) { return std::isnan(p.value); }),
+        1);
     ASSERT_NE(gap, thinned.begin());
     EXPECT_EQ((gap - 1)->key, 999);
     ASSERT_NE(gap + 1, thinned.end());

@@ -20,7 +20,7 @@ QString LimitText(DomainLimit limit) {
 // Where the balloon came back down to launch height. The distance is signed along the launch
 // direction; "from the launch point" reads as a magnitude, so a landing behind the launch point
 // keeps its signed figure beside it, as the log and the plot show it.
-QString LandingSentence(int time_s, double distance_m) {
+QString LandingSentence(int time_s, double distance_m, const NumberFormat& format) {
     const QString metres = QCoreApplication::translate("PlotWindow", "м");
     if (distance_m == 0) {
         return QCoreApplication::translate("PlotWindow", "Приземление на %1 с, на месте пуска.")
@@ -29,9 +29,9 @@ QString LandingSentence(int time_s, double distance_m) {
     if (!std::isfinite(distance_m)) {
         return QCoreApplication::translate("PlotWindow", "Приземление на %1 с, расстояние %2.")
             .arg(time_s)
-            .arg(ReadableMeasure(distance_m, metres));
+            .arg(ReadableMeasure(distance_m, metres, format));
     }
-    const QString away = ReadableMeasure(std::abs(distance_m), metres);
+    const QString away = ReadableMeasure(std::abs(distance_m), metres, format);
     if (distance_m > 0) {
         return QCoreApplication::translate("PlotWindow",
                                            "Приземление на %1 с, в %2 от места пуска.")
@@ -41,30 +41,43 @@ QString LandingSentence(int time_s, double distance_m) {
     return QCoreApplication::translate("PlotWindow",
                                        "Приземление на %1 с, в %2 от места пуска (расстояние %3).")
         .arg(time_s)
-        .arg(away, ReadableMeasure(distance_m, metres));
+        .arg(away, ReadableMeasure(distance_m, metres, format));
 }
 
 }  // namespace
 
-QString ReadableFigure(double value) {
+QString ReadableFigure(double value, const NumberFormat& format) {
     if (std::isnan(value)) return QCoreApplication::translate("PlotWindow", "не число");
     if (std::isinf(value)) {
         return value > 0 ? QCoreApplication::translate("PlotWindow", "бесконечность")
                          : QCoreApplication::translate("PlotWindow", "минус бесконечность");
     }
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Written in the C locale, whatever the process's, then given the window's separator and
+    // sign, as the log's columns are.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
     const double magnitude = std::abs(value);
+    QString text;
     // Zero first: -0 reads as 0, and 'g' would write it without its decimal.
-    if (magnitude == 0) return locale.toString(0.0, 'f', 1);
-    if (magnitude >= kExponentFrom) return locale.toString(value, 'g', 6);
-    if (magnitude < 1) return locale.toString(value, 'g', 3);
-    return locale.toString(value, 'f', 1);
+    if (magnitude == 0) {
+        text = c.toString(0.0, 'f', 1);
+    } else if (magnitude >= kExponentFrom) {
+        text = c.toString(value, 'g', 6);
+    } else if (magnitude < 1) {
+        text = c.toString(value, 'g', 3);
+    } else {
+        text = c.toString(value, 'f', 1);
+    }
+    // The exponent as the log writes it.
+    text.replace(u'e', u'E');
+    text.replace(u'.', QString::fromStdString(format.decimalSeparator));
+    if (text.startsWith(u'-')) text.replace(0, 1, QString::fromStdString(format.negativeSign));
+    return text;
 }
 
-QString ReadableMeasure(double value, const QString& unit) {
-    if (!std::isfinite(value)) return ReadableFigure(value);
-    return ReadableFigure(value) + u' ' + unit;
+QString ReadableMeasure(double value, const QString& unit, const NumberFormat& format) {
+    if (!std::isfinite(value)) return ReadableFigure(value, format);
+    return ReadableFigure(value, format) + u' ' + unit;
 }
 
 QString FlightStateText(RunState state, const FlightRun& flight) {
@@ -86,7 +99,7 @@ QString FlightStateText(RunState state, const FlightRun& flight) {
 }
 
 QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight,
-                    bool valuesOffPlot) {
+                    const NumberFormat& format, bool valuesOffPlot) {
     const QString metres = QCoreApplication::translate("PlotWindow", "м");
     QStringList lines;
     if (flight.number > 0) {
@@ -100,11 +113,11 @@ QString SummaryText(const FlightSummary& summary, RunState state, const FlightRu
                 lines.append(QCoreApplication::translate("PlotWindow", "Шар не поднялся."));
         } else {
             lines.append(QCoreApplication::translate("PlotWindow", "Наибольшая высота %1 на %2 с.")
-                             .arg(ReadableMeasure(summary.peak_altitude_m, metres))
+                             .arg(ReadableMeasure(summary.peak_altitude_m, metres, format))
                              .arg(summary.peak_time_s));
             if (summary.landing_time_s) {
                 lines.append(LandingSentence(*summary.landing_time_s,
-                                             summary.landing_distance_m.value_or(0)));
+                                             summary.landing_distance_m.value_or(0), format));
             } else if (flight.refusedBy) {
                 // The model refuses every further second, so the flight ends aloft.
                 lines.append(QCoreApplication::translate(
@@ -114,13 +127,14 @@ QString SummaryText(const FlightSummary& summary, RunState state, const FlightRu
                                                          "Шар ещё не опустился до высоты пуска."));
             }
         }
-        lines.append(QCoreApplication::translate("PlotWindow",
-                                                 "На %1 с: высота %2, расстояние %3, объём %4.")
-                         .arg(summary.seconds)
-                         .arg(ReadableMeasure(summary.final_altitude_m, metres),
-                              ReadableMeasure(summary.final_distance_m, metres),
-                              ReadableMeasure(summary.final_volume_l,
-                                              QCoreApplication::translate("PlotWindow", "л"))));
+        lines.append(
+            QCoreApplication::translate("PlotWindow",
+                                        "На %1 с: высота %2, расстояние %3, объём %4.")
+                .arg(summary.seconds)
+                .arg(ReadableMeasure(summary.final_altitude_m, metres, format),
+                     ReadableMeasure(summary.final_distance_m, metres, format),
+                     ReadableMeasure(summary.final_volume_l,
+                                     QCoreApplication::translate("PlotWindow", "л"), format)));
         if (valuesOffPlot) {
             lines.append(QCoreApplication::translate("PlotWindow",
                                                      "Часть значений лежит за пределами графика."));

@@ -1,24 +1,25 @@
 // The sentences below the plot: what the current flight came to and where it stands, in Russian,
-// with figures in the user's locale. Kept apart from the window so that every kind of flight can
-// be put into words, and checked, without drawing anything.
+// with figures in the window's number format. Kept apart from the window so that every kind of
+// flight can be put into words, and checked, without drawing anything.
 #pragma once
 
 #include <QString>
 
 #include "flight_history.h"
 #include "flight_summary.h"
+#include "readers.h"
 #include "run_control.h"
 
 namespace korvella {
 
-// A figure for reading, in the user's locale without group separators: one decimal for ordinary
-// magnitudes, three significant digits below 1 (0,0289 stays 0,0289), the exponent form from
-// 10^15 on, and words for the infinities and NaN.
-QString ReadableFigure(double value);
+// A figure for reading, with the format's decimal separator and minus sign and no grouping: one
+// decimal for ordinary magnitudes, three significant digits below 1 (0,0289 stays 0,0289), the
+// exponent form from 10^15 on (1,5E+300, as in the log), and words for the infinities and NaN.
+QString ReadableFigure(double value, const NumberFormat& format);
 
 // A quantity with its unit ("12,5 м"); an infinity or NaN in words and without the unit, which
 // it would not read with.
-QString ReadableMeasure(double value, const QString& unit);
+QString ReadableMeasure(double value, const QString& unit, const NumberFormat& format);
 
 // Where the flight stands, in words: running, stopped by the user, or stopped at which limit of
 // the model.
@@ -28,6 +29,6 @@ QString FlightStateText(RunState state, const FlightRun& flight);
 // down to launch height, the latest values, a note when the plot cannot show some of its values
 // (`valuesOffPlot`), and the flight's state.
 QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight,
-                    bool valuesOffPlot = false);
+                    const NumberFormat& format, bool valuesOffPlot = false);
 
 }  // namespace korvella

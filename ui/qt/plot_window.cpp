@@ -780,8 +780,8 @@ void PlotWindow::ElideLegendNames() {
 void PlotWindow::UpdateSummary() {
     const FlightRun& run = control_.history().current();
     summarisedState_ = control_.state();
-    summary_->setText(
-        SummaryText(summaryBuilder_->summary(), control_.state(), run, valuesOffPlot_));
+    summary_->setText(SummaryText(summaryBuilder_->summary(), control_.state(), run,
+                                  control_.format(), valuesOffPlot_));
 }
 
 void PlotWindow::UpdateMarkers() {
@@ -800,17 +800,19 @@ void PlotWindow::UpdateMarkers() {
         marker->position->setCoords(x, y);
         label->setText(text);
     };
-    place(peakMarker_, peakLabel_, summary.peak_time_s,
-          QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
-              .arg(ReadableMeasure(summary.peak_altitude_m,
-                                   QCoreApplication::translate("PlotWindow", "м")))
-              .arg(summary.peak_time_s));
+    place(
+        peakMarker_, peakLabel_, summary.peak_time_s,
+        QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
+            .arg(ReadableMeasure(summary.peak_altitude_m,
+                                 QCoreApplication::translate("PlotWindow", "м"), control_.format()))
+            .arg(summary.peak_time_s));
     if (summary.landing_time_s) {
         place(landingMarker_, landingLabel_, *summary.landing_time_s,
               QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
                   .arg(*summary.landing_time_s)
                   .arg(ReadableMeasure(summary.landing_distance_m.value_or(0),
-                                       QCoreApplication::translate("PlotWindow", "м"))));
+                                       QCoreApplication::translate("PlotWindow", "м"),
+                                       control_.format())));
     } else {
         landingMarker_->setVisible(false);
         landingLabel_->setVisible(false);
@@ -911,7 +913,7 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
         // A flight that had ended by then has no value to show.
         if (second > LengthOf(flight)) return;
         lines.append(name + QStringLiteral(": ") +
-                     ReadableMeasure(SampleAt(flight, second).*q.member, unit));
+                     ReadableMeasure(SampleAt(flight, second).*q.member, unit, control_.format()));
     };
     line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
     const auto& earlier = history.earlier();

@@ -76,7 +76,7 @@ class PlotWindow final : public QWidget {
 
   public:
     static constexpr int kRefreshMs = 33;  // about 30 redraws a second at most
-    static constexpr std::size_t kEarlierShown = 5;
+    static constexpr std::size_t kEarlierShown = FlightHistory::kEarlierKept;
 
     // `control` must outlive the window; the window only reads it. The quantity, the x axis and
     // the window's place and size are those of the last window (app_settings.h).

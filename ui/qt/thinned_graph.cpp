@@ -25,8 +25,7 @@ constexpr double kStraightWithin = 0.5;
 // to every point since narrow to a range; the stretch ends at the last point whose own slope was
 // still in range, so the work is one step per point. A NaN and the points on either side of it
 // stay.
-QVector<QCPGraphData> Straightened(std::span<const QCPGraphData> points,
-                                   const PixelScale& scale) {
+QVector<QCPGraphData> Straightened(std::span<const QCPGraphData> points, const PixelScale& scale) {
     QVector<QCPGraphData> out;
     out.reserve(static_cast<qsizetype>(points.size()));
     std::size_t i = 0;
@@ -106,8 +105,7 @@ void ThinnedGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     const QCPAxis* const keyAxis = mKeyAxis.data();
     const QCPAxis* const valueAxis = mValueAxis.data();
     if (lineData == nullptr || keyAxis == nullptr || valueAxis == nullptr || !mAdaptiveSampling ||
-        keyAxis->scaleType() != QCPAxis::stLinear ||
-        valueAxis->scaleType() != QCPAxis::stLinear) {
+        keyAxis->scaleType() != QCPAxis::stLinear || valueAxis->scaleType() != QCPAxis::stLinear) {
         QCPGraph::getOptimizedLineData(lineData, begin, end);
         return;
     }
