@@ -28,9 +28,7 @@ QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSpec& spec,
     // A name typed without an extension takes that of the chosen kind.
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
                      [dialog, filters = spec.filters](const QString& chosen) {
-                         const auto it = std::find_if(
-                             filters.begin(), filters.end(),
-                             [&chosen](const SaveFilter& filter) { return filter.text == chosen; });
+                         const auto it = std::ranges::find(filters, chosen, &SaveFilter::text);
                          if (it != filters.end()) dialog->setDefaultSuffix(it->suffix);
                      });
     dialog->setDirectory(LastSaveFolder());
