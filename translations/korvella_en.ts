@@ -321,10 +321,6 @@
         <translation>plot.png</translation>
     </message>
     <message>
-        <source>Не удалось сохранить график в «%1»: %2.</source>
-        <translation>The plot could not be saved to “%1”: %2.</translation>
-    </message>
-    <message>
         <source>Высота, м</source>
         <translation>Altitude, m</translation>
     </message>
@@ -359,6 +355,10 @@
     <message>
         <source>Время, с</source>
         <translation>Time, s</translation>
+    </message>
+    <message>
+        <source>График не сохранён в «%1».</source>
+        <translation>The plot was not saved to “%1”.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // Form1 itself: the controls made from the layout table, the run control's calls answered on
 // them, and the window's shortcuts and log menu. The plot window is opened in form1_plot.cpp;
-// the save dialog, the background write and centring with the frame are window_actions' helpers.
+// what the save dialog offers, the background write and centring with the frame are
+// window_actions' helpers, and the dialog itself is save_dialog's, shared with the plot window.
 #include "form1.h"
 
 #include <malloc.h>
@@ -369,7 +370,8 @@ QMenu* Form1::CreateLogMenu() {
 }
 
 QFileDialog* Form1::OpenSaveLogDialog() {
-    return korvella::OpenSaveLogDialog(*this, [this](const QString& path) { SaveLog(path); });
+    return OpenSaveDialog(*this, SaveLogDialogSpec(),
+                          [this](const QString& path) { SaveLog(path); });
 }
 
 QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {

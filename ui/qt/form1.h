@@ -16,8 +16,9 @@
 //
 // form1.cpp builds the window, its actions and its log menu and answers the run control;
 // form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
-// uses that are not its own (the save dialog, the background write, centring with the frame),
-// which take plain parameters and know nothing of Form1.
+// uses that are not its own (what the save dialog offers, the background write, centring with
+// the frame) and save_dialog.h the save dialog both windows share; they take plain parameters
+// and know nothing of Form1.
 #pragma once
 
 #include <QFont>

@@ -2,22 +2,16 @@
 
 #include <qcustomplot.h>
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPdfWriter>
-#include <QRegularExpression>
 #include <QShortcut>
-#include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,6 +24,8 @@
 #include "app_settings.h"
 #include "atomic_file.h"
 #include "flight_csv.h"
+#include "plot_render.h"
+#include "save_dialog.h"
 #include "thinned_graph.h"
 #include "translations.h"
 
@@ -174,31 +170,9 @@ QCPRange ValueRange(bool haveValue, double low, double high) {
 constexpr int kLegendColumns = 3;
 constexpr int kLegendIconAndPadding = 48;
 
-enum class ImageKind { kPng, kSvg, kPdf, kCsv };
-
-// QSvgGenerator gives the drawing's size in millimetres, worked out from its resolution; a plot
-// drawn from screen pixels is sized in pixels, as a browser shows an image of that many.
-void SizeInPixels(QByteArray& svg, int width, int height) {
-    const qsizetype root = svg.indexOf("<svg");
-    if (root < 0) return;
-    const qsizetype rootEnd = svg.indexOf('>', root);
-    if (rootEnd < 0) return;
-    QByteArray tag = svg.mid(root, rootEnd - root);
-    static const QRegularExpression kWidth(QStringLiteral(R"(\bwidth="[^"]*")"));
-    static const QRegularExpression kHeight(QStringLiteral(R"(\bheight="[^"]*")"));
-    QString text = QString::fromUtf8(tag);
-    text.replace(kWidth, QStringLiteral(R"(width="%1")").arg(width));
-    text.replace(kHeight, QStringLiteral(R"(height="%1")").arg(height));
-    svg.replace(root, tag.size(), text.toUtf8());
-}
-
-std::optional<ImageKind> KindOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png")) return ImageKind::kPng;
-    if (suffix == QLatin1String("svg")) return ImageKind::kSvg;
-    if (suffix == QLatin1String("pdf")) return ImageKind::kPdf;
-    if (suffix == QLatin1String("csv")) return ImageKind::kCsv;
-    return std::nullopt;
+// Whether a name asks for the drawn flights' values rather than a picture of them.
+bool IsCsv(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -969,106 +943,49 @@ QString PlotWindow::readoutText() const {
 }
 
 QString PlotWindow::SaveTo(const QString& path) {
-    const std::optional<ImageKind> kind = KindOf(path);
-    if (!kind)
+    const std::optional<ImageKind> image = ImageKindOf(path);
+    if (!image && !IsCsv(path))
         return QCoreApplication::translate(
             "PlotWindow", "имя файла должно оканчиваться на .png, .svg, .pdf или .csv");
 
     // Whatever was queued is drawn first, so that the file shows what the window shows.
     Refresh();
-    if (*kind == ImageKind::kCsv) {
+    if (!image) {
         const std::string csv = DrawnFlightsCsv(control_.history(), kEarlierShown);
         if (auto failure = WriteAtomically(path, csv)) return *failure;
         return {};
     }
     plot_->replot(QCustomPlot::rpImmediateRefresh);
-    const int width = plot_->width();
-    const int height = plot_->height();
     // Fonts are sized in points, so a vector device must count as many dots per inch as the
     // screen does for text to keep its size against the plot (72 against 96 made it 3/4).
-    const int dpi = plot_->logicalDpiX();
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bool drawn = false;
-    switch (*kind) {
-        case ImageKind::kPng:
-            drawn = plot_->toPixmap(width, height).save(&buffer, "PNG");
-            break;
-        case ImageKind::kSvg: {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&buffer);
-            generator.setSize(QSize(width, height));
-            generator.setViewBox(QRect(0, 0, width, height));
-            generator.setResolution(dpi);
-            generator.setTitle(windowTitle());
-            QCPPainter painter;
-            if (painter.begin(&generator)) {
-                painter.setMode(QCPPainter::pmVectorized);
-                plot_->toPainter(&painter, width, height);
-                drawn = painter.end();
-            }
-            break;
-        }
-        case ImageKind::kCsv:
-            break;
-        case ImageKind::kPdf: {
-            // One pixel of the window is one point of the page: the page is drawn at the
-            // screen's resolution and scaled down to it.
-            QPdfWriter writer(&buffer);
-            writer.setCreator(QStringLiteral("Korvella"));
-            writer.setTitle(windowTitle());
-            writer.setResolution(dpi);
-            writer.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point, QString(),
-                                         QPageSize::ExactMatch));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QCPPainter painter;
-            if (painter.begin(&writer)) {
-                painter.setMode(QCPPainter::pmVectorized);
-                painter.scale(dpi / 72.0, dpi / 72.0);
-                plot_->toPainter(&painter, width, height);
-                drawn = painter.end();
-            }
-            break;
-        }
-    }
-    buffer.close();
-    if (!drawn || bytes.isEmpty())
-        return QCoreApplication::translate("PlotWindow", "не удалось нарисовать график");
-    if (*kind == ImageKind::kSvg) SizeInPixels(bytes, width, height);
-
+    const std::optional<QByteArray> bytes =
+        RenderPlot(*plot_, *image, {plot_->size(), plot_->logicalDpiX(), windowTitle()});
+    if (!bytes) return QCoreApplication::translate("PlotWindow", "не удалось нарисовать график");
     if (auto failure = WriteAtomically(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+            path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))) {
         return *failure;
     }
     return {};
 }
 
-void PlotWindow::SaveWithDialog() {
-    static const QStringList kFilters{
-        QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"), QStringLiteral("PDF (*.pdf)"),
-        QCoreApplication::translate("PlotWindow", "Значения полётов, CSV (*.csv)")};
-    QString filter = kFilters.front();
-    QString path = QFileDialog::getSaveFileName(
-        this, QCoreApplication::translate("PlotWindow", "Сохранить график"),
-        QDir(LastSaveFolder()).filePath(QCoreApplication::translate("PlotWindow", "график.png")),
-        kFilters.join(QStringLiteral(";;")), &filter);
-    if (path.isEmpty()) return;
-    if (!KindOf(path)) {
-        // A name without a known extension takes the one of the chosen filter.
-        const qsizetype star = filter.indexOf(u'*');
-        path += filter.mid(star + 1, filter.size() - star - 2);
-    }
-    const QString error = SaveTo(path);
-    if (!error.isEmpty()) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            QCoreApplication::translate("PlotWindow", "Не удалось сохранить график в «%1»: %2.")
-                .arg(QDir::toNativeSeparators(path), error));
-        return;
-    }
-    RememberSaveFolder(path);
+QFileDialog* PlotWindow::SaveWithDialog() {
+    const SaveDialogSpec spec{
+        .title = QCoreApplication::translate("PlotWindow", "Сохранить график"),
+        .objectName = QStringLiteral("savePlotDialog"),
+        .defaultName = QCoreApplication::translate("PlotWindow", "график.png"),
+        .filters = {{QStringLiteral("PNG (*.png)"), QStringLiteral("png")},
+                    {QStringLiteral("SVG (*.svg)"), QStringLiteral("svg")},
+                    {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")},
+                    {QCoreApplication::translate("PlotWindow", "Значения полётов, CSV (*.csv)"),
+                     QStringLiteral("csv")}}};
+    return OpenSaveDialog(*this, spec, [this](const QString& path) {
+        const QString failure = SaveTo(path);
+        if (failure.isEmpty()) return;
+        ShowSaveFailure(*this, QStringLiteral("savePlotError"),
+                        QCoreApplication::translate("PlotWindow", "График не сохранён в «%1».")
+                            .arg(QDir::toNativeSeparators(path)),
+                        failure);
+    });
 }
 
 }  // namespace korvella

@@ -11,7 +11,9 @@
 //   wheel, drag, Ctrl+rubber band, + - arrows -> the view stays where the user put it
 //   Home, «Весь полёт» -> the whole flight again, following it as it grows
 //   mouse move, Shift+Left/Right -> the read-out: the second and every drawn flight's value
-//   Ctrl+S -> file dialog -> SaveTo (PNG, SVG, PDF, or the drawn flights as CSV), atomically
+//   Ctrl+S, «Сохранить график…» -> OpenSaveDialog (save_dialog.h, non-blocking) -> SaveTo:
+//   RenderPlot (plot_render.h: PNG, SVG, PDF) or the drawn flights as CSV -> WriteAtomically
+//   -> on failure ShowSaveFailure with the reason
 #pragma once
 
 #include <QHash>
@@ -36,6 +38,7 @@
 #include "run_control.h"
 
 class QComboBox;
+class QFileDialog;
 class QCustomPlot;
 class QCPAbstractPlottable;
 class QCPGraph;
@@ -112,6 +115,10 @@ class PlotWindow final : public QWidget {
     // flights' values, any case), atomically.
     // Returns an empty string on success, otherwise the reason in words.
     QString SaveTo(const QString& path);
+    // Opens the save dialog without blocking and returns it; it deletes itself when closed. The
+    // name confirmed there is saved to (SaveTo), and a failure shown in a message box that does
+    // not block the window either.
+    QFileDialog* SaveWithDialog();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -131,7 +138,6 @@ class PlotWindow final : public QWidget {
     void WidenValue(double value);
     void ApplyRanges();
     void ElideLegendNames();
-    void SaveWithDialog();
     void ShowPlotMenu(const QPoint& where);
     // Whether a key press on the plot was one of its own: zoom, pan, read-out or Home.
     bool HandlePlotKey(const QKeyEvent& key);

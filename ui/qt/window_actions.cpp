@@ -3,10 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFutureWatcher>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -14,8 +11,8 @@
 #include <optional>
 #include <utility>
 
-#include "app_settings.h"
 #include "log_saver.h"
+#include "save_dialog.h"
 
 namespace korvella {
 
@@ -48,53 +45,20 @@ class FrameCentring final : public QObject {
     }
 };
 
-// The reason a save failed, in a message box that does not block the window.
-void ShowSaveFailure(QWidget& parent, const QString& path, const QString& reason) {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Form1", "Корвелла"),
-                        QCoreApplication::translate("WindowActions", "Журнал не сохранён в «%1».")
-                            .arg(QDir::toNativeSeparators(path)),
-                        QMessageBox::Ok, &parent);
-    box->setObjectName(QStringLiteral("saveLogError"));
-    box->setInformativeText(reason);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
 }  // namespace
 
-QFileDialog* OpenSaveLogDialog(QWidget& parent, std::function<void(const QString& path)> save) {
-    // Qt's own dialog rather than the desktop's: the same everywhere, and driven by the tests.
-    auto* dialog =
-        new QFileDialog(&parent, QCoreApplication::translate("WindowActions", "Сохранить журнал"));
-    dialog->setObjectName(QStringLiteral("saveLogDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    const QString text = QCoreApplication::translate("WindowActions", "Журнал как в окне (*.txt)");
-    const QString csv =
-        QCoreApplication::translate("WindowActions", "Все секунды полёта, CSV (*.csv)");
-    dialog->setNameFilters(
-        {text, csv, QCoreApplication::translate("WindowActions", "Все файлы (*)")});
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
-    // A name typed without an extension takes that of the chosen kind.
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog, csv](const QString& f) {
-        dialog->setDefaultSuffix(f == csv ? QStringLiteral("csv") : QStringLiteral("txt"));
-    });
-    dialog->setDirectory(LastSaveFolder());
-    dialog->selectFile(QCoreApplication::translate("WindowActions", "журнал.txt"));
-    QObject::connect(dialog, &QFileDialog::fileSelected, &parent,
-                     [save = std::move(save)](const QString& path) {
-                         RememberSaveFolder(path);
-                         save(path);
-                     });
-    dialog->open();
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        name->setFocus();
-        name->selectAll();
-    }
-    return dialog;
+SaveDialogSpec SaveLogDialogSpec() {
+    // "All files" keeps the text's extension for a name typed without one.
+    return {.title = QCoreApplication::translate("WindowActions", "Сохранить журнал"),
+            .objectName = QStringLiteral("saveLogDialog"),
+            .defaultName = QCoreApplication::translate("WindowActions", "журнал.txt"),
+            .filters = {
+                {QCoreApplication::translate("WindowActions", "Журнал как в окне (*.txt)"),
+                 QStringLiteral("txt")},
+                {QCoreApplication::translate("WindowActions", "Все секунды полёта, CSV (*.csv)"),
+                 QStringLiteral("csv")},
+                {QCoreApplication::translate("WindowActions", "Все файлы (*)"),
+                 QStringLiteral("txt")}}};
 }
 
 QFuture<std::optional<QString>> WriteLogInBackground(QWidget& parent, const QString& path,
@@ -108,7 +72,11 @@ QFuture<std::optional<QString>> WriteLogInBackground(QWidget& parent, const QStr
     QObject::connect(watcher, &QFutureWatcherBase::finished, &parent, [&parent, watcher, path] {
         const std::optional<QString> failure = watcher->result();
         watcher->deleteLater();
-        if (failure) ShowSaveFailure(parent, path, *failure);
+        if (!failure) return;
+        ShowSaveFailure(parent, QStringLiteral("saveLogError"),
+                        QCoreApplication::translate("WindowActions", "Журнал не сохранён в «%1».")
+                            .arg(QDir::toNativeSeparators(path)),
+                        *failure);
     });
     watcher->setFuture(saving);
     return saving;
