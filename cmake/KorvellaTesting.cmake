@@ -26,7 +26,9 @@ endfunction()
 # first), and adds the test. Every program links the window, the tests' support (form_controls.h
 # and form_fixture.h: the window made and shown, its controls by field and command, flights
 # without the timer, flightlog's output) and Qt Test; LC_ALL is C.UTF-8 unless ENVIRONMENT says
-# otherwise (a later entry wins).
+# otherwise (a later entry wins). Each test has a home folder of its own in the build tree, so
+# that the settings one test program writes (the plot's quantity and place, the folder saved to)
+# are never read by another running beside it under ctest -j.
 function(korvella_add_qt_test)
     cmake_parse_arguments(T "" "NAME;TARGET;TIMEOUT"
                           "SOURCES;LIBRARIES;ENVIRONMENT;LABELS;DEPENDS" ${ARGN})
@@ -50,8 +52,10 @@ function(korvella_add_qt_test)
         set(T_LABELS window)
     endif()
     korvella_timeout(timeout ${T_TIMEOUT})
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${T_NAME})
+    file(MAKE_DIRECTORY ${home})
     add_test(NAME ${T_NAME} COMMAND ${T_TARGET})
     set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${T_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${home};${T_ENVIRONMENT}"
         LABELS "${T_LABELS}" TIMEOUT ${timeout})
 endfunction()

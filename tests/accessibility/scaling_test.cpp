@@ -50,14 +50,6 @@ bool Near(const QRectF& actual, const QRectF& expected) {
            std::abs(actual.bottom() - expected.bottom()) <= kDevicePixelTolerance;
 }
 
-QString Describe(const QRectF& rect) {
-    return QStringLiteral("(%1, %2 %3 x %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
 }  // namespace
 
 class ScalingTest final : public QObject {
@@ -92,7 +84,7 @@ class ScalingTest final : public QObject {
         const QRectF device = ToDevice(QRect(QPoint(), form->size()), ratio);
         const QRectF expected(0, 0, korvella::kClientWidthTwips * factor / korvella::kTwipsPerPixel,
                               korvella::kClientHeightTwips * factor / korvella::kTwipsPerPixel);
-        QVERIFY2(Near(device, expected), qPrintable(Describe(device)));
+        QVERIFY2(Near(device, expected), qPrintable(korvella::support::Describe(device)));
         // Still fixed at this scale: no room for the user or the platform to resize it.
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(form->minimumSize(), form->size());
@@ -100,7 +92,7 @@ class ScalingTest final : public QObject {
         const QPixmap drawn = form->grab();
         QCOMPARE(drawn.devicePixelRatio(), ratio);
         QVERIFY2(Near(QRectF(QPointF(), QSizeF(drawn.size())), expected),
-                 qPrintable(Describe(QRectF(QPointF(), QSizeF(drawn.size())))));
+                 qPrintable(korvella::support::Describe(QRectF(QPointF(), QSizeF(drawn.size())))));
     }
 
     // Every control where the layout table puts it, scaled: the frame's controls relative to
@@ -125,21 +117,16 @@ class ScalingTest final : public QObject {
         QCOMPARE(control->devicePixelRatio(), ratio);
         const QRectF device = ToDevice(control->geometry(), ratio);
         QVERIFY2(Near(device, expected),
-                 qPrintable(Describe(device) + QStringLiteral(" expected ") + Describe(expected)));
+                 qPrintable(korvella::support::Describe(device) + QStringLiteral(" expected ") +
+                            korvella::support::Describe(expected)));
     }
 
     // Every label and caption shows whole in its place at this scale, wrapped at word
     // boundaries where it needs more than one line, and every opening value in its field, in
     // the window's metrics and at device resolution.
     void textsFitAtThisScale() {
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QPushButton*>(control) &&
-                !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control)) {
-                continue;
-            }
-            const korvella::support::TextFit fit = korvella::support::TextFits(*control);
-            QVERIFY2(fit, qPrintable(fit.detail));
-        }
+        const QString misfits = korvella::support::TextsThatDoNotFit(*form);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits));
     }
 
     void theIconHasAPictureForThisScale_data() {

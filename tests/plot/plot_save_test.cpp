@@ -23,6 +23,7 @@
 #include "app_settings.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "form_fixture.h"
 #include "plot_window.h"
 
 using korvella::Form1;
@@ -78,13 +79,7 @@ class PlotSaveTest final : public QObject {
     void Ticks(int count) {
         for (int i = 0; i < count; ++i) QVERIFY(form->runControl().OnTick());
     }
-    PlotWindow* OpenPlot() {
-        form->ShowPlot();
-        auto* const plot = form->findChild<PlotWindow*>();
-        if (plot == nullptr) qFatal("no plot window");
-        if (!QTest::qWaitForWindowExposed(plot)) qFatal("plot window not exposed");
-        return plot;
-    }
+    PlotWindow* OpenPlot() { return korvella::support::OpenPlot(*form); }
     // The points of the current flight's graph, drawn last; the launch is one of them.
     static int CurrentPoints(PlotWindow* window) {
         auto* const plot = korvella::support::ControlNamed<QCustomPlot>(*window, "Plot");
@@ -114,10 +109,7 @@ class PlotSaveTest final : public QObject {
         QVERIFY(form);
     }
     void cleanup() {
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            QApplication::processEvents();
-        }
+        korvella::support::CloseModals();
         form.reset();
         folder.reset();
     }

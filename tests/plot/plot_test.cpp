@@ -33,6 +33,7 @@
 #include "flight_model.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "form_fixture.h"
 #include "number_format.h"
 #include "plot_summary.h"
 #include "plot_window.h"
@@ -70,13 +71,7 @@ class PlotTest final : public QObject {
     }
     void Ticks(int count) { QVERIFY(!korvella::support::Tick(*form, count).refused); }
 
-    PlotWindow* OpenPlot() {
-        form->ShowPlot();
-        auto* const plot = form->findChild<PlotWindow*>();
-        if (plot == nullptr) qFatal("no plot window");
-        if (!QTest::qWaitForWindowExposed(plot)) qFatal("plot window not exposed");
-        return plot;
-    }
+    PlotWindow* OpenPlot() { return korvella::support::OpenPlot(*form); }
     QCustomPlot* Plot(PlotWindow* window) { return Control<QCustomPlot>(window, "Plot"); }
     QString Summary(PlotWindow* window) { return Control<QLabel>(window, "Summary")->text(); }
     // The graph of the current flight is drawn last, on top of the earlier ones.

@@ -1,6 +1,7 @@
 // The fixture's lookups, tables, text-fit rule and flights; see form_fixture.h.
 #include "form_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -40,14 +42,6 @@ QFont AtDeviceResolution(QFont font, double ratio) {
         font.setPointSizeF(font.pointSizeF() * ratio);
     }
     return font;
-}
-
-QString Describe(const QRectF& rect) {
-    return QStringLiteral("(%1, %2 %3 x %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
 }
 
 // Where a control lays out its text, with the flags it lays it out with, and the text.
@@ -233,6 +227,42 @@ Flown FlyWithoutTimer(Form1& form, long long seconds, long long eventsEvery) {
     const Flown flown = Tick(form, seconds, eventsEvery);
     if (!flown.refused) form.runControl().OnStop();
     return flown;
+}
+
+QString Describe(const QRectF& rect) {
+    return QStringLiteral("(%1, %2 %3 x %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+QString TextsThatDoNotFit(const QWidget& window) {
+    QStringList misfits;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(control) && !qobject_cast<QPushButton*>(control) &&
+            !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control)) {
+            continue;
+        }
+        const TextFit fit = TextFits(*control);
+        if (!fit) misfits << fit.detail;
+    }
+    return misfits.join(u'\n');
+}
+
+PlotWindow* OpenPlot(Form1& form) {
+    form.ShowPlot();
+    auto* const plot = form.findChild<PlotWindow*>();
+    if (plot == nullptr) qFatal("no plot window");
+    if (!QTest::qWaitForWindowExposed(plot)) qFatal("plot window not exposed");
+    return plot;
+}
+
+void CloseModals() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace korvella::support

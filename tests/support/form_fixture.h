@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "form1.h"
+#include "plot_window.h"
 #include "window_port.h"
 
 class QLineEdit;
@@ -70,6 +71,19 @@ struct TextFit {
     explicit operator bool() const { return fits; }
 };
 TextFit TextFits(const QWidget& control);
+
+// What of `window`'s labels, captions, field values and frame titles does not fit its place, one
+// line each; empty when everything fits.
+QString TextsThatDoNotFit(const QWidget& window);
+
+// A rectangle as "(x, y w x h)", for a failed check's message.
+QString Describe(const QRectF& rect);
+
+// The plot window of `form`, opened and exposed.
+PlotWindow* OpenPlot(Form1& form);
+
+// Closes every modal dialog and message box left open, so that the next test starts without one.
+void CloseModals();
 
 // The outcome of a run of ticks: how many the run control took, and whether it refused one (a
 // limit of the model) before the count was reached.

@@ -18,6 +18,7 @@
 
 #include "form1.h"
 #include "form_controls.h"
+#include "form_fixture.h"
 #include "korvella_version.h"
 
 using korvella::Form1;
@@ -57,10 +58,7 @@ class AboutTest final : public QObject {
         QVERIFY(form);
     }
     void cleanup() {
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            QApplication::processEvents();
-        }
+        korvella::support::CloseModals();
         form.reset();
     }
 

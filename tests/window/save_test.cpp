@@ -25,6 +25,7 @@
 #include "flight_log.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "form_fixture.h"
 #include "log_saver.h"
 
 using korvella::Field;
@@ -92,12 +93,7 @@ class SaveTest final : public QObject {
     }
 
     // Closes whatever modal window is open, so that the next test starts with none.
-    static void CloseModals() {
-        while (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            QApplication::processEvents();
-        }
-    }
+    static void CloseModals() { korvella::support::CloseModals(); }
 
   private slots:
     void initTestCase() {

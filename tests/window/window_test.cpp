@@ -238,14 +238,8 @@ class Form1Test final : public QObject {
     // Every caption and label shows whole in its place, wrapped at word boundaries where it
     // needs more than one line; every opening value shows whole in its field.
     void textsFitTheirPlaces() {
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            if (!qobject_cast<QLabel*>(control) && !qobject_cast<QPushButton*>(control) &&
-                !qobject_cast<QLineEdit*>(control) && !qobject_cast<QGroupBox*>(control)) {
-                continue;
-            }
-            const korvella::support::TextFit fit = korvella::support::TextFits(*control);
-            QVERIFY2(fit, qPrintable(fit.detail));
-        }
+        const QString misfits = korvella::support::TextsThatDoNotFit(*form);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits));
     }
 
     void oneFontForTheWholeWindow() {
