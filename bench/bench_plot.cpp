@@ -1,7 +1,7 @@
 // The cost of one redraw of the plot window with the current flight 1,000 and 32,767 seconds
 // long: the plot drawn afresh and the whole window rendered into an image of its size, as a
-// screen update would. QCustomPlot thins dense data to about a few points per pixel column, so
-// the long flight should cost little more than the short one. And the cost of one zoom step (+)
+// screen update would. Each line is thinned to what its pixel columns show, so the long flight
+// should cost little more than the short one. And the cost of one zoom step (+)
 // over a whole flight with five earlier whole flights drawn, redraw included, against the
 // redraw at 1,000 points.
 // Runs under the offscreen platform unless a display is set.
@@ -61,7 +61,9 @@ void BM_ZoomStep(benchmark::State& bench) {
     }
     bench.counters["points"] = 6.0 * 32768;
 }
-BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+// Five runs each, reported as their median: on a shared machine a single run of either can be
+// off by half.
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Redraw(benchmark::State& bench) {
     QStandardPaths::setTestModeEnabled(true);
@@ -90,6 +92,11 @@ void BM_Redraw(benchmark::State& bench) {
     }
     bench.counters["points"] = static_cast<double>(plot->graph(0)->dataCount());
 }
-BENCHMARK(BM_Redraw)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

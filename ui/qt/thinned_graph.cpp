@@ -3,17 +3,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <utility>
 
 namespace korvella {
 
 namespace {
-
-// The points of one pixel column seen so far.
-struct Column {
-    double index = 0;
-    QCPGraphData first, lowest, highest, last;
-};
 
 // A point is dropped when the line between the points kept on either side passes within this many
 // pixels of it, measured upright. Half a pixel keeps the drawn line where the whole series would
@@ -61,37 +55,57 @@ QVector<QCPGraphData> Straightened(std::span<const QCPGraphData> points, const P
 QVector<QCPGraphData> ThinToPixels(std::span<const QCPGraphData> points, const PixelScale& scale) {
     QVector<QCPGraphData> columns;
     columns.reserve(static_cast<qsizetype>(std::min<std::size_t>(points.size(), 8192)));
-    std::optional<Column> open;
-    const auto close = [&] {
-        if (!open) return;
-        const Column& c = *open;
-        std::array<const QCPGraphData*, 4> chosen{&c.first, &c.lowest, &c.highest, &c.last};
-        if (chosen[2]->key < chosen[1]->key) std::swap(chosen[1], chosen[2]);
-        const QCPGraphData* previous = nullptr;
-        for (const QCPGraphData* p : chosen) {
-            if (previous == nullptr || p->key != previous->key) columns.append(*p);
-            previous = p;
-        }
-        open.reset();
-    };
-    for (const QCPGraphData& p : points) {
-        if (std::isnan(p.value)) {
-            close();
-            if (columns.isEmpty() || !std::isnan(columns.back().value)) columns.append(p);
+    const std::size_t n = points.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (std::isnan(points[i].value)) {
+            if (columns.isEmpty() || !std::isnan(columns.back().value)) columns.append(points[i]);
+            ++i;
             continue;
         }
-        const double index = std::floor((p.key - scale.keyOrigin) * scale.keyPixels);
-        if (open && open->index == index) {
-            Column& c = *open;
-            if (p.value < c.lowest.value) c.lowest = p;
-            if (p.value > c.highest.value) c.highest = p;
-            c.last = p;
-            continue;
+        // A key is in column c while c <= (key - origin) * keyPixels < c + 1. Keys rise, so the
+        // column's end is found by galloping ahead and halving back, and only the values in it
+        // are read one by one: a whole flight has tens of seconds in each column.
+        const auto at = [&scale](const QCPGraphData& p) {
+            return (p.key - scale.keyOrigin) * scale.keyPixels;
+        };
+        const double column = std::floor(at(points[i]));
+        const auto inColumn = [&](std::size_t k) {
+            const double a = at(points[k]);
+            return a >= column && a < column + 1;
+        };
+        std::size_t inside = i;  // known to be in the column
+        std::size_t step = 1;
+        while (inside + step < n && inColumn(inside + step)) {
+            inside += step;
+            step *= 2;
         }
-        close();
-        open = Column{index, p, p, p, p};
+        std::size_t beyond = std::min(n, inside + step);  // not in it, or the end
+        while (beyond - inside > 1) {
+            const std::size_t middle = inside + (beyond - inside) / 2;
+            (inColumn(middle) ? inside : beyond) = middle;
+        }
+        std::array<std::size_t, 4> chosen{i, i, i, i};  // first, lowest, highest, last
+        double lowest = points[i].value;
+        double highest = lowest;
+        for (++i; i < beyond; ++i) {
+            const double value = points[i].value;
+            if (std::isnan(value)) break;
+            if (value < lowest) {
+                lowest = value;
+                chosen[1] = i;
+            }
+            if (value > highest) {
+                highest = value;
+                chosen[2] = i;
+            }
+        }
+        chosen[3] = i - 1;
+        if (chosen[2] < chosen[1]) std::swap(chosen[1], chosen[2]);
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            if (k == 0 || chosen[k] != chosen[k - 1]) columns.append(points[chosen[k]]);
+        }
     }
-    close();
     return Straightened(columns, scale);
 }
 
@@ -124,6 +138,25 @@ void ThinnedGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     // The container keeps its points contiguous.
     *lineData = ThinToPixels(
         std::span<const QCPGraphData>(&*begin, static_cast<std::size_t>(end - begin)), scale);
+}
+
+void ThinnedGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    const QPen pen = painter->pen();
+    if (pen.widthF() > 1 || pen.style() != Qt::SolidLine ||
+        painter->modes().testFlag(QCPPainter::pmVectorized)) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    if (pen.color().alpha() == 0) return;
+    applyDefaultAntialiasingHint(painter);
+    // A NaN breaks the line: each run between NaNs is a polyline of its own.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= lines.size(); ++i) {
+        if (i < lines.size() && !std::isnan(lines[i].x()) && !std::isnan(lines[i].y())) continue;
+        if (i - start > 1)
+            painter->drawPolyline(lines.constData() + start, static_cast<int>(i - start));
+        start = i + 1;
+    }
 }
 
 }  // namespace korvella

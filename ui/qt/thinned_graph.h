@@ -35,6 +35,11 @@ class ThinnedGraph final : public QCPGraph {
     using QCPGraph::QCPGraph;
 
   protected:
+    // A thinned line is a few hundred segments: drawn as one polyline with a pen of a pixel, it
+    // goes to the raster engine's cosmetic stroker once rather than once a segment, as the
+    // plot's fast-polyline hint would have it. Wider pens keep that hint's segments, which the
+    // stroker would otherwise join.
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
     void getOptimizedLineData(QVector<QCPGraphData>* lineData,
                               const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override;
