@@ -13,6 +13,9 @@ namespace {
 // pixels of it, measured upright. Half a pixel keeps the drawn line where the whole series would
 // put it.
 constexpr double kStraightWithin = 0.5;
+// How wide a straight stretch may be, in pixels. A gentle curve stays within half a pixel of
+// chords a hundred pixels long, but the eye sees their corners; chords this short read as a curve.
+constexpr double kWidestStretch = 6;
 
 // The points of `points` (keys rising) that draw the same line to within kStraightWithin pixels:
 // a straight stretch keeps only its ends. From each kept point the slopes that pass close enough
@@ -36,7 +39,7 @@ QVector<QCPGraphData> Straightened(std::span<const QCPGraphData> points, const P
         std::size_t end = i + 1;
         for (std::size_t j = i + 1; j < points.size() && !std::isnan(points[j].value); ++j) {
             const double dx = std::abs(points[j].key * scale.keyPixels - ax);
-            if (!(dx > 0)) break;
+            if (!(dx > 0) || dx > kWidestStretch) break;
             const double dy = points[j].value * scale.valuePixels - ay;
             const double slope = dy / dx;
             if (slope < lowest || slope > highest) break;
