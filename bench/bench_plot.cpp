@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <utility>
 
 #include "form1.h"
 #include "form_fixture.h"
@@ -30,6 +31,18 @@ bool Fly(korvella::Form1& form, int flights, long long seconds) {
     return true;
 }
 
+// The plot window opened on altitude over time, whatever the last session chose, and drawn.
+std::pair<korvella::PlotWindow*, QCustomPlot*> AltitudeOverTime(korvella::Form1& form) {
+    form.ShowPlot();
+    auto* const window = form.findChild<korvella::PlotWindow*>();
+    auto* const plot = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
+    window->SetQuantity(0);
+    window->SetAxis(korvella::PlotAxis::kTime);
+    window->Refresh();
+    QApplication::processEvents();
+    return {window, plot};
+}
+
 void BM_ZoomStep(benchmark::State& bench) {
     // The plot window's remembered quantity and axis are not the user's here.
     QStandardPaths::setTestModeEnabled(true);
@@ -40,13 +53,7 @@ void BM_ZoomStep(benchmark::State& bench) {
         bench.SkipWithError("a flight reached a limit");
         return;
     }
-    form.ShowPlot();
-    auto* const window = form.findChild<korvella::PlotWindow*>();
-    auto* const plot = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
-    window->SetQuantity(0);
-    window->SetAxis(korvella::PlotAxis::kTime);
-    window->Refresh();
-    QApplication::processEvents();
+    const auto [window, plot] = AltitudeOverTime(form);
     if (plot->plottableCount() != 6) {
         bench.SkipWithError("the plot does not show six flights");
         return;
@@ -74,13 +81,7 @@ void BM_Redraw(benchmark::State& bench) {
         bench.SkipWithError("the flight reached a limit");
         return;
     }
-    form.ShowPlot();
-    auto* const window = form.findChild<korvella::PlotWindow*>();
-    auto* const plot = window->findChild<QCustomPlot*>(QStringLiteral("Plot"));
-    window->SetQuantity(0);
-    window->SetAxis(korvella::PlotAxis::kTime);
-    window->Refresh();
-    QApplication::processEvents();
+    const auto [window, plot] = AltitudeOverTime(form);
     if (plot->graph(0)->dataCount() != bench.range(0) + 1) {
         bench.SkipWithError("the plot does not hold the whole flight");
         return;
