@@ -370,7 +370,7 @@ QMenu* Form1::CreateLogMenu() {
 }
 
 QFileDialog* Form1::OpenSaveLogDialog() {
-    return OpenSaveDialog(*this, SaveLogDialogSpec(),
+    return OpenSaveDialog(*this, SaveLogDialogSetup(),
                           [this](const QString& path) { SaveLog(path); });
 }
 

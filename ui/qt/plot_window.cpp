@@ -969,7 +969,7 @@ QString PlotWindow::SaveTo(const QString& path) {
 }
 
 QFileDialog* PlotWindow::SaveWithDialog() {
-    const SaveDialogSpec spec{
+    const SaveDialogSetup setup{
         .title = QCoreApplication::translate("PlotWindow", "Сохранить график"),
         .objectName = QStringLiteral("savePlotDialog"),
         .defaultName = QCoreApplication::translate("PlotWindow", "график.png"),
@@ -978,7 +978,7 @@ QFileDialog* PlotWindow::SaveWithDialog() {
                     {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")},
                     {QCoreApplication::translate("PlotWindow", "Значения полётов, CSV (*.csv)"),
                      QStringLiteral("csv")}}};
-    return OpenSaveDialog(*this, spec, [this](const QString& path) {
+    return OpenSaveDialog(*this, setup, [this](const QString& path) {
         const QString failure = SaveTo(path);
         if (failure.isEmpty()) return;
         ShowSaveFailure(*this, QStringLiteral("savePlotError"),

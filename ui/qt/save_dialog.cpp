@@ -12,27 +12,27 @@
 
 namespace korvella {
 
-QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSpec& spec,
+QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSetup& setup,
                             std::function<void(const QString& path)> save) {
-    auto* dialog = new QFileDialog(&parent, spec.title);
-    dialog->setObjectName(spec.objectName);
+    auto* dialog = new QFileDialog(&parent, setup.title);
+    dialog->setObjectName(setup.objectName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own dialog rather than the desktop's: the same everywhere, and driven by the tests.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     QStringList texts;
-    for (const SaveFilter& filter : spec.filters) texts.append(filter.text);
+    for (const SaveFilter& filter : setup.filters) texts.append(filter.text);
     dialog->setNameFilters(texts);
-    if (!spec.filters.empty()) dialog->setDefaultSuffix(spec.filters.front().suffix);
+    if (!setup.filters.empty()) dialog->setDefaultSuffix(setup.filters.front().suffix);
     // A name typed without an extension takes that of the chosen kind.
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                     [dialog, filters = spec.filters](const QString& chosen) {
+                     [dialog, filters = setup.filters](const QString& chosen) {
                          const auto it = std::ranges::find(filters, chosen, &SaveFilter::text);
                          if (it != filters.end()) dialog->setDefaultSuffix(it->suffix);
                      });
     dialog->setDirectory(LastSaveFolder());
-    dialog->selectFile(spec.defaultName);
+    dialog->selectFile(setup.defaultName);
     QObject::connect(dialog, &QFileDialog::fileSelected, &parent,
                      [save = std::move(save)](const QString& path) {
                          RememberSaveFolder(path);

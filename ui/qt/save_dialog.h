@@ -23,7 +23,7 @@ struct SaveFilter {
     QString suffix;
 };
 
-struct SaveDialogSpec {
+struct SaveDialogSetup {
     QString title;
     QString objectName;
     QString defaultName;
@@ -34,7 +34,7 @@ struct SaveDialogSpec {
 // either window, with the default name selected in the focused file-name field, and returns
 // it; it deletes itself when closed. A confirmed name is remembered as the folder of the next
 // save and handed to `save`.
-QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSpec& spec,
+QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSetup& setup,
                             std::function<void(const QString& path)> save);
 
 // Shows why a save failed in a message box over `parent` that does not block it, captioned as

@@ -47,7 +47,7 @@ class FrameCentring final : public QObject {
 
 }  // namespace
 
-SaveDialogSpec SaveLogDialogSpec() {
+SaveDialogSetup SaveLogDialogSetup() {
     // "All files" keeps the text's extension for a name typed without one.
     return {.title = QCoreApplication::translate("WindowActions", "Сохранить журнал"),
             .objectName = QStringLiteral("saveLogDialog"),

@@ -4,7 +4,7 @@
 // framed it. Form1 holds the controls, the actions and the run control, and passes in what a
 // helper needs.
 //
-//   Ctrl+S / "Сохранить журнал…" -> OpenSaveDialog(SaveLogDialogSpec()) (save_dialog.h, the
+//   Ctrl+S / "Сохранить журнал…" -> OpenSaveDialog(SaveLogDialogSetup()) (save_dialog.h, the
 //   plot window's too; non-blocking) -> name confirmed, folder remembered -> the window's
 //   snapshot of the header, the log or the flight's record -> WriteLogInBackground:
 //   pool thread: LogFileBytes -> WriteAtomically -> on failure ShowSaveFailure with the reason;
@@ -24,7 +24,7 @@ namespace korvella {
 
 // The log's save dialog: the text as in the window, every second as CSV, or any file, named
 // журнал.txt to begin with.
-SaveDialogSpec SaveLogDialogSpec();
+SaveDialogSetup SaveLogDialogSetup();
 
 // Writes `snapshot` to `path` on a pool thread. The future gives the reason when the write
 // failed; a message box over `parent` then shows it, without blocking. The earlier file stays
