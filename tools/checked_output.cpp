@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace korvella::flightlog {
 
@@ -52,22 +53,39 @@ bool CheckedInput::Start() {
     return !failed();
 }
 
-bool CheckedInput::ReadLine(std::string& line) {
-    if (!Start()) return false;
+std::string LineTooLongProblem() {
+    return "longer than " + std::to_string(kMaxLineBytes) + " bytes";
+}
+
+LineRead CheckedInput::ReadLine(std::string& line) {
+    if (!Start()) return LineRead::kEnd;
     while (true) {
         const std::size_t lf = buffer_.find('\n', searched_);
-        if (lf != std::string::npos) {
+        if (lf != std::string::npos && !skipping_ && lf - start_ <= kMaxLineBytes) {
             line.assign(buffer_, start_, lf - start_);
             start_ = searched_ = lf + 1;
-            return true;
+            return LineRead::kLine;
+        }
+        if (lf != std::string::npos) {
+            // The end of a line too long to keep: reading goes on after it.
+            skipping_ = false;
+            start_ = searched_ = lf + 1;
+            return LineRead::kTooLong;
         }
         searched_ = buffer_.size();
-        if (failed()) return false;
+        if (!skipping_ && searched_ - start_ > kMaxLineBytes) skipping_ = true;
+        // What is passed over is not kept: the buffer holds at most the cap and one read.
+        if (skipping_) start_ = searched_;
+        if (failed()) return LineRead::kEnd;
         if (ended_) {
-            if (start_ == buffer_.size()) return false;
+            if (skipping_) {
+                skipping_ = false;
+                return LineRead::kTooLong;
+            }
+            if (start_ == buffer_.size()) return LineRead::kEnd;
             line.assign(buffer_, start_);
             start_ = searched_ = buffer_.size();
-            return true;
+            return LineRead::kLine;
         }
         Fill();
     }

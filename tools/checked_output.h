@@ -7,7 +7,9 @@
 //
 // Input: lines are taken with read(2), so that a read that fails (standard input a folder, or
 // closed) is told apart from the end of the input and reported as
-// "flightlog: standard input: <reason>", where a stream would just have ended.
+// "flightlog: standard input: <reason>", where a stream would just have ended. A line longer
+// than kMaxLineBytes is not kept: it is passed over to its LF and reported as too long, so
+// that memory stays bounded by the cap whatever the input, a file without line ends included.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,20 @@
 #include <string_view>
 
 namespace korvella::flightlog {
+
+// What a read of one line came to.
+enum class LineRead {
+    kLine,     // a line, handed out
+    kTooLong,  // a line longer than kMaxLineBytes, passed over to its end and not handed out
+    kEnd,      // the end of the input, or a failed read
+};
+
+// Far beyond any line of the batch's or the summary's form (a summary line is under 400 bytes),
+// and small enough that a line kept whole costs nothing worth counting.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+// "longer than 65536 bytes", the problem of a line that was passed over.
+std::string LineTooLongProblem();
 
 class CheckedOutput {
   public:
@@ -39,9 +55,9 @@ class CheckedInput {
     // before anything is written. A UTF-8 byte order mark in front of the first line, as some
     // editors save one, is skipped. False if the read failed.
     bool Start();
-    // Fills `line` without its LF; a last line without LF counts too. False at the end of the
+    // Fills `line` without its LF; a last line without LF counts too. kEnd at the end of the
     // input or once a read has failed; a line cut short by the failure is not handed out.
-    bool ReadLine(std::string& line);
+    LineRead ReadLine(std::string& line);
     bool failed() const { return error_ != 0; }
     int error() const { return error_; }
 
@@ -54,6 +70,7 @@ class CheckedInput {
     std::size_t start_ = 0;     // where the next line begins
     std::size_t searched_ = 0;  // where the search for its LF goes on
     bool started_ = false;
+    bool skipping_ = false;     // passing over a line found too long, up to its LF
     bool ended_ = false;
     int error_ = 0;
 };

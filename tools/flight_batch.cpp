@@ -233,8 +233,16 @@ BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
         threads.emplace_back([&] { pool.Write(io, result.outputLost); });
 
         std::string text;
-        for (long long line = options.firstLine; io.readLine(text); ++line) {
-            BatchLine parsed = ParseBatchLine(text);
+        for (long long line = options.firstLine;; ++line) {
+            const LineRead read = io.readLine(text);
+            if (read == LineRead::kEnd) break;
+            BatchLine parsed;
+            if (read == LineRead::kTooLong) {
+                parsed.kind = BatchLine::Kind::kBad;
+                parsed.problem = LineTooLongProblem();
+            } else {
+                parsed = ParseBatchLine(text);
+            }
             if (parsed.kind == BatchLine::Kind::kSkip) continue;
             Job job;
             job.line = line;

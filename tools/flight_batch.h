@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "checked_output.h"
 #include "fixed_text.h"
 #include "flight_model.h"
 #include "flight_summary.h"
@@ -89,12 +90,12 @@ struct BatchOptions {
     bool header = true;
 };
 
-// Callbacks of a batch. readLine fills `line` without its LF and returns false at the end of
-// the input. writeOut returns false when the output is lost; the batch then stops reading and
+// Callbacks of a batch. readLine fills `line` without its LF and returns kLine, kTooLong for a
+// line passed over as too long (a bad line), or kEnd at the end of the input. writeOut returns false when the output is lost; the batch then stops reading and
 // flying. writeErr takes whole diagnostic lines without the "flightlog: " prefix. All three are
 // called from one thread at a time; readLine only from the calling thread.
 struct BatchIo {
-    std::function<bool(std::string& line)> readLine;
+    std::function<LineRead(std::string& line)> readLine;
     std::function<bool(std::string_view text)> writeOut;
     std::function<void(std::string_view message)> writeErr;
 };

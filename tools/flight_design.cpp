@@ -147,6 +147,10 @@ SolveResult Solve(const SolveRequest& request) {
     std::optional<std::pair<SolvePoint, SolvePoint>> bracket;
     if (request.within) {
         const auto [from, to] = *request.within;
+        // The ends as given name the range searched, -0 and 0 included, in the doubles' order.
+        const auto [first, last] = std::minmax(from, to, [](double a, double b) {
+            return OrderKey(a) < OrderKey(b);
+        });
         SolvePoint low = fly(std::min(from, to));
         if (Side(low.value, target) == 0) return exact(std::move(low));
         if (from != to) {
@@ -156,6 +160,8 @@ SolveResult Solve(const SolveRequest& request) {
                 bracket.emplace(std::move(low), std::move(high));
             }
         }
+        result.searchedFrom = first;
+        result.searchedTo = last;
     } else {
         const double start = InputOf(request.flight.inputs, request.input);
         SolvePoint given = fly(start);
@@ -233,6 +239,16 @@ double StandardNormal(std::mt19937_64& engine) {
     return radius * std::cos(2 * std::numbers::pi * Unit(engine));
 }
 
+// A uniform draw in a range too wide for its width to be a double, given by the halves of its
+// ends: the halves' width always is one. The part of the range beyond the largest double is
+// left out, so the draw lies evenly within what a double can hold.
+double WideUniform(double lowHalf, double highHalf, double u) {
+    constexpr double kHalfMax = std::numeric_limits<double>::max() / 2;
+    lowHalf = std::max(lowHalf, -kHalfMax);
+    highHalf = std::min(highHalf, kHalfMax);
+    return 2 * (lowHalf + (highHalf - lowHalf) * u);
+}
+
 }  // namespace
 
 std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
@@ -305,9 +321,15 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
             value = given + spread.a * scale * StandardNormal(engine);
         } else if (spread.percent) {
             const double half = spread.a * scale;
-            value = given - half + 2 * half * Unit(engine);
+            const double u = Unit(engine);
+            value = std::isfinite(2 * half) && std::isfinite(given - half)
+                        ? given - half + 2 * half * u
+                        : WideUniform(given / 2 - half / 2, given / 2 + half / 2, u);
         } else {
-            value = spread.a + (spread.b - spread.a) * Unit(engine);
+            const double u = Unit(engine);
+            value = std::isfinite(spread.b - spread.a)
+                        ? spread.a + (spread.b - spread.a) * u
+                        : WideUniform(spread.a / 2, spread.b / 2, u);
         }
         // Only a spread as wide as the range of a double could leave it; the batch would read
         // "inf" as 0, so the line keeps the largest double instead.
@@ -442,6 +464,15 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         }
         ++column;
     }
+    // Every flight has flown some seconds and peaked at one: a line without them holds no
+    // flight, however its other fields read.
+    for (const std::size_t always : {std::size_t{6}, std::size_t{8}}) {
+        if (!values[always]) {
+            problem = kNumericColumns[always];
+            problem += " is empty";
+            return false;
+        }
+    }
     for (std::size_t column = 0; column < values.size(); ++column) {
         if (values[column]) columns_[column].push_back(*values[column]);
     }
@@ -466,16 +497,29 @@ void Dispersion::Write(std::string& out) {
         // Summed as distances from the first value, so that an input nobody varied comes out
         // as itself with a deviation of 0, not off in its last digits; the second pass, about
         // the mean, keeps the deviation accurate where values are large and close together.
-        const double first = column[0];
+        //
+        // The values are first scaled by a power of two that brings the largest magnitude below
+        // 1, so that no difference, square or sum can overflow: a spread from -1e308 to 1e308
+        // still has its mean and deviation wherever the results are doubles. Scaling by a power
+        // of two is exact, so values of ordinary size come out to the same last bit.
+        double largest = 0;
+        for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(column[i]));
+        int exponent = 0;
+        std::frexp(largest, &exponent);
+        const auto scaled = [&](std::size_t i) { return std::ldexp(column[i], -exponent); };
+        const double first = scaled(0);
         double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += column[i] - first;
+        for (std::size_t i = 0; i < n; ++i) sum += scaled(i) - first;
         const double mean = first + sum / static_cast<double>(n);
         double squares = 0;
-        for (std::size_t i = 0; i < n; ++i) squares += (column[i] - mean) * (column[i] - mean);
+        for (std::size_t i = 0; i < n; ++i) squares += (scaled(i) - mean) * (scaled(i) - mean);
         out += ',';
-        AppendNumber(out, mean);
+        AppendNumber(out, std::ldexp(mean, exponent));
         out += ',';
-        if (n > 1) AppendNumber(out, std::sqrt(squares / static_cast<double>(n - 1)));
+        if (n > 1) {
+            AppendNumber(out,
+                         std::ldexp(std::sqrt(squares / static_cast<double>(n - 1)), exponent));
+        }
         // Each selection leaves everything after its place no smaller, so the next, higher rank
         // is selected from there on.
         const ColumnIterator begin(&column, 0);

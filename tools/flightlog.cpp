@@ -6,7 +6,10 @@
 // and hands them to the batch's ordered worker pool; every byte read goes through CheckedInput and
 // every byte written through CheckedOutput.
 #include <QLocale>
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -108,12 +111,10 @@ const std::string& UsageText() {
     return text;
 }
 
+// A usage error is its one-line reason; the help is one option away.
 int Usage(std::string_view problem) {
-    if (!problem.empty()) {
-        std::fprintf(stderr, "flightlog: %.*s\n", static_cast<int>(problem.size()), problem.data());
-    }
-    const std::string& usage = UsageText();
-    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    std::fprintf(stderr, "flightlog: %.*s\nTry 'flightlog --help'.\n",
+                 static_cast<int>(problem.size()), problem.data());
     return 2;
 }
 
@@ -215,7 +216,7 @@ int RunSolve(const fl::FlightRequest& flight, const SolveOptions& options) {
     const std::string input(
         korvella::kLaunchInputs[static_cast<std::size_t>(options.input)].column);
     const std::string column(fl::kTargetColumns[static_cast<std::size_t>(options.column)]);
-    Complain(std::to_string(result.flights) + " flights flown");
+    Complain(std::to_string(result.flights) + (result.flights == 1 ? " flight flown" : " flights flown"));
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         Complain(column + " stays from " + ColumnValue(options.column, result.lowest) + " to " +
                  ColumnValue(options.column, result.highest) + " for " + input + " from " +
@@ -278,9 +279,12 @@ int RunDispersion() {
     std::string problem;
     long long number = 0;
     long long bad = 0;
-    while (in.ReadLine(line)) {
+    for (fl::LineRead read; (read = in.ReadLine(line)) != fl::LineRead::kEnd;) {
         ++number;
-        if (!dispersion.Add(line, problem)) {
+        if (read == fl::LineRead::kTooLong) {
+            ++bad;
+            Complain("line " + std::to_string(number) + ": " + fl::LineTooLongProblem());
+        } else if (!dispersion.Add(line, problem)) {
             ++bad;
             Complain("line " + std::to_string(number) + ": " + problem);
         }
@@ -292,12 +296,68 @@ int RunDispersion() {
     return Finish(out, bad == 0 && !in.failed());
 }
 
-// "-2" and "-.5" are values (negative launch values are fine); any other text starting with
-// '-' is an option, so that a misspelt option is refused instead of being read as 0.
-bool IsOption(std::string_view arg) {
-    if (arg.size() < 2 || arg.front() != '-') return false;
-    const char next = arg[1];
-    return !(next == '.' || (next >= '0' && next <= '9'));
+// Every option, with how many values follow it and the modes that take it. An argument is an
+// option only if it is named here or starts with "--"; any other text, "-2", "-inf" and "-x"
+// alike, is a value, read as the window reads its fields.
+enum Mode : unsigned {
+    kLog = 1,
+    kBatch = 2,
+    kSolve = 4,
+    kSample = 8,
+    kDispersion = 16,
+    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion,
+};
+
+struct Option {
+    std::string_view name;
+    int values;      // how many arguments after it belong to it
+    unsigned modes;  // the modes that take it
+    bool repeats;    // may be given more than once, each time adding to the others
+};
+
+constexpr std::array kOptions{
+    Option{"--help", 0, kAnyMode, true},       Option{"-h", 0, kAnyMode, true},
+    Option{"--version", 0, kAnyMode, true},    Option{"--csv", 0, kLog | kBatch, true},
+    Option{"--summary", 0, kLog | kBatch, true}, Option{"--batch", 0, kBatch, true},
+    Option{"-j", 1, kBatch, false},            Option{"--first-line", 1, kBatch, false},
+    Option{"--solve", 1, kSolve, false},       Option{"--target", 1, kSolve, false},
+    Option{"--within", 2, kSolve, false},      Option{"--sample", 1, kSample, false},
+    Option{"--seed", 1, kSample, false},       Option{"--vary", 1, kSample, true},
+    Option{"--skip", 1, kSample, false},       Option{"--dispersion", 0, kDispersion, true},
+};
+
+// The option a mode is chosen by, and how a refusal names the mode.
+constexpr std::array<std::pair<Mode, std::string_view>, 5> kModeNames{{
+    {kLog, "a single flight"},
+    {kBatch, "--batch"},
+    {kSolve, "--solve"},
+    {kSample, "--sample"},
+    {kDispersion, "--dispersion"},
+}};
+
+const Option* FindOption(std::string_view name) {
+    for (const Option& option : kOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+// "-j goes with --batch, not --dispersion".
+std::string NotInMode(const Option& option, unsigned mode) {
+    std::string text(option.name);
+    text += " goes with ";
+    std::string_view modeName;
+    bool first = true;
+    for (const auto& [each, name] : kModeNames) {
+        if (each == mode) modeName = name;
+        if ((option.modes & each) == 0) continue;
+        if (!first) text += " or ";
+        text += name;
+        first = false;
+    }
+    text += ", not ";
+    text += modeName;
+    return text;
 }
 
 // More workers than this many per core only take turns on the same cores.
@@ -306,6 +366,9 @@ constexpr unsigned kWorkersPerCoreWarned = 4;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail with EFBIG, reported as "File too large", instead of
+    // ending the process with a cut file and no word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> all(argv + 1, argv + argc);
 
     bool help = false;
@@ -323,18 +386,37 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> seed;
     std::vector<fl::Spread> spreads;
     bool dispersion = false;
+    std::vector<const Option*> given;
     // Options stand anywhere among the values, until "--"; after it everything is a value, but
     // still never a text starting with "--", which can only be a misplaced option.
     std::vector<std::string_view> args;
     bool optionsEnded = false;
     for (std::size_t next = 0; next < all.size(); ++next) {
         const std::string_view arg = all[next];
-        if (optionsEnded || !IsOption(arg)) {
-            if (arg.starts_with("--")) return Usage(std::string(arg) + " is not a value");
+        const Option* option = optionsEnded ? nullptr : FindOption(arg);
+        if (option == nullptr) {
+            if (arg == "--" && !optionsEnded) {
+                optionsEnded = true;
+                continue;
+            }
+            if (arg.starts_with("--")) {
+                return Usage(optionsEnded ? std::string(arg) + " is not a value"
+                                          : "unknown option " + std::string(arg));
+            }
             args.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
+            continue;
+        }
+        if (!option->repeats && std::find(given.begin(), given.end(), option) != given.end()) {
+            return Usage(std::string(arg) + " is given twice");
+        }
+        given.push_back(option);
+        if (next + static_cast<std::size_t>(option->values) >= all.size()) {
+            if (arg == "--within") return Usage("--within needs LOW and HIGH");
+            const bool number = arg == "--sample" || arg == "--skip" || arg == "--seed" ||
+                                arg == "-j" || arg == "--first-line";
+            return Usage(std::string(arg) + (number ? " needs a number" : " needs a value"));
+        }
+        if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
@@ -347,7 +429,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--dispersion") {
             dispersion = true;
         } else if (arg == "--solve" || arg == "--target" || arg == "--vary") {
-            if (++next == all.size()) return Usage(std::string(arg) + " needs a value");
+            ++next;
             if (arg == "--solve") {
                 solveInput = all[next];
             } else if (arg == "--target") {
@@ -366,14 +448,13 @@ int main(int argc, char** argv) {
                 spreads.push_back(*spread);
             }
         } else if (arg == "--within") {
-            if (next + 2 >= all.size()) return Usage("--within needs LOW and HIGH");
             const std::optional<double> low = ParseFinite(all[next + 1]);
             const std::optional<double> high = ParseFinite(all[next + 2]);
             if (!low || !high) return Usage("--within takes two finite numbers, LOW and HIGH");
             within.emplace(*low, *high);
             next += 2;
         } else if (arg == "--sample" || arg == "--skip" || arg == "--seed") {
-            if (++next == all.size()) return Usage(std::string(arg) + " needs a number");
+            ++next;
             if (arg == "--seed") {
                 seed = ParseCount(all[next], std::uint64_t{0}, ~std::uint64_t{0});
                 if (!seed) return Usage("--seed takes a whole number from 0 to 2^64 - 1");
@@ -386,7 +467,7 @@ int main(int argc, char** argv) {
                 }
             }
         } else if (arg == "-j" || arg == "--first-line") {
-            if (++next == all.size()) return Usage(std::string(arg) + " needs a number");
+            ++next;
             if (arg == "-j") {
                 workers = ParseCount(all[next], 1, 1024);
                 if (!workers) return Usage("-j takes a whole number from 1 to 1024");
@@ -397,8 +478,6 @@ int main(int argc, char** argv) {
                         "--first-line takes a whole number from 1 to 1000000000000000000 (10^18)");
                 }
             }
-        } else {
-            return Usage("unknown option " + std::string(arg));
         }
     }
     if (help) {
@@ -416,14 +495,13 @@ int main(int argc, char** argv) {
     const int modes = int{batchMode} + int{solveInput.has_value()} + int{sampleLines.has_value()} +
                       int{dispersion};
     if (modes > 1) return Usage("--batch, --solve, --sample and --dispersion exclude each other");
-    if ((target || within) && !solveInput) return Usage("--target and --within go with --solve");
-    if ((seed || skip || !spreads.empty()) && !sampleLines) {
-        return Usage("--seed, --vary and --skip go with --sample");
-    }
-    if ((solveInput || sampleLines || dispersion) && (csv || summary)) {
-        return Usage(
-            "--solve, --sample and --dispersion write their own forms, without --csv or "
-            "--summary");
+    const unsigned mode = batchMode     ? kBatch
+                          : solveInput  ? kSolve
+                          : sampleLines ? kSample
+                          : dispersion  ? kDispersion
+                                        : kLog;
+    for (const Option* option : given) {
+        if ((option->modes & mode) == 0) return Usage(NotInMode(*option, mode));
     }
     if (dispersion) {
         if (!args.empty()) return Usage("--dispersion reads summary lines from standard input");
@@ -447,7 +525,6 @@ int main(int argc, char** argv) {
             .firstLine = firstLine.value_or(1),
         });
     }
-    if (workers || firstLine) return Usage("-j and --first-line go with --batch");
 
     if (args.size() != 1 + korvella::kLaunchInputs.size())
         return Usage("expected STEPS and six launch values");
@@ -489,6 +566,7 @@ int main(int argc, char** argv) {
     }
     if (sampleLines) {
         if (!seed) return Usage("--sample needs --seed S");
+        if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
         return RunSample(
             request,
             {.lines = *sampleLines, .skip = skip.value_or(0), .seed = *seed, .spreads = spreads});

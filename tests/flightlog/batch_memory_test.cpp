@@ -128,10 +128,10 @@ TEST(BatchMemory, CsvOutputHeldAheadOfTheWriterStaysWithinTheBudget) {
         .readLine =
             [&](std::string& line) {
                 const std::lock_guard lock(readMutex);
-                if (linesRead == kFlights) return false;
+                if (linesRead == kFlights) return LineRead::kEnd;
                 ++linesRead;
                 line = flight;
-                return true;
+                return LineRead::kLine;
             },
         .writeOut =
             [&](std::string_view text) {

@@ -143,9 +143,9 @@ struct StringBatch {
             .readLine =
                 [this](std::string& line) {
                     const std::lock_guard lock(readMutex);
-                    if (linesRead == lines.size()) return false;
+                    if (linesRead == lines.size()) return LineRead::kEnd;
                     line = lines[linesRead++];
-                    return true;
+                    return LineRead::kLine;
                 },
             .writeOut =
                 [this](std::string_view text) {

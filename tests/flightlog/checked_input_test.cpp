@@ -14,6 +14,9 @@
 namespace korvella::flightlog {
 namespace {
 
+// Stands for a line that was passed over as too long.
+const std::string kTooLongMark = "<too long>";
+
 struct InputCase {
     std::string name;
     std::string bytes;
@@ -39,14 +42,17 @@ TEST_P(CheckedInputLines, SplitsTheInputAsGetlineWould) {
     ASSERT_TRUE(input.Start());
     std::vector<std::string> lines;
     std::string line;
-    while (input.ReadLine(line)) lines.push_back(line);
+    for (LineRead read; (read = input.ReadLine(line)) != LineRead::kEnd;) {
+        lines.push_back(read == LineRead::kLine ? line : kTooLongMark);
+    }
     std::fclose(file);
     EXPECT_FALSE(input.failed());
     EXPECT_EQ(lines, c.lines);
 }
 
 const std::string kMark = "\xEF\xBB\xBF";
-const std::string kLongLine(200'000, 'x');
+const std::string kLongLine(kMaxLineBytes, 'x');
+const std::string kTooLong(kMaxLineBytes + 1, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, CheckedInputLines,
@@ -59,7 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"mark_kept_after_the_start", "a\n" + kMark + "b\n", {"a", kMark + "b"}},
         InputCase{"part_of_a_mark_kept", "\xEF\xBBx\n", {"\xEF\xBBx"}},
         InputCase{
-            "lines_across_reads", kLongLine + "\nz\n" + kLongLine, {kLongLine, "z", kLongLine}}),
+            "lines_across_reads", kLongLine + "\nz\n" + kLongLine, {kLongLine, "z", kLongLine}},
+        InputCase{"too_long_by_a_byte_then_resumes",
+                  "a\n" + kTooLong + "\nb\n",
+                  {"a", kTooLongMark, "b"}},
+        InputCase{"too_long_across_many_reads",
+                  std::string(5 * kMaxLineBytes, '1') + "\n" + kLongLine,
+                  {kTooLongMark, kLongLine}},
+        InputCase{"too_long_without_a_line_end", "a\n" + kTooLong, {"a", kTooLongMark}},
+        InputCase{"too_long_with_cr_lf", kLongLine + "\r\nb", {kTooLongMark, "b"}}),
     [](const auto& info) { return info.param.name; });
 
 struct UnreadableCase {
@@ -80,7 +94,7 @@ TEST_P(CheckedInputUnreadable, FailsWithTheReasonInsteadOfEnding) {
     CheckedInput input(fd);
     EXPECT_FALSE(input.Start());
     std::string line;
-    EXPECT_FALSE(input.ReadLine(line));
+    EXPECT_EQ(input.ReadLine(line), LineRead::kEnd);
     EXPECT_TRUE(input.failed());
     EXPECT_EQ(input.error(), c.error);
     if (fd >= 0) ::close(fd);

@@ -7,6 +7,9 @@
 #        bom    - one flight after a UTF-8 byte order mark, CR LF line end
 #        huge   - one flight launched at 1e306 m3
 #        summaries - two batches' summary output joined, headers and all, with line 4 bad
+#        novalues - a summary's header and line, then a line of the right form with no values
+#        longline - a flight, a line of 3,000,000 bytes, a flight
+#        endless  - 3 MB of digits without a line end
 # STDERR_REGEX is matched against the whole of standard error ("-": must be empty).
 # STDOUT: "-" empty; "~REGEX" some line matches; "=ARGS" equal to a run with those arguments.
 # No field of standard output may be inf or nan, whatever the case.
@@ -27,6 +30,15 @@ case $input in
         printf '3,0.025\n' >>"$work/in"
         printf '32767,0.025,0.00138,5,7,0.25,2\n' | "$flightlog" --batch --summary -j 1 --first-line 4 \
             >>"$work/in" 2>/dev/null
+        ;;
+    novalues)
+        "$flightlog" --summary 2 0.025 0.00138 20 7 0.25 2 >"$work/in"
+        printf '9,,,,,,,,steps,,,,,,,\n' >>"$work/in"
+        ;;
+    longline | endless)
+        [[ $input == longline ]] && printf '2,0.025,0.00138,20,7,0.25,2\n' >"$work/in"
+        head -c 3000000 /dev/zero | tr '\0' 1 >>"$work/in"
+        [[ $input == longline ]] && printf '\n2,0.025,0.00138,20,7,0.25,2\n' >>"$work/in"
         ;;
     *) echo "unknown input $input" >&2; exit 2 ;;
 esac

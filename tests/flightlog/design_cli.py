@@ -42,7 +42,7 @@ def solve(flightlog, expect, input_name, target, within, values):
         args += ["--within", *within.split(":")]
     result = run(flightlog, *args, *values)
     print(f"flightlog {' '.join(args + values)}\n{result.stdout}{result.stderr}")
-    flown = re.search(r"^flightlog: (\d+) flights flown$", result.stderr, re.M)
+    flown = re.search(r"^flightlog: (\d+) flights? flown$", result.stderr, re.M)
     if not flown or not 1 <= int(flown.group(1)) <= 79:
         fail("no count of flights flown, or more than 79", result)
 

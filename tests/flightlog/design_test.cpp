@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_csv.h"
 #include "flight_design.h"
 
 namespace korvella::flightlog {
@@ -220,6 +221,47 @@ INSTANTIATE_TEST_SUITE_P(
                                0.4 / std::sqrt(12.0), 1.8, 2.2}),
     [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
+// A range whose width is beyond a double: every line still draws within it, evenly, never
+// at the largest double by overflow.
+struct WideCase {
+    const char* name;
+    const char* spread;
+    double given;  // the horizontal speed given
+    double low, high;
+};
+
+class WideUniformTest : public testing::TestWithParam<WideCase> {};
+
+TEST_P(WideUniformTest, DrawsWithinTheRangeWithoutOverflow) {
+    const WideCase& c = GetParam();
+    SampleRequest request = Request(5, {c.spread});
+    request.flight.inputs.horizontalSpeed = c.given;
+    constexpr int kLines = 4000;
+    const auto rows = Values(Lines(request, 0, kLines));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLines));
+    int below = 0;
+    int atLargest = 0;
+    for (const auto& row : rows) {
+        const double v = row[6];
+        EXPECT_GE(v, c.low);
+        EXPECT_LE(v, c.high);
+        if (v < c.low / 2 + c.high / 2) ++below;
+        if (v == std::numeric_limits<double>::max()) ++atLargest;
+    }
+    EXPECT_EQ(atLargest, 0);
+    // Half the draws below the middle, give or take five standard errors.
+    EXPECT_NEAR(below, kLines / 2, 5 * std::sqrt(kLines / 4.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wide, WideUniformTest,
+    testing::Values(WideCase{"whole_range", "horizontal_speed_m_s=uniform:-1e308:1e308", 2,
+                             -1e308, 1e308},
+                    // 0 to 2e308, of which a double holds 0 to its largest.
+                    WideCase{"percent_of_a_large_value", "horizontal_speed_m_s=uniform:100%",
+                             1e308, 0, std::numeric_limits<double>::max()}),
+    [](const testing::TestParamInfo<WideCase>& info) { return std::string(info.param.name); });
+
 TEST(SampleTest, RefusesMalformedSpreads) {
     for (const char* text :
          {"probe_mass=normal:1", "probe_mass_g=normal:-1",
@@ -299,6 +341,51 @@ TEST(DispersionTest, HandWorkedTable) {
         << out;
 }
 
+// Columns spread to the edges of a double: the mean and deviation are still there wherever
+// they are doubles, worked by hand; only a deviation beyond the largest double is empty.
+struct EdgeCase {
+    const char* name;
+    std::vector<double> values;  // of the horizontal speed
+    const char* row;             // its row of the table, from the mean to the max
+};
+
+class DispersionEdgeTest : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(DispersionEdgeTest, MeanAndDeviationWithoutOverflow) {
+    Dispersion dispersion;
+    int line = 0;
+    for (const double value : GetParam().values) {
+        std::string text = std::to_string(++line) + ",0.025,0.00138,20,7,0.25,";
+        AppendExactNumber(text, value);
+        text += ",100,steps,7,3,,,-5,40.5,1";
+        std::string problem;
+        ASSERT_TRUE(dispersion.Add(text, problem)) << text << ": " << problem;
+    }
+    std::string out;
+    dispersion.Write(out);
+    const std::string row = "\nhorizontal_speed_m_s," + std::to_string(GetParam().values.size()) +
+                            "," + GetParam().row + "\n";
+    EXPECT_NE(out.find(row), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, DispersionEdgeTest,
+    testing::Values(
+        // Mean 0; deviation sqrt(2) * 1e308.
+        EdgeCase{"pair_at_plus_minus_1e308", {1e308, -1e308},
+                 "0,1.4142135623730951e+308,-1e+308,-1e+308,-1e+308,-1e+308,1e+308,1e+308,1e+308"},
+        // Mean 2e300; deviation 1e300.
+        EdgeCase{"three_near_1e300", {1e300, 2e300, 3e300},
+                 "2e+300,1e+300,1e+300,1e+300,1e+300,2e+300,3e+300,3e+300,3e+300"},
+        // The deviation, 1.7e308 * sqrt(2), is beyond a double: empty. The mean, 0, is not.
+        EdgeCase{"deviation_beyond_a_double", {-1.7e308, 1.7e308},
+                 "0,,-1.7e+308,-1.7e+308,-1.7e+308,-1.7e+308,1.7e+308,1.7e+308,1.7e+308"},
+        EdgeCase{"largest_alone", {1.7976931348623157e308, 1.7976931348623157e308},
+                 "1.7976931348623157e+308,0,1.7976931348623157e+308,1.7976931348623157e+308,"
+                 "1.7976931348623157e+308,1.7976931348623157e+308,1.7976931348623157e+308,"
+                 "1.7976931348623157e+308,1.7976931348623157e+308"}),
+    [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
 struct BadLine {
     const char* name;
     std::string line;
@@ -331,7 +418,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "landing_time_s is not a number"},
         BadLine{"infinite_number", SummaryLine(1, 20, "steps", 7, "400") + "inf",
                 "final_volume_l is not a number"},
-        BadLine{"csv_rows_instead", "1,0,0,101325,15,25,1.5,0,2,0", "found 10"}),
+        BadLine{"csv_rows_instead", "1,0,0,101325,15,25,1.5,0,2,0", "found 10"},
+        BadLine{"no_values_at_all", "9,,,,,,,,steps,,,,,,,", "seconds is empty"},
+        BadLine{"no_peak_second", "1,0.025,0.00138,20,7,0.25,2,100,steps,7,,,,-5,40.5,1",
+                "peak_time_s is empty"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 }  // namespace

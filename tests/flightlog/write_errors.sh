@@ -4,8 +4,10 @@
 # FORM: text | csv | summary | batch_summary | batch_csv (the batch forms read a generated grid)
 #       | solve | sample | dispersion (which reads a batch's summaries)
 # SINK: full  - /dev/full, every write fails with ENOSPC
-#       fsize - a regular file under `ulimit -f 16` with SIGXFSZ ignored: writes fail with EFBIG
-#               past 16 KiB; what did get written must be the start of the real output
+#       fsize - a regular file under `ulimit -f 16`, SIGXFSZ at its default (flightlog ignores
+#               it itself): writes fail with EFBIG past 16 KiB; what did get written must be
+#               the start of the real output
+#       fsize0 - the same under `ulimit -f 0`, for the forms whose output is under 16 KiB
 #       file  - a regular file without limits (the control: the same run succeeds)
 #       pipe  - a reader that takes 100 bytes and goes away: SIGPIPE's default, nothing on stderr
 set -euo pipefail
@@ -40,11 +42,17 @@ esac
 status=0
 case $sink in
     full) "$flightlog" "${args[@]}" <"$work/in" >/dev/full 2>"$work/err" || status=$? ;;
-    fsize)
-        (trap '' XFSZ; ulimit -f 16; exec "$flightlog" "${args[@]}") \
-            <"$work/in" >"$work/out" 2>"$work/err" || status=$?
+    fsize | fsize0)
+        blocks=16
+        [[ $sink == fsize0 ]] && blocks=0
+        # Standard error goes through a pipe: a file would be under the limit too.
+        set +o pipefail
+        (ulimit -f "$blocks"; exec "$flightlog" "${args[@]}" 2>&1 >"$work/out") <"$work/in" |
+            cat >"$work/err"
+        status=${PIPESTATUS[0]}
+        set -o pipefail
         size=$(stat -c %s "$work/out")
-        if ((size > 16384)); then echo "FAIL: $size bytes written past the limit" >&2; exit 1; fi
+        if ((size > blocks * 1024)); then echo "FAIL: $size bytes written past the limit" >&2; exit 1; fi
         if ! cmp -s -n "$size" "$work/out" "$work/whole"; then
             echo "FAIL: the bytes written are not the start of the output" >&2; exit 1
         fi
