@@ -70,7 +70,7 @@ class CheckedInput {
     std::size_t start_ = 0;     // where the next line begins
     std::size_t searched_ = 0;  // where the search for its LF goes on
     bool started_ = false;
-    bool skipping_ = false;     // passing over a line found too long, up to its LF
+    bool skipping_ = false;  // passing over a line found too long, up to its LF
     bool ended_ = false;
     int error_ = 0;
 };

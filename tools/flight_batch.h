@@ -91,9 +91,10 @@ struct BatchOptions {
 };
 
 // Callbacks of a batch. readLine fills `line` without its LF and returns kLine, kTooLong for a
-// line passed over as too long (a bad line), or kEnd at the end of the input. writeOut returns false when the output is lost; the batch then stops reading and
-// flying. writeErr takes whole diagnostic lines without the "flightlog: " prefix. All three are
-// called from one thread at a time; readLine only from the calling thread.
+// line passed over as too long (a bad line), or kEnd at the end of the input. writeOut returns
+// false when the output is lost; the batch then stops reading and flying. writeErr takes whole
+// diagnostic lines without the "flightlog: " prefix. All three are called from one thread at a
+// time; readLine only from the calling thread.
 struct BatchIo {
     std::function<LineRead(std::string& line)> readLine;
     std::function<bool(std::string_view text)> writeOut;

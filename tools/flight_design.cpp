@@ -148,9 +148,8 @@ SolveResult Solve(const SolveRequest& request) {
     if (request.within) {
         const auto [from, to] = *request.within;
         // The ends as given name the range searched, -0 and 0 included, in the doubles' order.
-        const auto [first, last] = std::minmax(from, to, [](double a, double b) {
-            return OrderKey(a) < OrderKey(b);
-        });
+        const auto [first, last] =
+            std::minmax(from, to, [](double a, double b) { return OrderKey(a) < OrderKey(b); });
         SolvePoint low = fly(std::min(from, to));
         if (Side(low.value, target) == 0) return exact(std::move(low));
         if (from != to) {
@@ -327,9 +326,8 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
                         : WideUniform(given / 2 - half / 2, given / 2 + half / 2, u);
         } else {
             const double u = Unit(engine);
-            value = std::isfinite(spread.b - spread.a)
-                        ? spread.a + (spread.b - spread.a) * u
-                        : WideUniform(spread.a / 2, spread.b / 2, u);
+            value = std::isfinite(spread.b - spread.a) ? spread.a + (spread.b - spread.a) * u
+                                                       : WideUniform(spread.a / 2, spread.b / 2, u);
         }
         // Only a spread as wide as the range of a double could leave it; the batch would read
         // "inf" as 0, so the line keeps the largest double instead.

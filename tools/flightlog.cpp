@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -216,7 +216,8 @@ int RunSolve(const fl::FlightRequest& flight, const SolveOptions& options) {
     const std::string input(
         korvella::kLaunchInputs[static_cast<std::size_t>(options.input)].column);
     const std::string column(fl::kTargetColumns[static_cast<std::size_t>(options.column)]);
-    Complain(std::to_string(result.flights) + (result.flights == 1 ? " flight flown" : " flights flown"));
+    Complain(std::to_string(result.flights) +
+             (result.flights == 1 ? " flight flown" : " flights flown"));
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         Complain(column + " stays from " + ColumnValue(options.column, result.lowest) + " to " +
                  ColumnValue(options.column, result.highest) + " for " + input + " from " +
@@ -316,14 +317,22 @@ struct Option {
 };
 
 constexpr std::array kOptions{
-    Option{"--help", 0, kAnyMode, true},       Option{"-h", 0, kAnyMode, true},
-    Option{"--version", 0, kAnyMode, true},    Option{"--csv", 0, kLog | kBatch, true},
-    Option{"--summary", 0, kLog | kBatch, true}, Option{"--batch", 0, kBatch, true},
-    Option{"-j", 1, kBatch, false},            Option{"--first-line", 1, kBatch, false},
-    Option{"--solve", 1, kSolve, false},       Option{"--target", 1, kSolve, false},
-    Option{"--within", 2, kSolve, false},      Option{"--sample", 1, kSample, false},
-    Option{"--seed", 1, kSample, false},       Option{"--vary", 1, kSample, true},
-    Option{"--skip", 1, kSample, false},       Option{"--dispersion", 0, kDispersion, true},
+    Option{"--help", 0, kAnyMode, true},
+    Option{"-h", 0, kAnyMode, true},
+    Option{"--version", 0, kAnyMode, true},
+    Option{"--csv", 0, kLog | kBatch, true},
+    Option{"--summary", 0, kLog | kBatch, true},
+    Option{"--batch", 0, kBatch, true},
+    Option{"-j", 1, kBatch, false},
+    Option{"--first-line", 1, kBatch, false},
+    Option{"--solve", 1, kSolve, false},
+    Option{"--target", 1, kSolve, false},
+    Option{"--within", 2, kSolve, false},
+    Option{"--sample", 1, kSample, false},
+    Option{"--seed", 1, kSample, false},
+    Option{"--vary", 1, kSample, true},
+    Option{"--skip", 1, kSample, false},
+    Option{"--dispersion", 0, kDispersion, true},
 };
 
 // The option a mode is chosen by, and how a refusal names the mode.

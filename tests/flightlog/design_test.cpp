@@ -255,11 +255,11 @@ TEST_P(WideUniformTest, DrawsWithinTheRangeWithoutOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wide, WideUniformTest,
-    testing::Values(WideCase{"whole_range", "horizontal_speed_m_s=uniform:-1e308:1e308", 2,
-                             -1e308, 1e308},
+    testing::Values(WideCase{"whole_range", "horizontal_speed_m_s=uniform:-1e308:1e308", 2, -1e308,
+                             1e308},
                     // 0 to 2e308, of which a double holds 0 to its largest.
-                    WideCase{"percent_of_a_large_value", "horizontal_speed_m_s=uniform:100%",
-                             1e308, 0, std::numeric_limits<double>::max()}),
+                    WideCase{"percent_of_a_large_value", "horizontal_speed_m_s=uniform:100%", 1e308,
+                             0, std::numeric_limits<double>::max()}),
     [](const testing::TestParamInfo<WideCase>& info) { return std::string(info.param.name); });
 
 TEST(SampleTest, RefusesMalformedSpreads) {
@@ -372,15 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
     Edges, DispersionEdgeTest,
     testing::Values(
         // Mean 0; deviation sqrt(2) * 1e308.
-        EdgeCase{"pair_at_plus_minus_1e308", {1e308, -1e308},
+        EdgeCase{"pair_at_plus_minus_1e308",
+                 {1e308, -1e308},
                  "0,1.4142135623730951e+308,-1e+308,-1e+308,-1e+308,-1e+308,1e+308,1e+308,1e+308"},
         // Mean 2e300; deviation 1e300.
-        EdgeCase{"three_near_1e300", {1e300, 2e300, 3e300},
+        EdgeCase{"three_near_1e300",
+                 {1e300, 2e300, 3e300},
                  "2e+300,1e+300,1e+300,1e+300,1e+300,2e+300,3e+300,3e+300,3e+300"},
         // The deviation, 1.7e308 * sqrt(2), is beyond a double: empty. The mean, 0, is not.
-        EdgeCase{"deviation_beyond_a_double", {-1.7e308, 1.7e308},
+        EdgeCase{"deviation_beyond_a_double",
+                 {-1.7e308, 1.7e308},
                  "0,,-1.7e+308,-1.7e+308,-1.7e+308,-1.7e+308,1.7e+308,1.7e+308,1.7e+308"},
-        EdgeCase{"largest_alone", {1.7976931348623157e308, 1.7976931348623157e308},
+        EdgeCase{"largest_alone",
+                 {1.7976931348623157e308, 1.7976931348623157e308},
                  "1.7976931348623157e+308,0,1.7976931348623157e+308,1.7976931348623157e+308,"
                  "1.7976931348623157e+308,1.7976931348623157e+308,1.7976931348623157e+308,"
                  "1.7976931348623157e+308,1.7976931348623157e+308"}),

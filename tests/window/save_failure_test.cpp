@@ -78,6 +78,11 @@ class SmallFilesystem {
     SmallFilesystem& operator=(const SmallFilesystem&) = delete;
 
     bool mounted() const { return mounted_; }
+    bool RemountReadOnly() const {
+        return QProcess::execute(
+                   QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder_.path()}) == 0;
+    }
     QString path(const QString& name) const { return folder_.filePath(name); }
 
     // Fills the filesystem to its last byte, then frees `room` bytes of it, so that a write
@@ -99,7 +104,7 @@ class SmallFilesystem {
 };
 
 enum class What { kLogText, kLogCsv, kPng, kSvg, kPdf };
-enum class Obstacle { kFileSizeLimit, kFullFilesystem };
+enum class Obstacle { kFileSizeLimit, kFullFilesystem, kReadOnlyFilesystem };
 
 }  // namespace
 
@@ -172,6 +177,8 @@ class SaveFailureTest final : public QObject {
                 << kind.what << QString::fromLatin1(kind.name) << Obstacle::kFileSizeLimit;
             QTest::addRow("%s, full filesystem", kind.label)
                 << kind.what << QString::fromLatin1(kind.name) << Obstacle::kFullFilesystem;
+            QTest::addRow("%s, read-only filesystem", kind.label)
+                << kind.what << QString::fromLatin1(kind.name) << Obstacle::kReadOnlyFilesystem;
         }
     }
     void aFailedSaveKeepsTheEarlierFile() {
@@ -189,9 +196,10 @@ class SaveFailureTest final : public QObject {
         QVERIFY2(size > room + room / 2, qPrintable(QString::number(size)));
 
         // The system's own reason, in the C locale's words the test runs in.
-        const QString expected = obstacle == Obstacle::kFileSizeLimit
-                                     ? QStringLiteral("File too large")
-                                     : QStringLiteral("No space left on device");
+        const QString expected =
+            obstacle == Obstacle::kFileSizeLimit    ? QStringLiteral("File too large")
+            : obstacle == Obstacle::kFullFilesystem ? QStringLiteral("No space left on device")
+                                                    : QStringLiteral("Read-only file system");
         const auto expectFailureAndEarlierFile = [&expected](const QString& reason,
                                                              const QString& path) {
             QVERIFY2(!reason.isEmpty(), "the save reported success");
@@ -207,6 +215,14 @@ class SaveFailureTest final : public QObject {
                 reason = Save(what, path);
             }
             expectFailureAndEarlierFile(reason, path);
+        } else if (obstacle == Obstacle::kReadOnlyFilesystem) {
+            // The file's own permissions allow writing; the file system does not.
+            SmallFilesystem small;
+            if (!small.mounted()) QSKIP("mounting a small tmpfs needs root");
+            const QString path = small.path(name);
+            QVERIFY(Write(path, kEarlier));
+            QVERIFY(small.RemountReadOnly());
+            expectFailureAndEarlierFile(Save(what, path), path);
         } else {
             SmallFilesystem small;
             if (!small.mounted()) QSKIP("mounting a small tmpfs needs root");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <cerrno>
@@ -31,7 +32,16 @@ QString Reason(const QFileDevice& file) {
 
 std::optional<QString> WriteAtomically(const QString& path, std::string_view bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Reason(file);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // QSaveFile refuses an existing file it may not write with a text of its own ("Existing
+        // file ... is not writable"), even where the file's permissions are fine and the file
+        // system is read-only; the system's reason says which.
+        const QByteArray native = QFile::encodeName(path);
+        if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0) {
+            return qt_error_string(errno);
+        }
+        return Reason(file);
+    }
     // The bytes go to the temporary file's descriptor directly: QFileDevice's buffered writes
     // lose the system's reason (a full disk reads as "Unknown error" or as nothing), and Qt
     // 6.4's commit() renames over the target and returns true even when its own final flush
