@@ -92,25 +92,18 @@ void AppendSummaryRow(std::string& out, const LaunchInputs& in, const Summarized
         AppendSummaryNumber(out, in.*input.member);
         out += ',';
     }
-    const FlightSummary& s = flight.summary;
-    AppendWhole(out, s.seconds);
-    out += ',';
-    out += StopName(flight.end.refusedBy);
-    out += ',';
-    AppendSummaryNumber(out, s.peak_altitude_m);
-    out += ',';
-    AppendWhole(out, s.peak_time_s);
-    out += ',';
-    if (s.landing_time_s) AppendWhole(out, *s.landing_time_s);
-    out += ',';
-    if (s.landing_distance_m) AppendSummaryNumber(out, *s.landing_distance_m);
-    out += ',';
-    AppendSummaryNumber(out, s.final_altitude_m);
-    out += ',';
-    AppendSummaryNumber(out, s.final_distance_m);
-    out += ',';
-    AppendSummaryNumber(out, s.final_volume_l);
-    out += '\n';
+    for (const SummaryColumn& column : kSummaryColumns) {
+        if (column.form == SummaryColumn::Form::kStop) {
+            out += StopName(flight.end.refusedBy);
+        } else if (const std::optional<double> value = column.value(flight.summary)) {
+            if (column.form == SummaryColumn::Form::kWhole) {
+                AppendWhole(out, static_cast<long long>(*value));
+            } else {
+                AppendSummaryNumber(out, *value);
+            }
+        }
+        out += &column == &kSummaryColumns.back() ? '\n' : ',';
+    }
 }
 
 std::string StopMessage(const FlightEnd& end) {
@@ -141,7 +134,9 @@ BatchLine ParseBatchLine(std::string_view line) {
     BatchLine parsed;
     if (count != fields.size()) {
         parsed.kind = BatchLine::Kind::kBad;
-        parsed.problem = "expected STEPS and six launch values, 7 comma-separated fields, found ";
+        parsed.problem = "expected STEPS and six launch values, ";
+        AppendWhole(parsed.problem, static_cast<long long>(fields.size()));
+        parsed.problem += " comma-separated fields, found ";
         AppendWhole(parsed.problem, static_cast<long long>(count));
         return parsed;
     }

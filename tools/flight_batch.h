@@ -17,21 +17,24 @@
 #include "flight_summary.h"
 #include "fly_flight.h"
 #include "launch_inputs.h"
+#include "summary_columns.h"
 
 namespace korvella::flightlog {
 
 // STEPS reaches the last second a flight can have.
 inline constexpr int kMaxSteps = kLastSecond;
 
-// The summary's columns: the launch inputs by their table, then what the flight came to. A
-// batch puts "line," in front.
+// The summary's columns: the launch inputs by their table, then what the flight came to by
+// its own. A batch puts "line," in front.
 inline constexpr auto kWriteSummaryHeader = [](auto put) {
     for (const LaunchInput& input : kLaunchInputs) {
         put(input.column);
         put(",");
     }
-    put("seconds,stop,peak_altitude_m,peak_time_s,landing_time_s,landing_distance_m,"
-        "final_altitude_m,final_distance_m,final_volume_l\n");
+    for (const SummaryColumn& column : kSummaryColumns) {
+        put(column.name);
+        put(&column == &kSummaryColumns.back() ? "\n" : ",");
+    }
 };
 inline constexpr auto kSummaryHeaderText =
     FixedText<FixedTextLength(kWriteSummaryHeader)>(kWriteSummaryHeader);

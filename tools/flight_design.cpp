@@ -15,13 +15,6 @@ namespace korvella::flightlog {
 
 namespace {
 
-template <std::size_t N>
-std::optional<int> IndexIn(const std::array<std::string_view, N>& names, std::string_view name) {
-    const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) return std::nullopt;
-    return static_cast<int>(found - names.begin());
-}
-
 void AppendWhole(std::string& out, unsigned long long value) {
     std::array<char, 24> buf;
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
@@ -41,7 +34,9 @@ std::optional<int> InputIndex(std::string_view name) {
 }
 
 std::optional<int> TargetColumnIndex(std::string_view name) {
-    return IndexIn(kTargetColumns, name);
+    const std::optional<std::size_t> column = SummaryColumnIndex(name);
+    if (!column || *column == kStopColumn) return std::nullopt;
+    return static_cast<int>(*column);
 }
 
 double& InputOf(LaunchInputs& inputs, int index) {
@@ -54,37 +49,11 @@ double InputOf(const LaunchInputs& inputs, int index) {
 
 double TargetValue(const SummarizedFlight& flight, int column) {
     constexpr double kNever = std::numeric_limits<double>::infinity();
-    const FlightSummary& s = flight.summary;
-    double value = 0;
-    switch (column) {
-        case 0:
-            value = s.peak_altitude_m;
-            break;
-        case 1:
-            value = s.peak_time_s;
-            break;
-        case 2:
-            value = s.landing_time_s ? *s.landing_time_s : kNever;
-            break;
-        case 3:
-            value = s.landing_distance_m ? *s.landing_distance_m : kNever;
-            break;
-        case 4:
-            value = s.final_altitude_m;
-            break;
-        case 5:
-            value = s.final_distance_m;
-            break;
-        case 6:
-            value = s.final_volume_l;
-            break;
-        default:
-            value = s.seconds;
-            break;
-    }
+    const std::optional<double> value =
+        kSummaryColumns[static_cast<std::size_t>(column)].value(flight.summary);
     // A value the summary cannot write (beyond a double) is an empty field like a missing
     // landing, and compares the same way.
-    return std::isnan(value) ? kNever : value;
+    return !value || std::isnan(*value) ? kNever : *value;
 }
 
 // ---- Solve ------------------------------------------------------------------------------------
@@ -392,8 +361,9 @@ class ColumnIterator {
 constexpr std::array<std::string_view, 6> kStops{"steps",       "counter", "pressure",
                                                  "temperature", "volume",  "range"};
 constexpr std::array<int, 7> kPercentiles{0, 5, 25, 50, 75, 95, 100};
-constexpr std::size_t kStopField = 7;      // among the summary's 15 fields
-constexpr std::size_t kLandingField = 10;  // landing_time_s
+// Where the stop and the landing second stand among a summary line's fields.
+constexpr std::size_t kStopField = kLaunchInputs.size() + kStopColumn;
+constexpr std::size_t kLandingField = kLaunchInputs.size() + kLandingColumn;
 
 std::string_view TrimLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -414,7 +384,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
     const std::string_view header = kSummaryHeader.substr(0, kSummaryHeader.size() - 1);
     if (line == header || (line.starts_with("line,") && line.substr(5) == header)) return true;
 
-    std::array<std::string_view, 16> fields;
+    std::array<std::string_view, kSummaryFields + 1> fields;
     std::size_t count = 0;
     for (std::size_t start = 0;; ++count) {
         const std::size_t comma = line.find(',', start);
@@ -426,7 +396,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         start = comma + 1;
     }
     std::span<const std::string_view> summary(fields.data(), std::min(count, fields.size()));
-    if (count == 16) {
+    if (count == kSummaryFields + 1) {
         unsigned long long number = 0;
         const std::string_view text = fields[0];
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -435,10 +405,12 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
             return false;
         }
         summary = summary.subspan(1);
-    } else if (count != 15) {
-        problem =
-            "expected a summary line, 16 comma-separated fields with its line number or 15 "
-            "without, found ";
+    } else if (count != kSummaryFields) {
+        problem = "expected a summary line, ";
+        AppendWhole(problem, kSummaryFields + 1);
+        problem += " comma-separated fields with its line number or ";
+        AppendWhole(problem, kSummaryFields);
+        problem += " without, found ";
         AppendWhole(problem, count);
         return false;
     }
@@ -462,11 +434,14 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         }
         ++column;
     }
-    // Every flight has flown some seconds and peaked at one: a line without them holds no
-    // flight, however its other fields read.
-    for (const std::size_t always : {std::size_t{6}, std::size_t{8}}) {
-        if (!values[always]) {
-            problem = kNumericColumns[always];
+    // A whole-number column that every flight has (the seconds flown, the peak's second) is
+    // always written: a line without it holds no flight, however its other fields read.
+    for (std::size_t column = 0, field = kLaunchInputs.size(); column < kSummaryColumns.size();
+         ++column, ++field) {
+        const SummaryColumn& each = kSummaryColumns[column];
+        const std::size_t numeric = field > kStopField ? field - 1 : field;
+        if (each.form == SummaryColumn::Form::kWhole && each.absent.empty() && !values[numeric]) {
+            problem = each.name;
             problem += " is empty";
             return false;
         }

@@ -22,11 +22,17 @@ std::optional<int> InputIndex(std::string_view name);
 double& InputOf(LaunchInputs& inputs, int index);
 double InputOf(const LaunchInputs& inputs, int index);
 
-// The summary columns a solve can aim at.
-inline constexpr std::array<std::string_view, 8> kTargetColumns{
-    "peak_altitude_m",  "peak_time_s",      "landing_time_s", "landing_distance_m",
-    "final_altitude_m", "final_distance_m", "final_volume_l", "seconds",
-};
+// The summary columns a solve can aim at, by their index in kSummaryColumns: every column with a
+// value, what the flight came to after the stop first and what it flew before the stop last,
+// the order in which the help and the messages name them.
+inline constexpr auto kTargetColumns = [] {
+    std::array<std::size_t, kSummaryColumns.size() - 1> columns{};
+    std::size_t at = 0;
+    for (std::size_t i = kStopColumn + 1; i < kSummaryColumns.size(); ++i) columns[at++] = i;
+    for (std::size_t i = 0; i < kStopColumn; ++i) columns[at++] = i;
+    return columns;
+}();
+// The index in kSummaryColumns of a column a solve can aim at.
 std::optional<int> TargetColumnIndex(std::string_view name);
 
 // The column's value for a flight, as the solve compares it. A balloon that never came back
@@ -99,21 +105,16 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
 
 // ---- Dispersion -------------------------------------------------------------------------------
 
-// The summary's numeric columns, in its order.
-inline constexpr std::array<std::string_view, 14> kNumericColumns{
-    "volume_m3",        "gas_loss_g_m2_s",      "probe_mass_g",
-    "envelope_mass_g",  "speed_per_gram_m_s_g", "horizontal_speed_m_s",
-    "seconds",          "peak_altitude_m",      "peak_time_s",
-    "landing_time_s",   "landing_distance_m",   "final_altitude_m",
-    "final_distance_m", "final_volume_l",
-};
-// The summary opens with the launch inputs, as their table names them.
-static_assert([] {
-    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
-        if (kNumericColumns[i] != kLaunchInputs[i].column) return false;
+// The summary's numeric columns, in its order: the launch inputs, then every column but the stop.
+inline constexpr auto kNumericColumns = [] {
+    std::array<std::string_view, kSummaryFields - 1> names{};
+    std::size_t at = 0;
+    for (const LaunchInput& input : kLaunchInputs) names[at++] = input.column;
+    for (const SummaryColumn& column : kSummaryColumns) {
+        if (column.form != SummaryColumn::Form::kStop) names[at++] = column.name;
     }
-    return true;
-}());
+    return names;
+}();
 
 // Doubles kept in blocks of fixed size, so that a column of n values takes 8n bytes and one
 // block at most beyond, where a doubling vector may hold twice that and three times while it

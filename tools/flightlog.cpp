@@ -29,6 +29,7 @@
 #include "launch_inputs.h"
 #include "number_format.h"
 #include "readers.h"
+#include "summary_columns.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ constexpr std::string_view kUsageForms =
     "       flightlog --dispersion < SUMMARIES\n"
     "       flightlog --help | --version\n";
 
-constexpr std::string_view kUsageRest =
+constexpr std::string_view kUsageBatch =
     "The six values are read like the window's fields: blanks are skipped and reading stops\n"
     "at the first character that cannot continue a number, '.' being the decimal point.\n"
     "Without --csv the output is the window's log: the header, then the newest row first,\n"
@@ -60,11 +61,10 @@ constexpr std::string_view kUsageRest =
     "                  per core draws a warning). However many, the output held back\n"
     "                  for its turn stays within 32 MB\n"
     "  --first-line N  number the first input line N, from 1 to 10^18 (for an input split\n"
-    "                  into parts)\n"
-    "--solve finds the value of one launch input (volume_m3, gas_loss_g_m2_s, probe_mass_g,\n"
-    "envelope_mass_g, speed_per_gram_m_s_g or horizontal_speed_m_s) at which a summary column\n"
-    "(peak_altitude_m, peak_time_s, landing_time_s, landing_distance_m, final_altitude_m,\n"
-    "final_distance_m, final_volume_l or seconds) equals VALUE, the other inputs as given.\n"
+    "                  into parts)\n";
+
+// After the solve's first sentence, which names the columns from their tables.
+constexpr std::string_view kUsageRest =
     "It searches LOW to HIGH, or outwards from the input's given value to 8 times its size on\n"
     "either side, then halves the range down to neighbouring doubles: 79 flights at most. A\n"
     "flight that never lands lands at +infinity. It prints the summary header after a column\n"
@@ -84,10 +84,52 @@ constexpr std::string_view kUsageRest =
     "batch or summary lines (each named on standard error, the other lines still count), or a\n"
     "solve with no value in reach; 2 usage.\n";
 
+// "a, b or c".
+template <typename Names>
+std::string JoinedOr(const Names& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+std::string LaunchColumns() {
+    std::array<std::string_view, korvella::kLaunchInputs.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = korvella::kLaunchInputs[i].column;
+    return JoinedOr(names);
+}
+
+// Words filled into lines of at most `width` characters, each ending in LF.
+std::string Wrapped(std::string_view text, std::size_t width) {
+    std::string out;
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (out.size() > lineStart) {
+            if (out.size() - lineStart + 1 + word.size() > width) {
+                out += '\n';
+                lineStart = out.size();
+            } else {
+                out += ' ';
+            }
+        }
+        out += word;
+        at = end + 1;
+    }
+    out += '\n';
+    return out;
+}
+
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
     out += text;
     if (text.size() < width) out.append(width - text.size(), ' ');
 }
+
+// The help's lines are filled to this width where a table's names run through them.
+constexpr std::size_t kHelpWidth = 92;
 
 // The usage text: the values' lines come from the launch inputs' table and the model's last
 // second, so the help always names the window's own defaults.
@@ -105,6 +147,15 @@ const std::string& UsageText() {
             out += korvella::DefaultText(input);
             out += ")\n";
         }
+        out += kUsageBatch;
+        std::array<std::string_view, fl::kTargetColumns.size()> columns;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i] = korvella::kSummaryColumns[fl::kTargetColumns[i]].name;
+        }
+        out += Wrapped("--solve finds the value of one launch input (" + LaunchColumns() +
+                           ") at which a summary column (" + JoinedOr(columns) +
+                           ") equals VALUE, the other inputs as given.",
+                       kHelpWidth);
         out += kUsageRest;
         return out;
     }();
@@ -195,7 +246,9 @@ std::string Number(double value) {
 // for any other column, a value the summary leaves empty.
 std::string ColumnValue(int column, double value) {
     if (!std::isinf(value)) return Number(value);
-    return column == 2 || column == 3 ? "never" : "beyond a double";
+    const std::string_view absent =
+        korvella::kSummaryColumns[static_cast<std::size_t>(column)].absent;
+    return absent.empty() ? "beyond a double" : std::string(absent);
 }
 
 struct SolveOptions {
@@ -215,7 +268,8 @@ int RunSolve(const fl::FlightRequest& flight, const SolveOptions& options) {
     });
     const std::string input(
         korvella::kLaunchInputs[static_cast<std::size_t>(options.input)].column);
-    const std::string column(fl::kTargetColumns[static_cast<std::size_t>(options.column)]);
+    const std::string column(
+        korvella::kSummaryColumns[static_cast<std::size_t>(options.column)].name);
     Complain(std::to_string(result.flights) +
              (result.flights == 1 ? " flight flown" : " flights flown"));
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
@@ -547,14 +601,7 @@ int main(int argc, char** argv) {
     if (solveInput) {
         SolveOptions options{.within = within};
         const std::optional<int> input = fl::InputIndex(*solveInput);
-        if (!input) {
-            std::string problem = "--solve takes a launch column: ";
-            for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
-                if (i > 0) problem += i + 1 == korvella::kLaunchInputs.size() ? " or " : ", ";
-                problem += korvella::kLaunchInputs[i].column;
-            }
-            return Usage(problem);
-        }
+        if (!input) return Usage("--solve takes a launch column: " + LaunchColumns());
         options.input = *input;
         if (!target) return Usage("--solve needs --target COLUMN=VALUE");
         const std::size_t equals = target->find('=');
@@ -562,10 +609,12 @@ int main(int argc, char** argv) {
                                               ? std::nullopt
                                               : fl::TargetColumnIndex(target->substr(0, equals));
         if (!column) {
-            return Usage(
-                "--target takes COLUMN=VALUE, COLUMN one of peak_altitude_m, "
-                "peak_time_s, landing_time_s, landing_distance_m, final_altitude_m, "
-                "final_distance_m, final_volume_l, seconds");
+            std::string problem = "--target takes COLUMN=VALUE, COLUMN one of ";
+            for (const std::size_t each : fl::kTargetColumns) {
+                if (each != fl::kTargetColumns.front()) problem += ", ";
+                problem += korvella::kSummaryColumns[each].name;
+            }
+            return Usage(problem);
         }
         options.column = *column;
         const std::optional<double> value = ParseFinite(target->substr(equals + 1));

@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
 
 TEST(SolveTest, StopsAtFirstFlightThatMeetsTheTarget) {
-    const double given = FlownValue(2, 2, 20);  // the default flight's landing second
-    const SolveResult result =
-        Solve({.flight = DefaultFlight(), .input = 2, .column = 2, .target = given, .within = {}});
+    const int landing = *TargetColumnIndex("landing_time_s");
+    const double given = FlownValue(2, landing, 20);  // the default flight's landing second
+    const SolveResult result = Solve(
+        {.flight = DefaultFlight(), .input = 2, .column = landing, .target = given, .within = {}});
     EXPECT_EQ(result.kind, Kind::kExact);
     EXPECT_EQ(result.flights, 1);
     EXPECT_EQ(result.points[0].input, 20);
