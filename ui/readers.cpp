@@ -206,4 +206,13 @@ std::optional<std::int16_t> ReadWholeNumber(std::string_view text, const NumberF
     return static_cast<std::int16_t>(rounded);
 }
 
+std::optional<double> ReadStrictNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace korvella

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "flight_csv.h"
+#include "readers.h"
 
 namespace korvella::flightlog {
 
@@ -179,19 +180,10 @@ SolveResult Solve(const SolveRequest& request) {
 
 namespace {
 
-std::optional<double> StrictNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "P%" as P, or nothing if the text is not a per cent.
 std::optional<double> Percent(std::string_view text) {
     if (!text.ends_with('%')) return std::nullopt;
-    return StrictNumber(text.substr(0, text.size() - 1));
+    return ReadStrictNumber(text.substr(0, text.size() - 1));
 }
 
 // 53 random bits as a double in [0, 1): every value a multiple of 2^-53, all equally likely.
@@ -236,7 +228,7 @@ std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
         spread.kind = Spread::Kind::kNormal;
         std::optional<double> value = Percent(width);
         spread.percent = value.has_value();
-        if (!value) value = StrictNumber(width);
+        if (!value) value = ReadStrictNumber(width);
         if (value && *value >= 0) {
             spread.a = *value;
             return spread;
@@ -256,8 +248,8 @@ std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
                 return spread;
             }
         } else {
-            const std::optional<double> low = StrictNumber(range.substr(0, colon));
-            const std::optional<double> high = StrictNumber(range.substr(colon + 1));
+            const std::optional<double> low = ReadStrictNumber(range.substr(0, colon));
+            const std::optional<double> high = ReadStrictNumber(range.substr(colon + 1));
             if (low && high && *low <= *high) {
                 spread.a = *low;
                 spread.b = *high;
@@ -397,10 +389,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
     }
     std::span<const std::string_view> summary(fields.data(), std::min(count, fields.size()));
     if (count == kSummaryFields + 1) {
-        unsigned long long number = 0;
-        const std::string_view text = fields[0];
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (ec != std::errc{} || end != text.data() + text.size()) {
+        if (!ReadStrictWhole(fields[0], 0ULL, ~0ULL)) {
             problem = "the first field, line, is not a whole number";
             return false;
         }
@@ -425,7 +414,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         if (field == kStopField) continue;
         const std::string_view text = summary[field];
         if (!text.empty()) {
-            values[column] = StrictNumber(text);
+            values[column] = ReadStrictNumber(text);
             if (!values[column]) {
                 problem = kNumericColumns[column];
                 problem += " is not a number";

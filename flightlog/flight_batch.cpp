@@ -53,12 +53,7 @@ std::string StepsRangeProblem() {
 }
 
 std::optional<int> ParseSteps(std::string_view text) {
-    int steps = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), steps);
-    if (ec != std::errc{} || end != text.data() + text.size() || steps < 0 || steps > kMaxSteps) {
-        return std::nullopt;
-    }
-    return steps;
+    return ReadStrictWhole(text, 0, kMaxSteps);
 }
 
 SummarizedFlight FlySummary(const FlightRequest& request) {
