@@ -1,4 +1,5 @@
-// The lenient launch-field reader and the strict tick-duration reader.
+// The lenient launch-field reader, the strict tick-duration reader, and the strict readers of
+// the programs' options.
 #include "readers.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,49 @@ TEST(ReadWholeNumber, AcceptsTheLocalesOwnMinusSign) {
     const NumberFormat unicodeMinus{",", "\u00a0", "\u2212", "+"};
     EXPECT_EQ(ReadWholeNumber("\u22125", unicodeMinus), std::optional<std::int16_t>(-5));
     EXPECT_EQ(ReadWholeNumber("-5", unicodeMinus), std::optional<std::int16_t>(-5));
+}
+
+// An option's number is the whole text in the one C form, finite: what the window's fields
+// would read leniently or saturate is refused here.
+struct StrictCase {
+    const char* name;
+    std::string text;
+    std::optional<double> value;
+};
+void PrintTo(const StrictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadStrictNumberTest : public testing::TestWithParam<StrictCase> {};
+
+TEST_P(ReadStrictNumberTest, TakesTheWholeTextOrNothing) {
+    EXPECT_EQ(ReadStrictNumber(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadStrictNumberTest,
+                         testing::Values(StrictCase{"exponent", "1e6", 1e6},
+                                         StrictCase{"negative", "-2.5", -2.5},
+                                         StrictCase{"largest", "1.7976931348623157e308", kMax},
+                                         StrictCase{"beyond_a_double", "1e309", std::nullopt},
+                                         StrictCase{"infinity", "inf", std::nullopt},
+                                         StrictCase{"not_a_number", "nan", std::nullopt},
+                                         StrictCase{"trailing_unit", "20g", std::nullopt},
+                                         StrictCase{"leading_blank", " 20", std::nullopt},
+                                         StrictCase{"plus_sign", "+1", std::nullopt},
+                                         StrictCase{"decimal_comma", "0,5", std::nullopt},
+                                         StrictCase{"empty", "", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadStrictWhole, TakesTheWholeTextWithinItsRange) {
+    EXPECT_EQ(ReadStrictWhole("1024", 1, 1024), std::optional<int>(1024));
+    EXPECT_EQ(ReadStrictWhole("1025", 1, 1024), std::nullopt);
+    EXPECT_EQ(ReadStrictWhole("0", 1, 1024), std::nullopt);
+    EXPECT_EQ(ReadStrictWhole("2.0", 1, 1024), std::nullopt);
+    EXPECT_EQ(ReadStrictWhole("-1", 0LL, 10LL), std::nullopt);
+    EXPECT_EQ(ReadStrictWhole("18446744073709551615", std::uint64_t{0}, ~std::uint64_t{0}),
+              std::optional<std::uint64_t>(~std::uint64_t{0}));
+    EXPECT_EQ(ReadStrictWhole("18446744073709551616", std::uint64_t{0}, ~std::uint64_t{0}),
+              std::nullopt);
 }
 
 }  // namespace
