@@ -31,10 +31,15 @@ class CMakeExtension(build_ext):
         shutil.copyfile(built, target)
 
 
+# Beside, not inside, the CMake build folders the presets use.
+(HERE / "build-wheel").mkdir(exist_ok=True)
 setup(
     version=VERSION,
+    packages=["korvella"],
+    package_dir={"": "python"},
+    package_data={"korvella": ["*.pyi", "py.typed"]},
+    zip_safe=False,
     ext_modules=[Extension("korvella._core", sources=[])],
     cmdclass={"build_ext": CMakeExtension},
-    # Beside, not inside, the CMake build folders the presets use.
     options={"build": {"build_base": "build-wheel"}, "egg_info": {"egg_base": "build-wheel"}},
 )

@@ -25,7 +25,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "the flight log.\n"
     ".\n"
     "The window is in Russian. The flightlog command prints the same log for\n"
-    "batch use.")
+    "batch use, and the Python module korvella gives the same flights, batches,\n"
+    "solves and spreads as NumPy arrays.")
 # The DEB generator installs under /usr by itself; setting the prefix here would also push the
 # source tarball under usr/.
 set(CPACK_STRIP_FILES ON)
