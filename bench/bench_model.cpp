@@ -51,11 +51,11 @@ void BM_FlyFlightLoop(benchmark::State& bench) {
     samples.reserve(korvella::kLastSecond);
     for (auto _ : bench) {
         samples.clear();
-        const korvella::FlightEnd end = korvella::FlyFlight(
-            korvella::kDefaultInputs, korvella::kLastSecond,
-            [&](const korvella::FlightState& state, double vh) {
-                samples.push_back(korvella::SampleAfterStep(state, vh));
-            });
+        const korvella::FlightEnd end =
+            korvella::FlyFlight(korvella::kDefaultInputs, korvella::kLastSecond,
+                                [&](const korvella::FlightState& state, double vh) {
+                                    samples.push_back(korvella::SampleAfterStep(state, vh));
+                                });
         benchmark::DoNotOptimize(samples.data());
         benchmark::DoNotOptimize(end.lastSecond);
     }

@@ -6,14 +6,18 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,13 +51,16 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 // field (no landing, or a value beyond a double).
 using SummaryNumbers = std::array<double, kNumbers>;
 
-double Field(double value) { return std::isfinite(value) ? value : kEmpty; }
+double Field(double value) {
+    return std::isfinite(value) ? value : kEmpty;
+}
 
 SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
     const korvella::FlightSummary& s = flight.summary;
     SummaryNumbers row;
     std::size_t at = 0;
-    for (const korvella::LaunchInput& input : kLaunchInputs) row[at++] = Field(inputs.*input.member);
+    for (const korvella::LaunchInput& input : kLaunchInputs)
+        row[at++] = Field(inputs.*input.member);
     row[at++] = s.seconds;
     row[at++] = Field(s.peak_altitude_m);
     row[at++] = s.peak_time_s;
@@ -100,38 +107,107 @@ py::array_t<T> Column(std::size_t n) {
 }
 
 py::array_t<double> NumbersArray(std::size_t rows) {
-    return py::array_t<double>({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
+    return py::array_t<double>(
+        {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
 }
 
-// One flight, every second as arrays under the CSV's column names, and its summary.
+// The columns of one flight in one block of memory that the arrays share and the last of them
+// frees. A whole flight's columns take 2.4 MB; touched a page at a time, their fresh pages cost
+// several times the flight itself, so a block that large asks for huge pages where the system
+// gives them on request, and is faulted in a few pages.
+class ColumnBlock {
+  public:
+    ColumnBlock(std::size_t rows, std::size_t columns) : rows_(rows) {
+        const std::size_t bytes = std::max<std::size_t>(rows * columns * 8, 1);
+        void* memory = nullptr;
+        if (bytes >= kHuge / 2) {
+            const std::size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+            memory = std::aligned_alloc(kHuge, length);
+            if (memory != nullptr) madvise(memory, length, MADV_HUGEPAGE);
+        } else {
+            memory = std::malloc(bytes);
+        }
+        if (memory == nullptr) throw std::bad_alloc();
+        data_ = static_cast<std::byte*>(memory);
+        owner_ = py::capsule(memory, [](void* p) { std::free(p); });
+    }
+
+    template <typename T>
+    py::array_t<T> Column(std::size_t index) const {
+        static_assert(sizeof(T) == 8);
+        return py::array_t<T>(static_cast<py::ssize_t>(rows_),
+                              reinterpret_cast<T*>(data_ + index * rows_ * 8), owner_);
+    }
+
+  private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    std::size_t rows_;
+    std::byte* data_ = nullptr;
+    py::capsule owner_;
+};
+
+// One flight, every second as arrays under the CSV's column names, and its summary. The seconds
+// go straight into the arrays handed out, one per column, so that nothing is copied after the
+// flight and no scratch memory is touched: fresh pages are what a whole flight costs most here.
 py::dict Fly(int seconds, const std::array<double, kInputs>& values) {
     const fl::FlightRequest request = Request(seconds, values);
-    korvella::FlightSample launch;
-    std::vector<korvella::FlightSample> samples;
+    const auto steps = static_cast<std::size_t>(request.steps);
+    const ColumnBlock block(steps, 1 + korvella::kFlightQuantities.size());
+    auto time = block.Column<std::int64_t>(0);
+    std::array<py::array_t<double>, korvella::kFlightQuantities.size()> quantities;
+    std::array<double*, korvella::kFlightQuantities.size()> into;
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        quantities[q] = block.Column<double>(q + 1);
+        into[q] = quantities[q].mutable_data();
+    }
+    std::int64_t* times = time.mutable_data();
+    std::size_t n = 0;
+    std::optional<korvella::SummaryBuilder> summary;
     korvella::FlightEnd end;
     {
         py::gil_scoped_release unlocked;
-        samples.reserve(static_cast<std::size_t>(request.steps));
+        // The columns' buffers all begin at the same offset in their pages: written a second at
+        // a time, ten streams so aligned fight over the same cache sets. A block of seconds is
+        // gathered first and then written out one column at a time.
+        constexpr std::size_t kBlock = 256;
+        std::array<korvella::FlightSample, kBlock> seconds;
+        std::size_t held = 0;
+        const auto flush = [&] {
+            for (std::size_t i = 0; i < held; ++i) times[n + i] = seconds[i].time_s;
+            for (std::size_t q = 0; q < into.size(); ++q) {
+                const auto member = korvella::kFlightQuantities[q].member;
+                double* column = into[q] + n;
+                for (std::size_t i = 0; i < held; ++i) column[i] = seconds[i].*member;
+            }
+            n += held;
+            held = 0;
+        };
         end = korvella::FlyFlight(
             request.inputs, request.steps,
             [&](const korvella::FlightState& state, double vh) {
-                samples.push_back(korvella::SampleAfterStep(state, vh));
+                seconds[held] = korvella::SampleAfterStep(state, vh);
+                summary->Add(seconds[held]);
+                if (++held == kBlock) flush();
             },
-            [&](const korvella::FlightState& state) { launch = korvella::LaunchSample(state); });
+            [&](const korvella::FlightState& state) {
+                summary.emplace(korvella::LaunchSample(state));
+            });
+        flush();
     }
-    const std::size_t n = samples.size();
+    // A flight a limit ended early keeps arrays of its own length, not views into longer ones.
+    const auto cut = [n, steps](auto array) {
+        using Array = decltype(array);
+        return n == steps
+                   ? array
+                   : Array(array[py::slice(0, static_cast<py::ssize_t>(n), 1)].attr("copy")());
+    };
     py::dict columns;
-    auto time = Column<std::int64_t>(n);
-    auto* t = time.mutable_data();
-    for (std::size_t i = 0; i < n; ++i) t[i] = samples[i].time_s;
-    columns[py::str(korvella::kTimeColumn.data(), korvella::kTimeColumn.size())] = time;
-    for (const korvella::FlightQuantity& quantity : korvella::kFlightQuantities) {
-        auto values = Column<double>(n);
-        auto* v = values.mutable_data();
-        for (std::size_t i = 0; i < n; ++i) v[i] = samples[i].*quantity.member;
-        columns[py::str(quantity.column.data(), quantity.column.size())] = values;
+    columns[py::str(korvella::kTimeColumn.data(), korvella::kTimeColumn.size())] = cut(time);
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        const std::string_view name = korvella::kFlightQuantities[q].column;
+        columns[py::str(name.data(), name.size())] = cut(quantities[q]);
     }
-    const fl::SummarizedFlight summarized{korvella::Summarize(launch, samples), end};
+    const fl::SummarizedFlight summarized{summary->summary(), end};
     auto numbers = NumbersArray(1);
     const SummaryNumbers row = NumbersOf(request.inputs, summarized);
     std::copy(row.begin(), row.end(), numbers.mutable_data());
@@ -188,9 +264,11 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
     }
     const std::int32_t* steps = seconds.data();
     for (std::size_t i = 0; i < n; ++i) {
-        if (steps[i] < 0 || steps[i] > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
+        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
+            throw py::value_error(fl::StepsRangeProblem());
     }
-    if (threads < 1 || threads > 1024) throw py::value_error("-j takes a whole number from 1 to 1024");
+    if (threads < 1 || threads > 1024)
+        throw py::value_error("-j takes a whole number from 1 to 1024");
     auto numbers = NumbersArray(n);
     auto stops = Column<std::uint8_t>(n);
     {
@@ -268,8 +346,11 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     fl::SolveResult result;
     {
         py::gil_scoped_release unlocked;
-        result = fl::Solve(
-            {.flight = flight, .input = *index, .column = *column, .target = goal, .within = within});
+        result = fl::Solve({.flight = flight,
+                            .input = *index,
+                            .column = *column,
+                            .target = goal,
+                            .within = within});
     }
     const std::string inputName(kLaunchInputs[static_cast<std::size_t>(*index)].column);
     const std::string columnName(fl::kTargetColumns[static_cast<std::size_t>(*column)]);
@@ -277,10 +358,10 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     out["flights"] = result.flights;
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         out["kind"] = "none";
-        out["message"] = columnName + " stays from " + ColumnValue(*column, result.lowest) + " to " +
-                         ColumnValue(*column, result.highest) + " for " + inputName + " from " +
-                         Number(result.searchedFrom) + " to " + Number(result.searchedTo) +
-                         ": no value searched gives " + Number(goal);
+        out["message"] = columnName + " stays from " + ColumnValue(*column, result.lowest) +
+                         " to " + ColumnValue(*column, result.highest) + " for " + inputName +
+                         " from " + Number(result.searchedFrom) + " to " +
+                         Number(result.searchedTo) + ": no value searched gives " + Number(goal);
         return out;
     }
     std::string text = "solved,";
@@ -314,7 +395,8 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
         out["message"] = "no " + inputName + " gives " + columnName + " = " + Number(goal) +
                          " exactly: between the neighbouring values " + Number(low.input) +
                          " and " + Number(high.input) + " it goes from " +
-                         ColumnValue(*column, low.value) + " to " + ColumnValue(*column, high.value);
+                         ColumnValue(*column, low.value) + " to " +
+                         ColumnValue(*column, high.value);
     } else {
         out["message"] = py::none();
     }
@@ -340,10 +422,11 @@ std::vector<fl::Spread> SpreadsOf(const std::vector<std::string>& vary) {
 }
 
 fl::SampleRequest SampleRequestOf(int seconds, const std::array<double, kInputs>& values,
-                                  unsigned long long n, unsigned long long skip,
-                                  std::uint64_t seed, const std::vector<std::string>& vary) {
+                                  unsigned long long n, unsigned long long skip, std::uint64_t seed,
+                                  const std::vector<std::string>& vary) {
     if (n > kMaxLines) {
-        throw py::value_error("--sample takes a whole number from 0 to 1000000000000000000 (10^18)");
+        throw py::value_error(
+            "--sample takes a whole number from 0 to 1000000000000000000 (10^18)");
     }
     if (skip > kMaxLines) {
         throw py::value_error("--skip takes a whole number from 0 to 1000000000000000000 (10^18)");
@@ -422,8 +505,8 @@ PYBIND11_MODULE(_core, m) {
     m.attr("INPUT_DESCRIPTIONS") =
         Names(kLaunchInputs, [](const korvella::LaunchInput& in) { return in.description; });
     m.attr("TIME_COLUMN") = py::str(korvella::kTimeColumn.data(), korvella::kTimeColumn.size());
-    m.attr("QUANTITY_COLUMNS") =
-        Names(korvella::kFlightQuantities, [](const korvella::FlightQuantity& q) { return q.column; });
+    m.attr("QUANTITY_COLUMNS") = Names(korvella::kFlightQuantities,
+                                       [](const korvella::FlightQuantity& q) { return q.column; });
     const std::string_view header = fl::kSummaryHeader.substr(0, fl::kSummaryHeader.size() - 1);
     py::list summary;
     for (std::size_t start = 0;;) {
@@ -437,15 +520,17 @@ PYBIND11_MODULE(_core, m) {
     m.attr("NUMERIC_COLUMNS") = Names(fl::kNumericColumns, [](std::string_view c) { return c; });
     py::list stops;
     stops.append("steps");
-    for (const korvella::DomainLimitText& limit : korvella::kDomainLimits) stops.append(limit.token);
+    for (const korvella::DomainLimitText& limit : korvella::kDomainLimits)
+        stops.append(limit.token);
     m.attr("STOPS") = py::tuple(stops);
     m.attr("TARGET_COLUMNS") = Names(fl::kTargetColumns, [](std::string_view c) { return c; });
     m.attr("LAST_SECOND") = fl::kMaxSteps;
     m.attr("STEPS_PROBLEM") = fl::StepsRangeProblem();
     m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
 
-    m.def("read_number", [](std::string_view text) { return korvella::ReadNumber(text); },
-          py::arg("text"), "A launch value's text read as the window reads its fields.");
+    m.def(
+        "read_number", [](std::string_view text) { return korvella::ReadNumber(text); },
+        py::arg("text"), "A launch value's text read as the window reads its fields.");
     m.def("fly", &Fly, py::arg("seconds"), py::arg("inputs"));
     m.def("log_text", &LogText, py::arg("seconds"), py::arg("inputs"), py::arg("separator"));
     m.def("csv_text", &CsvText, py::arg("seconds"), py::arg("inputs"));
