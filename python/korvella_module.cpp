@@ -531,16 +531,24 @@ PYBIND11_MODULE(_core, m) {
     m.def(
         "read_number", [](std::string_view text) { return korvella::ReadNumber(text); },
         py::arg("text"), "A launch value's text read as the window reads its fields.");
-    m.def("fly", &Fly, py::arg("seconds"), py::arg("inputs"));
-    m.def("log_text", &LogText, py::arg("seconds"), py::arg("inputs"), py::arg("separator"));
-    m.def("csv_text", &CsvText, py::arg("seconds"), py::arg("inputs"));
-    m.def("summary_text", &SummaryText, py::arg("seconds"), py::arg("inputs"));
-    m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"));
+    m.def("fly", &Fly, py::arg("seconds"), py::arg("inputs"),
+          "One flight: its columns as arrays, its summary's numbers and how it stopped.");
+    m.def("log_text", &LogText, py::arg("seconds"), py::arg("inputs"), py::arg("separator"),
+          "flightlog's log of the flight, with this decimal separator.");
+    m.def("csv_text", &CsvText, py::arg("seconds"), py::arg("inputs"),
+          "flightlog --csv of the flight.");
+    m.def("summary_text", &SummaryText, py::arg("seconds"), py::arg("inputs"),
+          "flightlog --summary of the flight.");
+    m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"),
+          "The summaries' numbers and stops of a table of flights, flown on this many threads "
+          "without the interpreter's lock.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
-          py::arg("target"), py::arg("within"));
+          py::arg("target"), py::arg("within"),
+          "flightlog --solve: the flights found, or why none was, in the command line's words.");
     m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
-          py::arg("seed"), py::arg("vary"));
+          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
     m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
-          py::arg("skip"), py::arg("seed"), py::arg("vary"));
-    m.def("dispersion_text", &DispersionText, py::arg("lines"));
+          py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
+    m.def("dispersion_text", &DispersionText, py::arg("lines"),
+          "flightlog --dispersion over summary lines, and each refused line's message.");
 }

@@ -306,3 +306,7 @@ def test_everything_public_is_documented():
         item = getattr(korvella, name)
         if inspect.isfunction(item) or inspect.isclass(item):
             assert inspect.getdoc(item), name
+    for name in dir(korvella._core):
+        item = getattr(korvella._core, name)
+        if callable(item) and not name.startswith("_"):
+            assert len(item.__doc__.splitlines()) > 2, name  # pybind11's signature line, then ours
