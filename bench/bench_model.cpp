@@ -1,9 +1,12 @@
 // One simulated second plus its log row, on a real flight state that moves every iteration, and
-// the same seconds flown whole through the headless flight loop.
+// the same seconds flown whole through the headless flight loop, with rows and without.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "flight_log.h"
 #include "flight_model.h"
+#include "flight_record.h"
 #include "fly_flight.h"
 
 namespace {
@@ -40,6 +43,25 @@ void BM_FlyFlightWithRows(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * korvella::kLastSecond);
 }
 BENCHMARK(BM_FlyFlightWithRows)->Unit(benchmark::kMillisecond);
+
+// The whole flight through the headless loop with nothing done a second but keeping its sample:
+// the floor under korvella.fly, which bench_python.py holds the module against.
+void BM_FlyFlightLoop(benchmark::State& bench) {
+    std::vector<korvella::FlightSample> samples;
+    samples.reserve(korvella::kLastSecond);
+    for (auto _ : bench) {
+        samples.clear();
+        const korvella::FlightEnd end =
+            korvella::FlyFlight(korvella::kDefaultInputs, korvella::kLastSecond,
+                                [&](const korvella::FlightState& state, double vh) {
+                                    samples.push_back(korvella::SampleAfterStep(state, vh));
+                                });
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::DoNotOptimize(end.lastSecond);
+    }
+    bench.SetItemsProcessed(bench.iterations() * korvella::kLastSecond);
+}
+BENCHMARK(BM_FlyFlightLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,7 +25,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "the flight log.\n"
     ".\n"
     "The window is in Russian. The flightlog command prints the same log for\n"
-    "batch use.")
+    "batch use, and the Python module korvella gives the same flights, batches,\n"
+    "solves and spreads as NumPy arrays.")
 # The DEB generator installs under /usr by itself; setting the prefix here would also push the
 # source tarball under usr/.
 set(CPACK_STRIP_FILES ON)
@@ -41,6 +42,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts (the standard context menus, the file dialog, the reasons a save failed) in Russian
 # come from Qt's translations, which no binary links either.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-extra, qt6-translations-l10n")
+# The Python module's extension is built for one Python version and hands out NumPy arrays;
+# dpkg-shlibdeps sees neither, as the interpreter is not a library the extension links.
+if(KORVELLA_BUILD_PYTHON)
+    math(EXPR korvella_python_next "${Python_VERSION_MINOR} + 1")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+           ", python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~)"
+           ", python3 (<< ${Python_VERSION_MAJOR}.${korvella_python_next}), python3-numpy")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

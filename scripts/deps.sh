@@ -15,7 +15,9 @@ run_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3
+    python3 python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas
+    jupyter-nbconvert python3-ipykernel python3-matplotlib python3-build python3-setuptools
+    python3-wheel
     xvfb xauth xdotool xclip x11-utils openbox imagemagick
     desktop-file-utils appstream dpkg-dev file libxml2-utils
     parallel time

@@ -5,7 +5,7 @@
 # and a Depends line that dpkg-shlibdeps derived from the binaries.
 set -euo pipefail
 
-cpack= config= work= id= programs= icon_sizes= built_flightlog=
+cpack= config= work= id= programs= icon_sizes= built_flightlog= python_files=
 while (($#)); do
     case $1 in
         --cpack) cpack=$2 ;;
@@ -15,12 +15,14 @@ while (($#)); do
         --programs) programs=$2 ;;
         --icon-sizes) icon_sizes=$2 ;;
         --flightlog) built_flightlog=$2 ;;
+        --python-files) python_files=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
 done
 IFS=';' read -r -a programs <<<"$programs"
 IFS=';' read -r -a icon_sizes <<<"$icon_sizes"
+IFS=';' read -r -a python_files <<<"$python_files"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -93,6 +95,7 @@ expected+=("./usr/share/applications/$id.desktop"
            "./usr/share/lintian/overrides/korvella")
 for p in "${programs[@]}"; do expected+=("./usr/share/man/man1/$p.1.gz"); done
 for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
+for f in "${python_files[@]}"; do expected+=("./usr/$f"); done
 # The window's three pictures, 16 and 32 px for ordinary screens and 64 px for the task switcher
 # on a screen of twice the density: a build that stops exporting one must not shrink the list.
 for s in 16 32 64; do
@@ -148,6 +151,21 @@ if cmp -s <(LC_ALL=C "$root/usr/bin/flightlog" 100 0.025 0.00138 20 7 0.25 2 2>&
     pass "packed flightlog prints the flight as built"
 else
     fail "packed flightlog differs from the built one"
+fi
+
+# The Python module as installed: Debian's python3 imports it from the package's tree, with no
+# Qt loaded, and it flies the flight the built flightlog prints.
+if ((${#python_files[@]})); then
+    site=$root/usr/$(dirname "$(dirname "${python_files[0]}")")
+    if cmp -s <(PYTHONPATH=$site /usr/bin/python3 -c \
+        'import korvella, sys; sys.stdout.write(korvella.csv_text(100)); assert "libQt" not in open("/proc/self/maps").read()') \
+        <(LC_ALL=C "$built_flightlog" --csv 100 0.025 0.00138 20 7 0.25 2); then
+        pass "packed Python module imports without Qt and flies the flight as built"
+    else
+        fail "packed Python module does not import, loads Qt, or flies another flight"
+    fi
+    [[ ", $depends," == *", python3-numpy,"* ]] && pass "Depends has python3-numpy" ||
+        fail "Depends lacks python3-numpy, which the module's results are made of"
 fi
 
 # ---- Launcher, icons, description -----------------------------------------------------------

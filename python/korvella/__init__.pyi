@@ -1,0 +1,152 @@
+# Types of the korvella package; the documentation is in the module's docstrings.
+from collections.abc import Iterable, Mapping
+from typing import Any
+
+import numpy as np
+import numpy.typing as npt
+
+INPUT_COLUMNS: tuple[str, ...]
+DEFAULTS: dict[str, float]
+COLUMNS: tuple[str, ...]
+SUMMARY_COLUMNS: tuple[str, ...]
+SUMMARY_DTYPE: np.dtype[np.void]
+INPUTS_DTYPE: np.dtype[np.void]
+STOPS: tuple[str, ...]
+TARGET_COLUMNS: tuple[str, ...]
+LAST_SECOND: int
+
+_Value = float | str
+
+class SolveError(ValueError):
+    flights: int
+    def __init__(self, message: str, flights: int) -> None: ...
+
+class Flight:
+    columns: dict[str, npt.NDArray[Any]]
+    summary: np.void
+    stop: str
+    last_second: int
+    stop_message: str | None
+    inputs: dict[str, float]
+    seconds: int
+    time_s: npt.NDArray[np.int64]
+    altitude_m: npt.NDArray[np.float64]
+    pressure_Pa: npt.NDArray[np.float64]
+    temperature_C: npt.NDArray[np.float64]
+    volume_l: npt.NDArray[np.float64]
+    lift_g: npt.NDArray[np.float64]
+    vertical_speed_m_s: npt.NDArray[np.float64]
+    horizontal_speed_m_s: npt.NDArray[np.float64]
+    distance_m: npt.NDArray[np.float64]
+    def __getitem__(self, column: str) -> npt.NDArray[Any]: ...
+    def __len__(self) -> int: ...
+    def to_dataframe(self) -> Any: ...
+
+class Solution:
+    kind: str
+    value: float
+    values: npt.NDArray[np.float64]
+    summaries: npt.NDArray[np.void]
+    sides: list[str]
+    flights: int
+    message: str | None
+    text: str
+
+class Dispersion:
+    table: npt.NDArray[np.void]
+    stops: dict[str, int]
+    landed: int
+    never_landed: int
+    flights: int
+    text: str
+    def __getitem__(self, column: str) -> np.void: ...
+    def to_dataframe(self) -> Any: ...
+
+def read_number(text: str) -> float: ...
+def fly(
+    seconds: int,
+    *,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> Flight: ...
+def log_text(
+    seconds: int,
+    *,
+    decimal_separator: str = ".",
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def csv_text(
+    seconds: int,
+    *,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def summary_text(
+    seconds: int,
+    *,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def batch(
+    inputs: npt.ArrayLike | Iterable[Mapping[str, _Value]] | Iterable[Iterable[_Value]],
+    seconds: int | npt.ArrayLike,
+    threads: int | None = None,
+) -> npt.NDArray[np.void]: ...
+def solve(
+    seconds: int,
+    input: str,
+    target: str | tuple[str, float],
+    *,
+    within: tuple[float, float] | None = None,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> Solution: ...
+def sample(
+    n: int,
+    *,
+    seed: int,
+    vary: Mapping[str, str] | Iterable[str],
+    skip: int = 0,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> npt.NDArray[np.void]: ...
+def sample_text(
+    seconds: int,
+    n: int,
+    *,
+    seed: int,
+    vary: Mapping[str, str] | Iterable[str],
+    skip: int = 0,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def dispersion(summaries: npt.NDArray[np.void] | str | Iterable[str]) -> Dispersion: ...

@@ -1,0 +1,554 @@
+// korvella._core: the toolkit-free core as a Python extension. It only carries values across:
+// every flight is flown by the same FlyFlight, every summary built by the same SummaryBuilder,
+// every text written by the same log and CSV writers, every solve, sample and dispersion made by
+// the same design code as in flightlog, so the notebook and the command line cannot disagree.
+// The Python face (argument handling, records, Flight) is korvella/__init__.py over this.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "flight_batch.h"
+#include "flight_csv.h"
+#include "flight_design.h"
+#include "flight_log.h"
+#include "flight_quantities.h"
+#include "flight_record.h"
+#include "flight_summary.h"
+#include "fly_flight.h"
+#include "launch_inputs.h"
+#include "readers.h"
+
+namespace py = pybind11;
+namespace fl = korvella::flightlog;
+
+namespace {
+
+using korvella::kLaunchInputs;
+using korvella::LaunchInputs;
+
+constexpr std::size_t kInputs = kLaunchInputs.size();
+constexpr std::size_t kNumbers = fl::kNumericColumns.size();
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+
+// The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
+// field (no landing, or a value beyond a double).
+using SummaryNumbers = std::array<double, kNumbers>;
+
+double Field(double value) {
+    return std::isfinite(value) ? value : kEmpty;
+}
+
+SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
+    const korvella::FlightSummary& s = flight.summary;
+    SummaryNumbers row;
+    std::size_t at = 0;
+    for (const korvella::LaunchInput& input : kLaunchInputs)
+        row[at++] = Field(inputs.*input.member);
+    row[at++] = s.seconds;
+    row[at++] = Field(s.peak_altitude_m);
+    row[at++] = s.peak_time_s;
+    row[at++] = s.landing_time_s ? *s.landing_time_s : kEmpty;
+    row[at++] = s.landing_distance_m ? Field(*s.landing_distance_m) : kEmpty;
+    row[at++] = Field(s.final_altitude_m);
+    row[at++] = Field(s.final_distance_m);
+    row[at++] = Field(s.final_volume_l);
+    return row;
+}
+static_assert(kInputs + 8 == kNumbers, "NumbersOf fills every numeric column of the summary");
+
+// "steps", then the limits' tokens: a flight's stop as a small index.
+std::uint8_t StopIndex(const korvella::FlightEnd& end) {
+    if (!end.refusedBy) return 0;
+    for (std::size_t i = 0; i < korvella::kDomainLimits.size(); ++i) {
+        if (korvella::kDomainLimits[i].limit == *end.refusedBy) {
+            return static_cast<std::uint8_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
+LaunchInputs InputsOf(const std::array<double, kInputs>& values) {
+    LaunchInputs inputs;
+    for (std::size_t i = 0; i < kInputs; ++i) inputs.*kLaunchInputs[i].member = values[i];
+    return inputs;
+}
+
+std::array<double, kInputs> ValuesOf(const LaunchInputs& inputs) {
+    std::array<double, kInputs> values;
+    for (std::size_t i = 0; i < kInputs; ++i) values[i] = inputs.*kLaunchInputs[i].member;
+    return values;
+}
+
+fl::FlightRequest Request(int seconds, const std::array<double, kInputs>& inputs) {
+    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
+    return {.steps = seconds, .inputs = InputsOf(inputs)};
+}
+
+template <typename T>
+py::array_t<T> Column(std::size_t n) {
+    return py::array_t<T>(static_cast<py::ssize_t>(n));
+}
+
+py::array_t<double> NumbersArray(std::size_t rows) {
+    return py::array_t<double>(
+        {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
+}
+
+// The columns of one flight in one block of memory that the arrays share and the last of them
+// frees. A whole flight's columns take 2.4 MB; touched a page at a time, their fresh pages cost
+// several times the flight itself, so a block that large asks for huge pages where the system
+// gives them on request, and is faulted in a few pages.
+class ColumnBlock {
+  public:
+    ColumnBlock(std::size_t rows, std::size_t columns) : rows_(rows) {
+        const std::size_t bytes = std::max<std::size_t>(rows * columns * 8, 1);
+        void* memory = nullptr;
+        if (bytes >= kHuge / 2) {
+            const std::size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+            memory = std::aligned_alloc(kHuge, length);
+            if (memory != nullptr) madvise(memory, length, MADV_HUGEPAGE);
+        } else {
+            memory = std::malloc(bytes);
+        }
+        if (memory == nullptr) throw std::bad_alloc();
+        data_ = static_cast<std::byte*>(memory);
+        owner_ = py::capsule(memory, [](void* p) { std::free(p); });
+    }
+
+    template <typename T>
+    py::array_t<T> Column(std::size_t index) const {
+        static_assert(sizeof(T) == 8);
+        return py::array_t<T>(static_cast<py::ssize_t>(rows_),
+                              reinterpret_cast<T*>(data_ + index * rows_ * 8), owner_);
+    }
+
+  private:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    std::size_t rows_;
+    std::byte* data_ = nullptr;
+    py::capsule owner_;
+};
+
+// One flight, every second as arrays under the CSV's column names, and its summary. The seconds
+// go straight into the arrays handed out, one per column, so that nothing is copied after the
+// flight and no scratch memory is touched: fresh pages are what a whole flight costs most here.
+py::dict Fly(int seconds, const std::array<double, kInputs>& values) {
+    const fl::FlightRequest request = Request(seconds, values);
+    const auto steps = static_cast<std::size_t>(request.steps);
+    const ColumnBlock block(steps, 1 + korvella::kFlightQuantities.size());
+    auto time = block.Column<std::int64_t>(0);
+    std::array<py::array_t<double>, korvella::kFlightQuantities.size()> quantities;
+    std::array<double*, korvella::kFlightQuantities.size()> into;
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        quantities[q] = block.Column<double>(q + 1);
+        into[q] = quantities[q].mutable_data();
+    }
+    std::int64_t* times = time.mutable_data();
+    std::size_t n = 0;
+    std::optional<korvella::SummaryBuilder> summary;
+    korvella::FlightEnd end;
+    {
+        py::gil_scoped_release unlocked;
+        // The columns' buffers all begin at the same offset in their pages: written a second at
+        // a time, ten streams so aligned fight over the same cache sets. A block of seconds is
+        // gathered first and then written out one column at a time.
+        constexpr std::size_t kBlock = 256;
+        std::array<korvella::FlightSample, kBlock> seconds;
+        std::size_t held = 0;
+        const auto flush = [&] {
+            for (std::size_t i = 0; i < held; ++i) times[n + i] = seconds[i].time_s;
+            for (std::size_t q = 0; q < into.size(); ++q) {
+                const auto member = korvella::kFlightQuantities[q].member;
+                double* column = into[q] + n;
+                for (std::size_t i = 0; i < held; ++i) column[i] = seconds[i].*member;
+            }
+            n += held;
+            held = 0;
+        };
+        end = korvella::FlyFlight(
+            request.inputs, request.steps,
+            [&](const korvella::FlightState& state, double vh) {
+                seconds[held] = korvella::SampleAfterStep(state, vh);
+                summary->Add(seconds[held]);
+                if (++held == kBlock) flush();
+            },
+            [&](const korvella::FlightState& state) {
+                summary.emplace(korvella::LaunchSample(state));
+            });
+        flush();
+    }
+    // A flight a limit ended early keeps arrays of its own length, not views into longer ones.
+    const auto cut = [n, steps](auto array) {
+        using Array = decltype(array);
+        return n == steps
+                   ? array
+                   : Array(array[py::slice(0, static_cast<py::ssize_t>(n), 1)].attr("copy")());
+    };
+    py::dict columns;
+    columns[py::str(korvella::kTimeColumn.data(), korvella::kTimeColumn.size())] = cut(time);
+    for (std::size_t q = 0; q < quantities.size(); ++q) {
+        const std::string_view name = korvella::kFlightQuantities[q].column;
+        columns[py::str(name.data(), name.size())] = cut(quantities[q]);
+    }
+    const fl::SummarizedFlight summarized{summary->summary(), end};
+    auto numbers = NumbersArray(1);
+    const SummaryNumbers row = NumbersOf(request.inputs, summarized);
+    std::copy(row.begin(), row.end(), numbers.mutable_data());
+    py::dict flight;
+    flight["columns"] = columns;
+    flight["numbers"] = numbers;
+    flight["stop"] = StopIndex(end);
+    flight["last_second"] = end.lastSecond;
+    flight["stop_message"] = end.refusedBy ? py::object(py::str(fl::StopMessage(end))) : py::none();
+    return flight;
+}
+
+std::string LogText(int seconds, const std::array<double, kInputs>& values,
+                    const std::string& separator) {
+    const fl::FlightRequest request = Request(seconds, values);
+    py::gil_scoped_release unlocked;
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(request.steps));
+    korvella::FlyFlight(request.inputs, request.steps,
+                        [&](korvella::FlightState& state, double vh) {
+                            rows.push_back(korvella::FormatLogRow(state, vh, separator));
+                        });
+    return korvella::LogText(rows, korvella::kLogHeader);
+}
+
+std::string CsvText(int seconds, const std::array<double, kInputs>& values) {
+    const fl::FlightRequest request = Request(seconds, values);
+    py::gil_scoped_release unlocked;
+    std::string text(korvella::kCsvHeader);
+    fl::FlyCsv(request, text, {});
+    return text;
+}
+
+std::string SummaryText(int seconds, const std::array<double, kInputs>& values) {
+    const fl::FlightRequest request = Request(seconds, values);
+    py::gil_scoped_release unlocked;
+    std::string text(fl::kSummaryHeader);
+    fl::AppendSummaryRow(text, request.inputs, fl::FlySummary(request));
+    return text;
+}
+
+// The flights of a table, each flown whole by FlySummary, on `threads` threads that take the
+// next row as they finish one; every row has its own place, so the order of the rows is kept
+// without holding anything back. The interpreter runs on meanwhile.
+py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
+                py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
+                int threads) {
+    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
+        throw py::value_error("inputs must have one row of six launch values a flight");
+    }
+    const auto n = static_cast<std::size_t>(inputs.shape(0));
+    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
+        throw py::value_error("seconds must be one number, or one a flight");
+    }
+    const std::int32_t* steps = seconds.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
+            throw py::value_error(fl::StepsRangeProblem());
+    }
+    if (threads < 1 || threads > 1024)
+        throw py::value_error("-j takes a whole number from 1 to 1024");
+    auto numbers = NumbersArray(n);
+    auto stops = Column<std::uint8_t>(n);
+    {
+        const double* in = inputs.data();
+        double* out = numbers.mutable_data();
+        std::uint8_t* stop = stops.mutable_data();
+        py::gil_scoped_release unlocked;
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+                std::array<double, kInputs> values;
+                std::copy_n(in + i * kInputs, kInputs, values.begin());
+                const fl::FlightRequest request{.steps = steps[i], .inputs = InputsOf(values)};
+                const fl::SummarizedFlight flight = fl::FlySummary(request);
+                const SummaryNumbers row = NumbersOf(request.inputs, flight);
+                std::copy(row.begin(), row.end(), out + i * kNumbers);
+                stop[i] = StopIndex(flight.end);
+            }
+        };
+        const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(threads), n);
+        std::vector<std::jthread> pool;
+        for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+        work();
+    }
+    return py::make_tuple(numbers, stops);
+}
+
+// The command line's words for a solve's outcome.
+std::string Number(double value) {
+    std::string text;
+    korvella::AppendExactNumber(text, value);
+    return text;
+}
+
+std::string ColumnValue(int column, double value) {
+    if (!std::isinf(value)) return Number(value);
+    const std::string_view name = fl::kTargetColumns[static_cast<std::size_t>(column)];
+    return name == "landing_time_s" || name == "landing_distance_m" ? "never" : "beyond a double";
+}
+
+py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std::string& input,
+               const std::string& target, std::optional<std::pair<double, double>> within) {
+    const fl::FlightRequest flight = Request(seconds, values);
+    const std::optional<int> index = fl::InputIndex(input);
+    if (!index) {
+        std::string problem = "--solve takes a launch column: ";
+        for (std::size_t i = 0; i < kInputs; ++i) {
+            if (i > 0) problem += i + 1 == kInputs ? " or " : ", ";
+            problem += kLaunchInputs[i].column;
+        }
+        throw py::value_error(problem);
+    }
+    const std::size_t equals = target.find('=');
+    const std::optional<int> column =
+        equals == std::string::npos
+            ? std::nullopt
+            : fl::TargetColumnIndex(std::string_view(target).substr(0, equals));
+    if (!column) {
+        std::string problem = "--target takes COLUMN=VALUE, COLUMN one of ";
+        for (std::size_t i = 0; i < fl::kTargetColumns.size(); ++i) {
+            if (i > 0) problem += ", ";
+            problem += fl::kTargetColumns[i];
+        }
+        throw py::value_error(problem);
+    }
+    const std::string_view wanted = std::string_view(target).substr(equals + 1);
+    double goal = 0;
+    const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), goal);
+    if (ec != std::errc{} || end != wanted.data() + wanted.size() || !std::isfinite(goal)) {
+        throw py::value_error("--target's VALUE must be a finite number");
+    }
+    if (within && !(std::isfinite(within->first) && std::isfinite(within->second))) {
+        throw py::value_error("--within takes two finite numbers, LOW and HIGH");
+    }
+    fl::SolveResult result;
+    {
+        py::gil_scoped_release unlocked;
+        result = fl::Solve({.flight = flight,
+                            .input = *index,
+                            .column = *column,
+                            .target = goal,
+                            .within = within});
+    }
+    const std::string inputName(kLaunchInputs[static_cast<std::size_t>(*index)].column);
+    const std::string columnName(fl::kTargetColumns[static_cast<std::size_t>(*column)]);
+    py::dict out;
+    out["flights"] = result.flights;
+    if (result.kind == fl::SolveResult::Kind::kNoBracket) {
+        out["kind"] = "none";
+        out["message"] = columnName + " stays from " + ColumnValue(*column, result.lowest) +
+                         " to " + ColumnValue(*column, result.highest) + " for " + inputName +
+                         " from " + Number(result.searchedFrom) + " to " +
+                         Number(result.searchedTo) + ": no value searched gives " + Number(goal);
+        return out;
+    }
+    std::string text = "solved,";
+    text += fl::kSummaryHeader;
+    auto numbers = NumbersArray(result.points.size());
+    auto stops = Column<std::uint8_t>(result.points.size());
+    py::list sides;
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
+        const fl::SolvePoint& point = result.points[i];
+        const char* side = result.kind == fl::SolveResult::Kind::kExact ? "exact"
+                           : point.value < goal                         ? "below"
+                                                                        : "above";
+        sides.append(side);
+        text += side;
+        text += ',';
+        fl::FlightRequest solved = flight;
+        fl::InputOf(solved.inputs, *index) = point.input;
+        fl::AppendSummaryRow(text, solved.inputs, point.flight);
+        const SummaryNumbers row = NumbersOf(solved.inputs, point.flight);
+        std::copy(row.begin(), row.end(), numbers.mutable_data() + i * kNumbers);
+        stops.mutable_data()[i] = StopIndex(point.flight.end);
+    }
+    out["kind"] = result.kind == fl::SolveResult::Kind::kExact ? "exact" : "jump";
+    out["text"] = text;
+    out["numbers"] = numbers;
+    out["stops"] = stops;
+    out["sides"] = sides;
+    if (result.kind == fl::SolveResult::Kind::kJump) {
+        const fl::SolvePoint& low = result.points[0];
+        const fl::SolvePoint& high = result.points[1];
+        out["message"] = "no " + inputName + " gives " + columnName + " = " + Number(goal) +
+                         " exactly: between the neighbouring values " + Number(low.input) +
+                         " and " + Number(high.input) + " it goes from " +
+                         ColumnValue(*column, low.value) + " to " +
+                         ColumnValue(*column, high.value);
+    } else {
+        out["message"] = py::none();
+    }
+    return out;
+}
+
+constexpr unsigned long long kMaxLines = 1'000'000'000'000'000'000ULL;
+
+std::vector<fl::Spread> SpreadsOf(const std::vector<std::string>& vary) {
+    std::vector<fl::Spread> spreads;
+    for (const std::string& text : vary) {
+        std::string problem;
+        const std::optional<fl::Spread> spread = fl::ParseSpread(text, problem);
+        if (!spread) throw py::value_error(problem);
+        for (const fl::Spread& earlier : spreads) {
+            if (earlier.input == spread->input) {
+                throw py::value_error("--vary names " + text.substr(0, text.find('=')) + " twice");
+            }
+        }
+        spreads.push_back(*spread);
+    }
+    return spreads;
+}
+
+fl::SampleRequest SampleRequestOf(int seconds, const std::array<double, kInputs>& values,
+                                  unsigned long long n, unsigned long long skip, std::uint64_t seed,
+                                  const std::vector<std::string>& vary) {
+    if (n > kMaxLines) {
+        throw py::value_error(
+            "--sample takes a whole number from 0 to 1000000000000000000 (10^18)");
+    }
+    if (skip > kMaxLines) {
+        throw py::value_error("--skip takes a whole number from 0 to 1000000000000000000 (10^18)");
+    }
+    return {.flight = Request(seconds, values), .seed = seed, .spreads = SpreadsOf(vary)};
+}
+
+// The sample's lines as launch values, each line made by AppendSampleLine and read back by the
+// batch's own line reader, exactly as `flightlog --sample | flightlog --batch` would.
+py::array_t<double> Sample(int seconds, const std::array<double, kInputs>& values,
+                           unsigned long long n, unsigned long long skip, std::uint64_t seed,
+                           const std::vector<std::string>& vary) {
+    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kInputs)});
+    double* to = out.mutable_data();
+    py::gil_scoped_release unlocked;
+    std::string line;
+    for (unsigned long long i = 0; i < n; ++i) {
+        line.clear();
+        fl::AppendSampleLine(line, request, skip + i);
+        line.pop_back();
+        const fl::BatchLine read = fl::ParseBatchLine(line);
+        const std::array<double, kInputs> drawn = ValuesOf(read.request.inputs);
+        std::copy(drawn.begin(), drawn.end(), to + i * kInputs);
+    }
+    return out;
+}
+
+std::string SampleText(int seconds, const std::array<double, kInputs>& values, unsigned long long n,
+                       unsigned long long skip, std::uint64_t seed,
+                       const std::vector<std::string>& vary) {
+    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
+    py::gil_scoped_release unlocked;
+    std::string text;
+    for (unsigned long long i = 0; i < n; ++i) fl::AppendSampleLine(text, request, skip + i);
+    return text;
+}
+
+// `flightlog --dispersion` over summary lines: its tables, and each refused line's message.
+py::tuple DispersionText(const std::vector<std::string>& lines) {
+    std::vector<std::string> problems;
+    std::string text;
+    {
+        py::gil_scoped_release unlocked;
+        fl::Dispersion dispersion;
+        std::string problem;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!dispersion.Add(lines[i], problem)) {
+                problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
+            }
+        }
+        dispersion.Write(text);
+    }
+    return py::make_tuple(text, problems);
+}
+
+py::tuple Names(auto&& range, auto&& name) {
+    py::list names;
+    for (const auto& item : range) {
+        const std::string_view text = name(item);
+        names.append(py::str(text.data(), text.size()));
+    }
+    return py::tuple(names);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The Korvella core, flown in C++; use the korvella package, which wraps it.";
+
+    m.attr("INPUT_COLUMNS") =
+        Names(kLaunchInputs, [](const korvella::LaunchInput& in) { return in.column; });
+    py::list defaults;
+    for (const korvella::LaunchInput& input : kLaunchInputs) defaults.append(input.defaultValue);
+    m.attr("INPUT_DEFAULTS") = py::tuple(defaults);
+    m.attr("INPUT_DESCRIPTIONS") =
+        Names(kLaunchInputs, [](const korvella::LaunchInput& in) { return in.description; });
+    m.attr("TIME_COLUMN") = py::str(korvella::kTimeColumn.data(), korvella::kTimeColumn.size());
+    m.attr("QUANTITY_COLUMNS") = Names(korvella::kFlightQuantities,
+                                       [](const korvella::FlightQuantity& q) { return q.column; });
+    const std::string_view header = fl::kSummaryHeader.substr(0, fl::kSummaryHeader.size() - 1);
+    py::list summary;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = header.find(',', start);
+        const std::string_view name = header.substr(start, comma - start);
+        summary.append(py::str(name.data(), name.size()));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    m.attr("SUMMARY_COLUMNS") = py::tuple(summary);
+    m.attr("NUMERIC_COLUMNS") = Names(fl::kNumericColumns, [](std::string_view c) { return c; });
+    py::list stops;
+    stops.append("steps");
+    for (const korvella::DomainLimitText& limit : korvella::kDomainLimits)
+        stops.append(limit.token);
+    m.attr("STOPS") = py::tuple(stops);
+    m.attr("TARGET_COLUMNS") = Names(fl::kTargetColumns, [](std::string_view c) { return c; });
+    m.attr("LAST_SECOND") = fl::kMaxSteps;
+    m.attr("STEPS_PROBLEM") = fl::StepsRangeProblem();
+    m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
+
+    m.def(
+        "read_number", [](std::string_view text) { return korvella::ReadNumber(text); },
+        py::arg("text"), "A launch value's text read as the window reads its fields.");
+    m.def("fly", &Fly, py::arg("seconds"), py::arg("inputs"),
+          "One flight: its columns as arrays, its summary's numbers and how it stopped.");
+    m.def("log_text", &LogText, py::arg("seconds"), py::arg("inputs"), py::arg("separator"),
+          "flightlog's log of the flight, with this decimal separator.");
+    m.def("csv_text", &CsvText, py::arg("seconds"), py::arg("inputs"),
+          "flightlog --csv of the flight.");
+    m.def("summary_text", &SummaryText, py::arg("seconds"), py::arg("inputs"),
+          "flightlog --summary of the flight.");
+    m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"),
+          "The summaries' numbers and stops of a table of flights, flown on this many threads "
+          "without the interpreter's lock.");
+    m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
+          py::arg("target"), py::arg("within"),
+          "flightlog --solve: the flights found, or why none was, in the command line's words.");
+    m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
+          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
+    m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
+          py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
+    m.def("dispersion_text", &DispersionText, py::arg("lines"),
+          "flightlog --dispersion over summary lines, and each refused line's message.");
+}

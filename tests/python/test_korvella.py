@@ -1,0 +1,312 @@
+"""korvella against flightlog: the same flights to the bit, the same texts to the byte, the same
+batches, solves, samples and spreads, the same refusals; and the module's own promises (no Qt,
+the interpreter's lock released, a stub that matches)."""
+import ast
+import inspect
+import math
+import pathlib
+import subprocess
+import sys
+import threading
+
+import numpy as np
+import pytest
+
+import korvella
+
+DEFAULTS = ["0.025", "0.00138", "20", "7", "0.25", "2"]
+
+
+def cli_values(inputs):
+    """The six launch values as flightlog's arguments: texts as they are, numbers as repr."""
+    return [
+        inputs[name] if isinstance(inputs.get(name), str) else repr(inputs.get(name, default))
+        for name, default in korvella.DEFAULTS.items()
+    ]
+
+
+def bits(array):
+    return np.asarray(array, dtype=np.float64).view(np.uint64)
+
+
+def parse_csv(text):
+    lines = text.splitlines()
+    header = lines[0].split(",")
+    rows = [line.split(",") for line in lines[1:]]
+    return header, {
+        name: [row[i] for row in rows] for i, name in enumerate(header)
+    }
+
+
+def assert_summary_equal(record, line):
+    fields = line.split(",")
+    assert len(fields) == len(korvella.SUMMARY_COLUMNS)
+    for name, text in zip(korvella.SUMMARY_COLUMNS, fields):
+        value = record[name]
+        if name == "stop":
+            assert value == text, name
+        elif text == "":
+            assert math.isnan(value), name
+        else:
+            assert bits(float(text)) == bits(float(value)), (name, text, value)
+
+
+# name, seconds, launch inputs (absent ones at the window's defaults)
+FLIGHTS = [
+    ("defaults_whole", 32767, {}),
+    ("none_flown", 0, {}),
+    ("texts_as_the_window_reads", 4000,
+     {"volume_m3": " 0.03abc", "gas_loss_g_m2_s": "0,5", "probe_mass_g": "1E1"}),
+    ("numbers_as_they_are", 9000, {"gas_loss_g_m2_s": 0.002, "horizontal_speed_m_s": -3.5}),
+    ("top_of_the_atmosphere", 32767, {"volume_m3": 0.2, "gas_loss_g_m2_s": 0.0}),
+    ("never_rises", 32767, {"probe_mass_g": 1000}),
+    ("beyond_a_double", 50, {"volume_m3": "1e300"}),
+    ("negative_volume", 50, {"volume_m3": -2.0}),
+]
+
+
+@pytest.mark.parametrize("name,seconds,inputs", FLIGHTS, ids=[f[0] for f in FLIGHTS])
+def test_flight_equals_flightlog(flightlog, name, seconds, inputs):
+    flight = korvella.fly(seconds, **inputs)
+    values = cli_values(inputs)
+    csv = flightlog("--csv", str(seconds), *values).stdout.decode()
+    header, columns = parse_csv(csv)
+    assert tuple(header) == korvella.COLUMNS
+    assert list(flight.columns) == header
+    assert flight.time_s.dtype == np.int64
+    assert flight.time_s.tolist() == [int(t) for t in columns["time_s"]]
+    for column in korvella.COLUMNS[1:]:
+        expected = np.array([float(v) for v in columns[column]], dtype=np.float64)
+        assert np.array_equal(bits(flight[column]), bits(expected)), column
+
+    summary = flightlog("--summary", str(seconds), *values)
+    header_line, line = summary.stdout.decode().splitlines()
+    assert tuple(header_line.split(",")) == korvella.SUMMARY_COLUMNS
+    assert_summary_equal(flight.summary, line)
+    assert flight.stop == flight.summary["stop"]
+    stderr = summary.stderr.decode().strip()
+    assert stderr == (f"flightlog: {flight.stop_message}" if flight.stop_message else "")
+    assert korvella.summary_text(seconds, **inputs).encode() == summary.stdout
+    assert korvella.csv_text(seconds, **inputs).encode() == csv.encode()
+    assert [flight.inputs[n] for n in korvella.INPUT_COLUMNS] == [
+        float(v) for v in line.split(",")[:6]
+    ]
+
+
+@pytest.mark.parametrize("name,seconds,inputs", FLIGHTS[:5], ids=[f[0] for f in FLIGHTS[:5]])
+def test_log_text_equals_flightlog(flightlog, name, seconds, inputs):
+    seconds = min(seconds, 3000)
+    values = cli_values(inputs)
+    assert korvella.log_text(seconds, **inputs).encode() == flightlog(str(seconds), *values).stdout
+    comma = flightlog(str(seconds), *values, locale="ru_RU.UTF-8").stdout
+    assert korvella.log_text(seconds, decimal_separator=",", **inputs).encode() == comma
+
+
+def test_flight_to_dataframe():
+    pandas = pytest.importorskip("pandas")
+    frame = korvella.fly(100).to_dataframe()
+    assert isinstance(frame, pandas.DataFrame)
+    assert tuple(frame.columns) == korvella.COLUMNS and len(frame) == 100
+
+
+def batch_lines(inputs, seconds):
+    return "".join(
+        f"{s}," + ",".join(repr(float(row[name])) for name in korvella.INPUT_COLUMNS) + "\n"
+        for row, s in zip(inputs, seconds)
+    )
+
+
+@pytest.mark.parametrize("threads", [1, 2, 7])
+def test_batch_equals_flightlog(flightlog, threads):
+    inputs = korvella.sample(
+        150, seed=7, vary={"gas_loss_g_m2_s": "normal:30%", "volume_m3": "uniform:0.01:0.2",
+                           "probe_mass_g": "normal:40%"})
+    seconds = np.resize([32767, 5000, 0, 12000], len(inputs))
+    out = flightlog("--batch", "--summary", "-j", str(threads),
+                    stdin=batch_lines(inputs, seconds).encode()).stdout.decode().splitlines()
+    assert out[0] == "line," + ",".join(korvella.SUMMARY_COLUMNS)
+    runs = korvella.batch(inputs, seconds, threads=threads)
+    assert runs.dtype == korvella.SUMMARY_DTYPE and len(runs) == len(out) - 1
+    for record, line in zip(runs, out[1:]):
+        assert_summary_equal(record, line.split(",", 1)[1])
+    # The same table as plain rows and as records gives the same flights.
+    plain = np.array([[row[n] for n in korvella.INPUT_COLUMNS] for row in inputs])
+    assert korvella.batch(plain, seconds, threads=threads).tobytes() == runs.tobytes()
+
+
+def test_batch_takes_records_and_texts():
+    records = [{"gas_loss_g_m2_s": "0.002"}, {"volume_m3": 0.03, "probe_mass_g": "15"}]
+    runs = korvella.batch(records, 2000)
+    assert runs[0].tobytes() == korvella.fly(2000, gas_loss_g_m2_s="0.002").summary.tobytes()
+    assert runs[1].tobytes() == korvella.fly(2000, volume_m3=0.03, probe_mass_g=15).summary.tobytes()
+    assert len(korvella.batch([], 10)) == 0
+
+
+def test_batch_releases_the_interpreter_lock():
+    inputs = np.tile([0.025, 0.00138, 20, 7, 0.25, 2], (100, 1))
+    done = threading.Event()
+    result = {}
+
+    def fly():
+        result["runs"] = korvella.batch(inputs, 32767, threads=1)
+        done.set()
+
+    worker = threading.Thread(target=fly)
+    ticks = 0
+    worker.start()
+    while not done.is_set():
+        ticks += 1
+    worker.join()
+    assert len(result["runs"]) == 100
+    # Held, the lock would let this loop run at most a switch interval's worth at the start.
+    assert ticks > 100_000
+
+
+def test_sample_equals_flightlog(flightlog):
+    vary = ["gas_loss_g_m2_s=normal:10%", "volume_m3=uniform:0.02:0.03",
+            "horizontal_speed_m_s=uniform:50%", "probe_mass_g=normal:2"]
+    args = ["--sample", "40", "--seed", "18446744073709551615", "--skip", "5"]
+    for v in vary:
+        args += ["--vary", v]
+    out = flightlog(*args, "3600", *DEFAULTS).stdout
+    assert korvella.sample_text(3600, 40, seed=2**64 - 1, vary=vary, skip=5).encode() == out
+    drawn = korvella.sample(40, seed=2**64 - 1, skip=5,
+                            vary=dict(v.split("=", 1) for v in vary))
+    for record, line in zip(drawn, out.decode().splitlines()):
+        assert [bits(record[n]) for n in korvella.INPUT_COLUMNS] == [
+            bits(float(v)) for v in line.split(",")[1:]]
+
+
+# name, seconds, input, target, within, inputs
+SOLVES = [
+    ("exact_seconds", 32767, "probe_mass_g", "seconds=32767", None, {}),
+    ("jump_in_peak", 32767, "gas_loss_g_m2_s", "peak_altitude_m=1000", None, {}),
+    ("within_a_range", 20000, "volume_m3", "landing_distance_m=5000", (0.02, 0.05), {}),
+]
+
+
+@pytest.mark.parametrize("name,seconds,input,target,within,inputs", SOLVES,
+                         ids=[s[0] for s in SOLVES])
+def test_solve_equals_flightlog(flightlog, name, seconds, input, target, within, inputs):
+    args = ["--solve", input, "--target", target]
+    if within:
+        args += ["--within", *map(repr, within)]
+    cli = flightlog(*args, str(seconds), *cli_values(inputs))
+    found = korvella.solve(seconds, input, target, within=within, **inputs)
+    assert found.text.encode() == cli.stdout
+    complaints = cli.stderr.decode().splitlines()
+    assert complaints[0] == f"flightlog: {found.flights} flights flown"
+    assert complaints[1:] == ([f"flightlog: {found.message}"] if found.message else [])
+    for record, line in zip(found.summaries, cli.stdout.decode().splitlines()[1:]):
+        assert_summary_equal(record, line.split(",", 1)[1])
+    column, value = target.split("=")
+    assert korvella.solve(seconds, input, (column, float(value)), within=within,
+                          **inputs).text == found.text
+
+
+def test_solve_out_of_reach_raises_flightlogs_message(flightlog):
+    cli = flightlog("--solve", "probe_mass_g", "--target", "peak_altitude_m=1e9", "600",
+                    *DEFAULTS, check=False)
+    assert cli.returncode == 1
+    with pytest.raises(korvella.SolveError) as raised:
+        korvella.solve(600, "probe_mass_g", "peak_altitude_m=1e9")
+    assert cli.stderr.decode().splitlines() == [
+        f"flightlog: {raised.value.flights} flights flown", f"flightlog: {raised.value}"]
+
+
+def test_dispersion_equals_flightlog(flightlog):
+    inputs = korvella.sample(300, seed=3, vary={"gas_loss_g_m2_s": "normal:20%",
+                                                "probe_mass_g": "normal:30%"})
+    seconds = np.resize([32767, 8000], len(inputs))
+    summaries = flightlog("--batch", "--summary", "-j", "2",
+                          stdin=batch_lines(inputs, seconds).encode()).stdout
+    cli = flightlog("--dispersion", stdin=summaries).stdout.decode()
+    spread = korvella.dispersion(korvella.batch(inputs, seconds))
+    assert spread.text == cli
+    assert korvella.dispersion(summaries.decode()).text == cli
+    assert spread.flights == 300 and sum(spread.stops.values()) == 300
+    row = spread["peak_altitude_m"]
+    assert row["count"] == 300 and row["p5"] <= row["p50"] <= row["p95"]
+
+
+# name, Python call, flightlog's arguments giving the same refusal
+REFUSALS = [
+    ("seconds_negative", lambda: korvella.fly(-1), ["--csv", "-1", *DEFAULTS]),
+    ("seconds_too_many", lambda: korvella.csv_text(32768), ["--csv", "32768", *DEFAULTS]),
+    ("threads_zero", lambda: korvella.batch([[1, 2, 3, 4, 5, 6]], 10, threads=0),
+     ["--batch", "--summary", "-j", "0"]),
+    ("threads_too_many", lambda: korvella.batch([[1, 2, 3, 4, 5, 6]], 10, threads=1025),
+     ["--batch", "--summary", "-j", "1025"]),
+    ("solve_input", lambda: korvella.solve(10, "mass", "seconds=3"),
+     ["--solve", "mass", "--target", "seconds=3", "10", *DEFAULTS]),
+    ("solve_column", lambda: korvella.solve(10, "volume_m3", "height=3"),
+     ["--solve", "volume_m3", "--target", "height=3", "10", *DEFAULTS]),
+    ("solve_value", lambda: korvella.solve(10, "volume_m3", ("seconds", math.inf)),
+     ["--solve", "volume_m3", "--target", "seconds=inf", "10", *DEFAULTS]),
+    ("sample_distribution", lambda: korvella.sample(3, seed=1, vary={"volume_m3": "gauss:1"}),
+     ["--sample", "3", "--seed", "1", "--vary", "volume_m3=gauss:1", "10", *DEFAULTS]),
+    ("sample_input", lambda: korvella.sample(3, seed=1, vary=["mass=normal:1"]),
+     ["--sample", "3", "--seed", "1", "--vary", "mass=normal:1", "10", *DEFAULTS]),
+    ("sample_uniform", lambda: korvella.sample(3, seed=1, vary=["volume_m3=uniform:2:1"]),
+     ["--sample", "3", "--seed", "1", "--vary", "volume_m3=uniform:2:1", "10", *DEFAULTS]),
+    ("sample_twice",
+     lambda: korvella.sample(3, seed=1, vary=["volume_m3=normal:1", "volume_m3=normal:2"]),
+     ["--sample", "3", "--seed", "1", "--vary", "volume_m3=normal:1", "--vary",
+      "volume_m3=normal:2", "10", *DEFAULTS]),
+    ("sample_seed", lambda: korvella.sample(3, seed=2**64, vary=[]),
+     ["--sample", "3", "--seed", str(2**64), "10", *DEFAULTS]),
+    ("sample_count", lambda: korvella.sample(10**18 + 1, seed=1, vary=[]),
+     ["--sample", str(10**18 + 1), "--seed", "1", "10", *DEFAULTS]),
+    ("dispersion_line", lambda: korvella.dispersion("1,2,3\n"), ["--dispersion"]),
+]
+
+
+@pytest.mark.parametrize("name,call,args", REFUSALS, ids=[r[0] for r in REFUSALS])
+def test_bad_arguments_raise_flightlogs_message(flightlog, name, call, args):
+    cli = flightlog(*args, stdin=b"1,2,3\n", check=False)
+    assert cli.returncode in (1, 2)
+    first = cli.stderr.decode().splitlines()[0]
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert first == f"flightlog: {raised.value}"
+
+
+def test_wrong_types_raise_type_errors():
+    with pytest.raises(TypeError):
+        korvella.fly(10, volume=1)
+    with pytest.raises(TypeError):
+        korvella.fly(10, volume_m3=[1])
+    with pytest.raises(TypeError):
+        korvella.fly(1.5)
+
+
+def test_import_loads_no_qt():
+    code = ("import korvella\nkorvella.fly(10)\nkorvella.batch([[1, 2, 3, 4, 5, 6]], 10)\n"
+            "maps = open('/proc/self/maps').read()\n"
+            "print('_core' in maps, 'libQt' in maps)\n")
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                         check=True).stdout
+    assert out.split() == ["True", "False"]
+
+
+def test_stub_matches_the_module():
+    stub = pathlib.Path(korvella.__file__).with_suffix(".pyi")
+    tree = ast.parse(stub.read_text())
+    functions = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
+    assert set(functions) == {name for name in korvella.__all__
+                              if inspect.isfunction(getattr(korvella, name))}
+    for name, node in functions.items():
+        args = node.args
+        stubbed = [a.arg for a in args.posonlyargs + args.args + args.kwonlyargs]
+        assert stubbed == list(inspect.signature(getattr(korvella, name)).parameters), name
+
+
+def test_everything_public_is_documented():
+    for name in korvella.__all__:
+        item = getattr(korvella, name)
+        if inspect.isfunction(item) or inspect.isclass(item):
+            assert inspect.getdoc(item), name
+    for name in dir(korvella._core):
+        item = getattr(korvella._core, name)
+        if callable(item) and not name.startswith("_"):
+            assert len(item.__doc__.splitlines()) > 2, name  # pybind11's signature line, then ours
