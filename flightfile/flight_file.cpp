@@ -114,11 +114,11 @@ std::optional<std::string> TextOrNumber(const Json& value) {
     std::array<char, 32> buffer;
     std::to_chars_result written{};
     if (value.is_number_unsigned()) {
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                value.get<std::uint64_t>());
+        written =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<std::uint64_t>());
     } else if (value.is_number_integer()) {
-        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                value.get<std::int64_t>());
+        written =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<std::int64_t>());
     } else if (value.is_number_float()) {
         written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<double>());
     } else {
@@ -275,8 +275,8 @@ FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name) {
     } catch (const Json::parse_error& error) {
         // `byte` counts from 1 and points just past the character that could not be read.
         const std::size_t at = error.byte > 0 ? error.byte - 1 : 0;
-        return Refused(name,
-                       "not JSON at " + LineAndColumn(bytes, at) + ": " + SyntaxDetail(error.what()));
+        return Refused(
+            name, "not JSON at " + LineAndColumn(bytes, at) + ": " + SyntaxDetail(error.what()));
     } catch (const Json::out_of_range& error) {
         // A number beyond the range of a double, which nlohmann reports without a position.
         std::string what = error.what();
@@ -297,7 +297,7 @@ FlightFileRead LoadFlightFile(const std::filesystem::path& path) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) return Refused(name, SystemReason(errno));
     if (S_ISDIR(info.st_mode)) return Refused(name, "a folder, not a flight file");
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxFlightFileBytes) {
@@ -340,9 +340,8 @@ std::string FlightFileBytes(const FlightFile& flight) {
         for (const SpreadInput& input : flight.spread->vary) {
             vary[std::string(kLaunchInputs[input.input].column)] = input.dist;
         }
-        document["spread"] = Json{{"n", flight.spread->n},
-                                  {"seed", flight.spread->seed},
-                                  {"vary", std::move(vary)}};
+        document["spread"] =
+            Json{{"n", flight.spread->n}, {"seed", flight.spread->seed}, {"vary", std::move(vary)}};
     }
     // Texts from a window are UTF-8; a stray invalid byte becomes U+FFFD rather than a failure.
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

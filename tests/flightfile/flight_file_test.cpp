@@ -1,5 +1,7 @@
 // The flight file: what a written file reads back as, byte for byte, and every refusal with its
 // message.
+#include "flight_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "flight_file.h"
 
 namespace korvella {
 namespace {
@@ -22,11 +22,10 @@ FlightFile FullFlight() {
     flight.tickMs = "250";
     flight.title = "Полёт «над полем»\t\"кавычки\" \\ и \x7f";
     flight.note = "Две строки\nвторая";
-    flight.spread = FlightSpread{
-        .n = 1000,
-        .seed = 18446744073709551615ULL,
-        .vary = {{.input = 1, .dist = "uniform:10%", .spread = {}},
-                 {.input = 0, .dist = "normal:0.001", .spread = {}}}};
+    flight.spread = FlightSpread{.n = 1000,
+                                 .seed = 18446744073709551615ULL,
+                                 .vary = {{.input = 1, .dist = "uniform:10%", .spread = {}},
+                                          {.input = 0, .dist = "normal:0.001", .spread = {}}}};
     return flight;
 }
 
@@ -123,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedFile,
     testing::Values(
         Accepted{"texts_and_numbers", Document(kSixInputs), 0.025, "0.025"},
-        Accepted{"extra_keys_passed_over",
-                 Document(kSixInputs, ", \"colour\": [1, {\"deep\": null}], \"title\": \"t\"") +
-                     "\n",
-                 0.025, "0.025"},
+        Accepted{
+            "extra_keys_passed_over",
+            Document(kSixInputs, ", \"colour\": [1, {\"deep\": null}], \"title\": \"t\"") + "\n",
+            0.025, "0.025"},
         Accepted{"byte_order_mark", "\xEF\xBB\xBF" + Document(kSixInputs), 0.025, "0.025"},
         Accepted{"number_1e300", WithVolume("1e300"), 1e300, "1e+300"},
         Accepted{"text_1e400_saturates_as_typed", WithVolume("\"1e400\""), 1.7976931348623157e308,
@@ -213,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"spread_negative_n", Document(kSixInputs, ", \"spread\": {\"n\": -5, \"seed\": 1}"),
                 "bad.korvella: \"spread\"'s \"n\" must be a whole number from 0 to "
                 "1000000000000000000 (10^18)"},
-        Refused{"spread_huge_n",
-                Document(kSixInputs, ", \"spread\": {\"n\": 1e300, \"seed\": 1}"),
+        Refused{"spread_huge_n", Document(kSixInputs, ", \"spread\": {\"n\": 1e300, \"seed\": 1}"),
                 "bad.korvella: \"spread\"'s \"n\" must be a whole number from 0 to "
                 "1000000000000000000 (10^18)"},
         Refused{"spread_seed_beyond_64_bits",
@@ -227,23 +225,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "gas_loss_g_m2_s, probe_mass_g, envelope_mass_g, speed_per_gram_m_s_g and "
                 "horizontal_speed_m_s)"},
         Refused{"spread_bad_dist",
-                Document(kSixInputs, ", \"spread\": {\"n\": 1, \"seed\": 1, \"vary\": "
-                                     "{\"volume_m3\": \"uniform:3:1\"}}"),
+                Document(kSixInputs,
+                         ", \"spread\": {\"n\": 1, \"seed\": 1, \"vary\": "
+                         "{\"volume_m3\": \"uniform:3:1\"}}"),
                 "bad.korvella: \"vary\"'s \"volume_m3\": uniform:LOW:HIGH takes two numbers, LOW "
                 "not above HIGH; uniform:P% a per cent of at least 0"},
         Refused{"spread_dist_number",
-                Document(kSixInputs, ", \"spread\": {\"n\": 1, \"seed\": 1, \"vary\": "
-                                     "{\"volume_m3\": 5}}"),
+                Document(kSixInputs,
+                         ", \"spread\": {\"n\": 1, \"seed\": 1, \"vary\": "
+                         "{\"volume_m3\": 5}}"),
                 "bad.korvella: \"vary\"'s \"volume_m3\" must be a text such as \"normal:5%\""},
         Refused{"nested_too_deep", Deep(64), "bad.korvella: nested deeper than 64 levels"},
         Refused{"nested_a_million_deep", std::string(1'000'000, '['),
                 "bad.korvella: nested deeper than 64 levels"},
         Refused{"above_one_megabyte", std::string(kMaxFlightFileBytes + 1, ' '),
                 "bad.korvella: larger than 1 MB (1048577 bytes): not a flight file"},
-        Refused{"a_note_of_one_megabyte",
-                Document(kSixInputs, ", \"note\": \"" + std::string(kMaxFlightFileBytes, 'x') +
-                                         "\""),
-                "bad.korvella: larger than 1 MB (1048796 bytes): not a flight file"}),
+        Refused{
+            "a_note_of_one_megabyte",
+            Document(kSixInputs, ", \"note\": \"" + std::string(kMaxFlightFileBytes, 'x') + "\""),
+            "bad.korvella: larger than 1 MB (1048796 bytes): not a flight file"}),
     [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
 
 TEST(FlightFile, NestingUpToTheBoundIsRead) {
