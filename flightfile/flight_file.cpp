@@ -289,8 +289,8 @@ FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name) {
     }
 }
 
-FlightFileRead LoadFlightFile(const std::filesystem::path& path) {
-    const std::string name = path.string();
+FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view called) {
+    const std::string name = called.empty() ? path.string() : std::string(called);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Refused(name, SystemReason(errno));
     struct Closer {

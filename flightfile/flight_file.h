@@ -83,8 +83,8 @@ FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name);
 
 // Reads the file at `path`, refusing one above kMaxFlightFileBytes before reading it: the one
 // call behind `flightlog --flight FILE`, the Python module's load_flight and the window's open.
-// Messages name the file by `path` as given.
-FlightFileRead LoadFlightFile(const std::filesystem::path& path);
+// Messages name the file `name`, or by `path` as given when `name` is empty.
+FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view name = {});
 
 // The file's bytes: UTF-8 JSON, two-space indents, keys in a fixed order ("format", "version",
 // "title", "note", "inputs", "tick_ms", "spread"), absent optional parts left out, LF at the end.

@@ -26,8 +26,7 @@ void PrintTo(const Example& example, std::ostream* out) {
 }
 
 FlightFile Load(const std::string& name) {
-    const FlightFileRead read =
-        LoadFlightFile(std::filesystem::path(KORVELLA_EXAMPLES_DIR) / name);
+    const FlightFileRead read = LoadFlightFile(std::filesystem::path(KORVELLA_EXAMPLES_DIR) / name);
     EXPECT_TRUE(read.flight) << read.problem;
     return read.flight.value_or(FlightFile{});
 }
@@ -35,8 +34,8 @@ FlightFile Load(const std::string& name) {
 class ExampleFlight : public testing::TestWithParam<Example> {};
 
 TEST_P(ExampleFlight, IsWrittenAsTheProgramWritesAndFliesAsItsNoteSays) {
-    const std::filesystem::path path = std::filesystem::path(KORVELLA_EXAMPLES_DIR) /
-                                       GetParam().file;
+    const std::filesystem::path path =
+        std::filesystem::path(KORVELLA_EXAMPLES_DIR) / GetParam().file;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const FlightFile flight = Load(GetParam().file);
