@@ -29,10 +29,6 @@ namespace korvella {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("FlightFileActions", text);
-}
-
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -58,17 +54,18 @@ void StoreRecent(const QStringList& paths) {
 FlightFileActions::FlightFileActions(QWidget& window, RunControl& control,
                                      std::function<QLineEdit*(Field)> lineField)
     : QObject(&window), window_(window), control_(control), lineField_(std::move(lineField)) {
-    open_ = new QAction(Tr("Открыть полёт…"), this);
+    open_ = new QAction(QCoreApplication::translate("FlightFileActions", "Открыть полёт…"), this);
     open_->setObjectName(QStringLiteral("actionOpenFlight"));
     open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open_, &QAction::triggered, this, &FlightFileActions::OpenOpenDialog);
 
-    save_ = new QAction(Tr("Сохранить полёт…"), this);
+    save_ = new QAction(QCoreApplication::translate("FlightFileActions", "Сохранить полёт…"), this);
     save_->setObjectName(QStringLiteral("actionSaveFlight"));
     save_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     connect(save_, &QAction::triggered, this, &FlightFileActions::OpenSaveDialog);
 
-    copyCommand_ = new QAction(Tr("Копировать как команду flightlog"), this);
+    copyCommand_ = new QAction(
+        QCoreApplication::translate("FlightFileActions", "Копировать как команду flightlog"), this);
     copyCommand_->setObjectName(QStringLiteral("actionCopyFlightlogCommand"));
     connect(copyCommand_, &QAction::triggered, this, &FlightFileActions::CopyCommand);
 
@@ -97,7 +94,8 @@ void FlightFileActions::AddTo(QMenu& menu) {
 }
 
 QMenu* FlightFileActions::RecentMenu(QMenu& parent) {
-    auto* menu = new QMenu(Tr("Недавние полёты"), &parent);
+    auto* menu =
+        new QMenu(QCoreApplication::translate("FlightFileActions", "Недавние полёты"), &parent);
     menu->setObjectName(QStringLiteral("recentFlightsMenu"));
     menu->setToolTipsVisible(true);
     const QStringList recent = RecentFlights();
@@ -111,14 +109,14 @@ QMenu* FlightFileActions::RecentMenu(QMenu& parent) {
 }
 
 QMenu* FlightFileActions::ExamplesMenu(QMenu& parent) {
-    auto* menu = new QMenu(Tr("Примеры"), &parent);
+    auto* menu = new QMenu(QCoreApplication::translate("FlightFileActions", "Примеры"), &parent);
     menu->setObjectName(QStringLiteral("examplesMenu"));
     menu->setToolTipsVisible(true);
     const QString folder = ExamplesFolder();
     const QStringList names =
-        folder.isEmpty() ? QStringList()
-                         : QDir(folder).entryList({QStringLiteral("*.korvella")}, QDir::Files,
-                                                  QDir::Name);
+        folder.isEmpty()
+            ? QStringList()
+            : QDir(folder).entryList({QStringLiteral("*.korvella")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QString path = QDir(folder).filePath(name);
         // A few hundred bytes each: read for their titles as the menu opens.
@@ -138,9 +136,8 @@ QMenu* FlightFileActions::ExamplesMenu(QMenu& parent) {
 QString FlightFileActions::ExamplesFolder() {
     // Installed, and in the build tree, the examples lie at ../share/korvella/examples from the
     // program; elsewhere wherever the system keeps programs' data.
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath())
-            .absoluteFilePath(QStringLiteral("../share/korvella/examples"));
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+                               .absoluteFilePath(QStringLiteral("../share/korvella/examples"));
     if (QFileInfo(beside).isDir()) return QDir::cleanPath(beside);
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                   QStringLiteral("korvella/examples"),
@@ -170,9 +167,11 @@ void FlightFileActions::OpenRecent(const QString& path) {
     QStringList recent = RecentFlights();
     recent.removeAll(path);
     StoreRecent(recent);
-    ShowSaveFailure(window_, QStringLiteral("recentFlightMissing"),
-                    Tr("Полёта «%1» больше нет.").arg(Native(path)),
-                    Tr("Он убран из недавних полётов."));
+    ShowSaveFailure(
+        window_, QStringLiteral("recentFlightMissing"),
+        QCoreApplication::translate("FlightFileActions", "Полёта «%1» больше нет.")
+            .arg(Native(path)),
+        QCoreApplication::translate("FlightFileActions", "Он убран из недавних полётов."));
 }
 
 bool FlightFileActions::Open(const QString& path) {
@@ -180,13 +179,15 @@ bool FlightFileActions::Open(const QString& path) {
                                                QFileInfo(path).fileName().toStdString());
     if (!read.flight) {
         ShowSaveFailure(window_, QStringLiteral("openFlightError"),
-                        Tr("Полёт не открыт из «%1».").arg(Native(path)),
+                        QCoreApplication::translate("FlightFileActions", "Полёт не открыт из «%1».")
+                            .arg(Native(path)),
                         QString::fromStdString(read.problem));
         return false;
     }
     document_ = *read.flight;
     for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
-        lineField_(kLaunchInputFields[i].field)->setText(QString::fromStdString(document_.inputs[i]));
+        lineField_(kLaunchInputFields[i].field)
+            ->setText(QString::fromStdString(document_.inputs[i]));
     }
     // Written as if typed, so the run control takes the new period as it takes an edit.
     if (document_.tickMs) {
@@ -210,7 +211,9 @@ QFuture<std::optional<QString>> FlightFileActions::Save(const QString& path) {
     FlightFile flight = FlightOfFields();
     return WriteInBackground(
         window_, path, [flight] { return FlightFileBytes(flight); },
-        QStringLiteral("saveFlightError"), Tr("Полёт не сохранён в «%1».").arg(Native(path)),
+        QStringLiteral("saveFlightError"),
+        QCoreApplication::translate("FlightFileActions", "Полёт не сохранён в «%1».")
+            .arg(Native(path)),
         [this, path, flight] {
             document_ = flight;
             Remember(path);
@@ -218,14 +221,17 @@ QFuture<std::optional<QString>> FlightFileActions::Save(const QString& path) {
 }
 
 QFileDialog* FlightFileActions::OpenOpenDialog() {
-    auto* dialog = new QFileDialog(&window_, Tr("Открыть полёт"));
+    auto* dialog = new QFileDialog(
+        &window_, QCoreApplication::translate("FlightFileActions", "Открыть полёт"));
     dialog->setObjectName(QStringLiteral("openFlightDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own dialog, as for saving: the same everywhere, and driven by the tests.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters({Tr("Полёты Корвеллы (*.korvella)"), Tr("Все файлы (*)")});
+    dialog->setNameFilters(
+        {QCoreApplication::translate("FlightFileActions", "Полёты Корвеллы (*.korvella)"),
+         QCoreApplication::translate("FlightFileActions", "Все файлы (*)")});
     dialog->setDirectory(LastSaveFolder());
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { Open(path); });
     dialog->open();
@@ -235,11 +241,14 @@ QFileDialog* FlightFileActions::OpenOpenDialog() {
 QFileDialog* FlightFileActions::OpenSaveDialog() {
     return korvella::OpenSaveDialog(
         window_,
-        {.title = Tr("Сохранить полёт"),
+        {.title = QCoreApplication::translate("FlightFileActions", "Сохранить полёт"),
          .objectName = QStringLiteral("saveFlightDialog"),
-         .defaultName = Tr("полёт.korvella"),
-         .filters = {{Tr("Полёты Корвеллы (*.korvella)"), QStringLiteral("korvella")},
-                     {Tr("Все файлы (*)"), QStringLiteral("korvella")}}},
+         .defaultName = QCoreApplication::translate("FlightFileActions", "полёт.korvella"),
+         .filters = {{QCoreApplication::translate("FlightFileActions",
+                                                  "Полёты Корвеллы (*.korvella)"),
+                      QStringLiteral("korvella")},
+                     {QCoreApplication::translate("FlightFileActions", "Все файлы (*)"),
+                      QStringLiteral("korvella")}}},
         [this](const QString& path) { Save(path); });
 }
 
