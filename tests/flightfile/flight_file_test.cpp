@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Refused {
     const char* name;
     std::string bytes;
+    std::string problem;
 };
 
 void PrintTo(const Refused& c, std::ostream* out) {
