@@ -143,8 +143,8 @@ class FlightFileWindowTest final : public QObject {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<int>("seconds");
         QTest::newRow("defaults") << korvella::support::DefaultLaunchTexts() << 300;
-        QTest::newRow("texts as typed") << QStringList{"0,05 ", "0.003x", " 35", "9", "3e-1", "-5"}
-                                        << 120;
+        QTest::newRow("texts as typed")
+            << QStringList{"0,05 ", "0.003x", " 35", "9", "3e-1", "-5"} << 120;
         // Refused at once by a limit of the model, in both.
         QTest::newRow("huge") << QStringList{"1e300", "0", "1e400", "7", "0.25", "2"} << 5;
     }
@@ -299,9 +299,10 @@ class FlightFileWindowTest final : public QObject {
         QFETCH(QString, target);
         const QString path = PathOf(QStringLiteral("dropped.korvella"));
         Write(path, FlightBytes({"0.03", "0.001", "22", "8", "0.2", "3"}, "50"));
-        QWidget* on = target == QLatin1String("log")     ? korvella::support::LogOf(*form)->viewport()
-                      : target == QLatin1String("field") ? static_cast<QWidget*>(Edit(Field::kGasLoss))
-                                                         : form.get();
+        QWidget* on = target == QLatin1String("log") ? korvella::support::LogOf(*form)->viewport()
+                      : target == QLatin1String("field")
+                          ? static_cast<QWidget*>(Edit(Field::kGasLoss))
+                          : form.get();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         const QPoint at(5, 5);
@@ -329,17 +330,17 @@ class FlightFileWindowTest final : public QObject {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QStringList>("editedAfter");
-        QTest::newRow("defaults") << korvella::support::DefaultLaunchTexts() << 200 << QStringList();
-        QTest::newRow("before any set-up") << korvella::support::DefaultLaunchTexts() << -1
-                                           << QStringList();
+        QTest::newRow("defaults") << korvella::support::DefaultLaunchTexts() << 200
+                                  << QStringList();
+        QTest::newRow("before any set-up")
+            << korvella::support::DefaultLaunchTexts() << -1 << QStringList();
         QTest::newRow("shell's own characters")
             << QStringList{"0.03 m3", "0.001;rm", "2'2", "$(x)7", "0.25`", "-2"} << 40
             << QStringList();
-        QTest::newRow("dashes and comma") << QStringList{"--5", "-x", "0,9", "7", "0.25", "-.5"}
-                                          << 3 << QStringList();
-        QTest::newRow("edited after the set-up")
-            << korvella::support::DefaultLaunchTexts() << 50
-            << QStringList{"0.5", "1", "2", "3", "4", "5"};
+        QTest::newRow("dashes and comma")
+            << QStringList{"--5", "-x", "0,9", "7", "0.25", "-.5"} << 3 << QStringList();
+        QTest::newRow("edited after the set-up") << korvella::support::DefaultLaunchTexts() << 50
+                                                 << QStringList{"0.5", "1", "2", "3", "4", "5"};
         QTest::newRow("huge") << QStringList{"1e400", "0", "20", "7", "0.25", "2"} << 2
                               << QStringList();
     }
