@@ -38,9 +38,11 @@ bool Contains(const auto& list, std::string_view name) {
 }
 
 constexpr std::string_view kHelp =
-    "Usage: korvella [OPTION]... [QT-OPTION]...\n"
+    "Usage: korvella [OPTION]... [QT-OPTION]... [FILE]\n"
     "Open the Korvella window, which simulates the free flight of a small hydrogen balloon\n"
-    "carrying a probe, one simulated second at a time.\n"
+    "carrying a probe, one simulated second at a time. With FILE, a flight file (.korvella),\n"
+    "the window opens that flight, set up and ready to start; a file that cannot be opened\n"
+    "leaves the window with its defaults and a message that says why.\n"
     "\n"
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and the licence and exit\n"
@@ -50,7 +52,7 @@ constexpr std::string_view kHelp =
     "  -display NAME    the X display to open the window on\n"
     "  -style NAME      the widget style, e.g. Fusion\n"
     "  -reverse         lay the window out from right to left\n"
-    "Any other argument is refused.\n"
+    "Any other option, and a second FILE, is refused.\n"
     "\n"
     "The window opens on the display that DISPLAY (X11) or WAYLAND_DISPLAY names, or on the\n"
     "platform that QT_QPA_PLATFORM names.\n"
@@ -90,9 +92,14 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
                         [name](std::string_view prefix) { return name.starts_with(prefix); })) {
             continue;
         }
+        if (!arg.starts_with('-') && !line.flightFile) {
+            line.flightFile = std::string(arg);
+            continue;
+        }
         line.action = CommandLine::Action::kUsageError;
         line.problem = arg.starts_with('-') ? "unknown option '" + std::string(arg) + "'"
-                                            : "unexpected argument '" + std::string(arg) + "'";
+                                            : "unexpected argument '" + std::string(arg) +
+                                                  "': one flight file at most";
         return line;
     }
     if (help) {

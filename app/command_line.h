@@ -1,9 +1,11 @@
 // Korvella's own command line, read before any toolkit object exists so that --help and
 // --version work without a display. Everything else on the line belongs to Qt, which takes its
-// options out of argv when the application is constructed; an argument that is neither ours nor
-// Qt's would otherwise be ignored without a word, so it is refused here instead.
+// options out of argv when the application is constructed; an option that is neither ours nor
+// Qt's would otherwise be ignored without a word, so it is refused here instead. One argument
+// that is no option is a flight file to open.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ namespace korvella {
 struct CommandLine {
     enum class Action { kRun, kHelp, kVersion, kUsageError };
     Action action = Action::kRun;
-    std::string problem;  // for kUsageError: what is wrong, in one line
+    std::string problem;                    // for kUsageError: what is wrong, in one line
+    std::optional<std::string> flightFile;  // for kRun: the flight file to open, as given
 };
 
 // Reads argv as given to main; argv itself is left for QApplication to read.

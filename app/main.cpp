@@ -1,8 +1,10 @@
 // Korvella: opens the window and runs until it is closed. Without a display to open it on, it
 // says so on stderr and exits with status 1 instead of letting the toolkit abort. --help and
-// --version answer before that, so they work anywhere, and an argument neither Korvella nor Qt
-// knows is a usage error (status 2).
+// --version answer before that, so they work anywhere, and an option neither Korvella nor Qt
+// knows is a usage error (status 2). A flight file named on the line is opened once the window
+// shows; a bad one leaves the defaults and says why.
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QString>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "flight_file_actions.h"
 #include "form1.h"
 #include "translations.h"
 
@@ -82,5 +85,6 @@ int main(int argc, char** argv) {
 
     korvella::Form1 form;
     form.show();
+    if (line.flightFile) form.flightFiles().Open(QFile::decodeName(line.flightFile->c_str()));
     return QApplication::exec();
 }

@@ -40,6 +40,65 @@
     </message>
 </context>
 <context>
+    <name>FlightFileActions</name>
+    <message>
+        <source>Открыть полёт…</source>
+        <translation>Open flight…</translation>
+    </message>
+    <message>
+        <source>Сохранить полёт…</source>
+        <translation>Save flight…</translation>
+    </message>
+    <message>
+        <source>Копировать как команду flightlog</source>
+        <translation>Copy as flightlog command</translation>
+    </message>
+    <message>
+        <source>Недавние полёты</source>
+        <translation>Recent flights</translation>
+    </message>
+    <message>
+        <source>Примеры</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>Полёта «%1» больше нет.</source>
+        <translation>The flight “%1” is no longer there.</translation>
+    </message>
+    <message>
+        <source>Он убран из недавних полётов.</source>
+        <translation>It has been taken off the recent flights.</translation>
+    </message>
+    <message>
+        <source>Полёт не открыт из «%1».</source>
+        <translation>The flight was not opened from “%1”.</translation>
+    </message>
+    <message>
+        <source>Полёт не сохранён в «%1».</source>
+        <translation>The flight was not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>Открыть полёт</source>
+        <translation>Open flight</translation>
+    </message>
+    <message>
+        <source>Полёты Корвеллы (*.korvella)</source>
+        <translation>Korvella flights (*.korvella)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Сохранить полёт</source>
+        <translation>Save flight</translation>
+    </message>
+    <message>
+        <source>полёт.korvella</source>
+        <translation>flight.korvella</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>Начальные данные</source>

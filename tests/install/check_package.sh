@@ -5,7 +5,7 @@
 # and a Depends line that dpkg-shlibdeps derived from the binaries.
 set -euo pipefail
 
-cpack= config= work= id= programs= icon_sizes= built_flightlog= python_files=
+cpack= config= work= id= programs= icon_sizes= built_flightlog= python_files= examples=
 while (($#)); do
     case $1 in
         --cpack) cpack=$2 ;;
@@ -16,6 +16,7 @@ while (($#)); do
         --icon-sizes) icon_sizes=$2 ;;
         --flightlog) built_flightlog=$2 ;;
         --python-files) python_files=$2 ;;
+        --examples) examples=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -23,6 +24,7 @@ done
 IFS=';' read -r -a programs <<<"$programs"
 IFS=';' read -r -a icon_sizes <<<"$icon_sizes"
 IFS=';' read -r -a python_files <<<"$python_files"
+IFS=';' read -r -a examples <<<"$examples"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -89,11 +91,13 @@ expected=()
 for p in "${programs[@]}"; do expected+=("./usr/bin/$p"); done
 expected+=("./usr/share/applications/$id.desktop"
            "./usr/share/metainfo/$id.metainfo.xml"
+           "./usr/share/mime/packages/$id.xml"
            "./usr/share/icons/hicolor/scalable/apps/$id.svg"
            "./usr/share/doc/korvella/copyright"
            "./usr/share/doc/korvella/changelog.Debian.gz"
            "./usr/share/lintian/overrides/korvella")
 for p in "${programs[@]}"; do expected+=("./usr/share/man/man1/$p.1.gz"); done
+for e in "${examples[@]}"; do expected+=("./usr/share/korvella/examples/$e"); done
 for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "${python_files[@]}"; do expected+=("./usr/$f"); done
 # The window's three pictures, 16 and 32 px for ordinary screens and 64 px for the task switcher
@@ -174,6 +178,9 @@ if [[ -f $entry ]]; then
     desktop-file-validate "$entry" && pass "installed entry validates" || fail "installed entry invalid"
     key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
     [[ $(key Icon) == "$id" ]] && pass "Icon=$id" || fail "Icon is '$(key Icon)', not $id"
+    [[ $(key Exec) == *" %f" ]] && pass "Exec takes a file" || fail "Exec '$(key Exec)' takes no %f"
+    [[ $(key MimeType) == *"application/x-korvella-flight;"* ]] &&
+        pass "the entry opens flight files" || fail "MimeType '$(key MimeType)' lacks flight files"
     exec_program=$(key Exec | awk '{ print $1 }')
     [[ $exec_program != */* && -x $root/usr/bin/$exec_program ]] &&
         pass "Exec runs usr/bin/$exec_program from PATH" ||
@@ -200,11 +207,31 @@ if [[ -f $metainfo ]]; then
     grep -q "<id>$id</id>" "$metainfo" && pass "metainfo id $id" || fail "metainfo id is not $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" &&
         pass "metainfo launches $id.desktop" || fail "metainfo launchable is not $id.desktop"
+    grep -q "<mediatype>application/x-korvella-flight</mediatype>" "$metainfo" &&
+        pass "metainfo provides the flight file's type" ||
+        fail "metainfo does not provide application/x-korvella-flight"
     for p in "${programs[@]}"; do
         grep -q "<binary>$p</binary>" "$metainfo" && pass "metainfo provides $p" ||
             fail "metainfo does not provide $p"
     done
 fi
+
+# The type the entry and the metainfo name is the one the package defines, for *.korvella.
+mime=$root/usr/share/mime/packages/$id.xml
+if [[ -f $mime ]]; then
+    xmllint --noout "$mime" && pass "flight file type is well-formed XML" || fail "$mime is not XML"
+    grep -q '<mime-type type="application/x-korvella-flight">' "$mime" &&
+        grep -q '<glob pattern="\*.korvella"/>' "$mime" &&
+        pass "flight file type application/x-korvella-flight for *.korvella" ||
+        fail "$mime does not define application/x-korvella-flight for *.korvella"
+fi
+# Every example shipped is a flight the programs read.
+for e in "${examples[@]}"; do
+    file=$root/usr/share/korvella/examples/$e
+    [[ -f $file ]] || continue
+    grep -q '"format": "korvella-flight"' "$file" && pass "example $e is a flight file" ||
+        fail "example $e is not a flight file"
+done
 
 if ((failures)); then
     echo "$failures check(s) failed" >&2

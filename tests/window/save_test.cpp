@@ -372,7 +372,8 @@ class SaveTest final : public QObject {
     }
 
     // The log's context menu keeps every standard entry in its order, then a separator, the
-    // step, plot and save entries, another separator and the About entry, each with its shortcut.
+    // step, plot and save entries, the flight files' entries after a separator, another
+    // separator and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
         const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
@@ -382,6 +383,9 @@ class SaveTest final : public QObject {
         }
         expected << QStringLiteral("---") << QStringLiteral("Шаг на секунду")
                  << QStringLiteral("График полёта") << QStringLiteral("Сохранить журнал…")
+                 << QStringLiteral("---") << QStringLiteral("Открыть полёт…")
+                 << QStringLiteral("Сохранить полёт…") << QStringLiteral("Недавние полёты")
+                 << QStringLiteral("Примеры") << QStringLiteral("Копировать как команду flightlog")
                  << QStringLiteral("---") << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
@@ -396,9 +400,9 @@ class SaveTest final : public QObject {
         }
         QCOMPARE(shown, expected);
         QVERIFY(standard->actions().size() >= 5);  // Qt's own entries are there at all
-        QAction* const save = menu->actions().at(shown.size() - 3);
-        QCOMPARE(menu->actions().at(shown.size() - 4)->shortcut(),
-                 QKeySequence(Qt::CTRL | Qt::Key_G));
+        const qsizetype saveAt = shown.indexOf(QStringLiteral("Сохранить журнал…"));
+        QAction* const save = menu->actions().at(saveAt);
+        QCOMPARE(menu->actions().at(saveAt - 1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::Key_F1));
 

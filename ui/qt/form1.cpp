@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "about_box.h"
+#include "flight_file_actions.h"
 #include "log_saver.h"
 #include "number_format.h"
 #include "paste_guard.h"
@@ -349,6 +350,9 @@ void Form1::CreateActions() {
         addAction(action);
     }
 
+    flightFiles_ =
+        new FlightFileActions(*this, control_, [this](Field field) { return LineField(field); });
+
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
         QMenu* menu = CreateLogMenu();
@@ -364,6 +368,7 @@ QMenu* Form1::CreateLogMenu() {
     menu->addAction(stepAction_);
     menu->addAction(showPlotAction_);
     menu->addAction(saveLogAction_);
+    flightFiles_->AddTo(*menu);
     menu->addSeparator();
     menu->addAction(aboutAction_);
     return menu;

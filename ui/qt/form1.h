@@ -8,7 +8,8 @@
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
 // run control writes back through the WindowPort calls. The window also owns its shortcuts,
 // F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+S (save the log)
-// and F1 (the About box), and the log's context menu that offers the same four.
+// and F1 (the About box), and the log's context menu that offers the same four; the flight
+// files' entries and keys (Ctrl+O, Ctrl+Shift+S) are flight_file_actions.h's.
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
@@ -43,6 +44,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace korvella {
+
+class FlightFileActions;
 
 // One control of the window: where it stands and what it shows when the window opens. Places
 // and sizes are in twips, those of Frame1's controls relative to the frame.
@@ -91,9 +94,12 @@ class Form1 final : public QWidget, public WindowPort {
     // Opens the flight's plot window, or raises it when it is open already.
     void ShowPlot();
 
+    // Opening, saving and handing on flight files.
+    FlightFileActions& flightFiles() { return *flightFiles_; }
+
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
-    // полёта" and "Сохранить журнал…", another separator and "О программе". The caller owns the
-    // menu.
+    // полёта" and "Сохранить журнал…", the flight files' entries (FlightFileActions::AddTo),
+    // another separator and "О программе". The caller owns the menu.
     QMenu* CreateLogMenu();
 
     // Opens the save dialog without blocking, with the file-name field focused, and returns it;
@@ -145,6 +151,7 @@ class Form1 final : public QWidget, public WindowPort {
     QAction* showPlotAction_ = nullptr;
     QAction* saveLogAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    FlightFileActions* flightFiles_ = nullptr;
     bool timerEnabled_ = false;
     Milliseconds timerPeriod_{0};
     RunControl control_;

@@ -61,25 +61,36 @@ SaveDialogSetup SaveLogDialogSetup() {
                  QStringLiteral("txt")}}};
 }
 
-QFuture<std::optional<QString>> WriteLogInBackground(QWidget& parent, const QString& path,
-                                                     LogSnapshot snapshot) {
-    QFuture<std::optional<QString>> saving =
-        QtConcurrent::run([path, snapshot = std::move(snapshot)] {
-            return WriteAtomically(path, LogFileBytes(snapshot));
-        });
+QFuture<std::optional<QString>> WriteInBackground(QWidget& parent, const QString& path,
+                                                  std::function<std::string()> bytes,
+                                                  const QString& failureName,
+                                                  const QString& failureMessage,
+                                                  std::function<void()> saved) {
+    QFuture<std::optional<QString>> saving = QtConcurrent::run(
+        [path, bytes = std::move(bytes)] { return WriteAtomically(path, bytes()); });
 
     auto* watcher = new QFutureWatcher<std::optional<QString>>(&parent);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, &parent, [&parent, watcher, path] {
-        const std::optional<QString> failure = watcher->result();
-        watcher->deleteLater();
-        if (!failure) return;
-        ShowSaveFailure(parent, QStringLiteral("saveLogError"),
-                        QCoreApplication::translate("WindowActions", "Журнал не сохранён в «%1».")
-                            .arg(QDir::toNativeSeparators(path)),
-                        *failure);
-    });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &parent,
+                     [&parent, watcher, failureName, failureMessage, saved = std::move(saved)] {
+                         const std::optional<QString> failure = watcher->result();
+                         watcher->deleteLater();
+                         if (!failure) {
+                             if (saved) saved();
+                             return;
+                         }
+                         ShowSaveFailure(parent, failureName, failureMessage, *failure);
+                     });
     watcher->setFuture(saving);
     return saving;
+}
+
+QFuture<std::optional<QString>> WriteLogInBackground(QWidget& parent, const QString& path,
+                                                     LogSnapshot snapshot) {
+    return WriteInBackground(
+        parent, path, [snapshot = std::move(snapshot)] { return LogFileBytes(snapshot); },
+        QStringLiteral("saveLogError"),
+        QCoreApplication::translate("WindowActions", "Журнал не сохранён в «%1».")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 void CentreWithFrameOnceFramed(QWidget& window) {

@@ -13,7 +13,9 @@
 
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "log_saver.h"
 #include "save_dialog.h"
@@ -25,6 +27,16 @@ namespace korvella {
 // The log's save dialog: the text as in the window, every second as CSV, or any file, named
 // журнал.txt to begin with.
 SaveDialogSetup SaveLogDialogSetup();
+
+// Makes a file's bytes and writes them to `path` atomically, both on a pool thread. The future
+// gives the reason when the write failed; a message box over `parent`, named `failureName`, then
+// shows `failureMessage` and the reason, without blocking. `saved` runs on `parent`'s thread once
+// the file is written. The earlier file stays as it was on a failure.
+QFuture<std::optional<QString>> WriteInBackground(QWidget& parent, const QString& path,
+                                                  std::function<std::string()> bytes,
+                                                  const QString& failureName,
+                                                  const QString& failureMessage,
+                                                  std::function<void()> saved = {});
 
 // Writes `snapshot` to `path` on a pool thread. The future gives the reason when the write
 // failed; a message box over `parent` then shows it, without blocking. The earlier file stays

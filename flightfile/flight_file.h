@@ -1,0 +1,94 @@
+// The flight file, `.korvella`: a flight kept, reopened and handed on as a small versioned JSON
+// document. It holds the six launch inputs as the texts the user typed (read later exactly as
+// the window reads its fields), the tick duration's text, a title and a note, and a spread of
+// the inputs in `flightlog --sample`'s terms. Toolkit-free, so that the window, flightlog and
+// the Python module read and write it with the same code.
+//
+//   bytes (at most kMaxFlightFileBytes) -> ParseFlightFile -> FlightFile or the fault, named
+//   FlightFile -> FlightFileBytes -> bytes, keys in a fixed order: the caller writes them through
+//   its atomic write (the window's WriteAtomically)
+//
+// Reading is strict: anything but a JSON object of this format and of a version this program
+// knows, with each of the six inputs present once and nothing but them under "inputs", is refused
+// with a message that names the file and the fault. Keys this version does not know are passed
+// over, so that a later version's additions do not make a file unreadable.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight_design.h"
+#include "launch_inputs.h"
+
+namespace korvella {
+
+inline constexpr std::string_view kFlightFileFormat = "korvella-flight";
+inline constexpr int kFlightFileVersion = 1;
+inline constexpr std::string_view kFlightFileExtension = ".korvella";
+// A flight is a few hundred bytes; anything near this bound is not one.
+inline constexpr std::size_t kMaxFlightFileBytes = 1024 * 1024;
+// The document nests three deep ("spread", "vary"); keys of later versions get room to spare.
+inline constexpr int kMaxFlightFileDepth = 64;
+// --sample's bound on its lines, which the spread's "n" shares.
+inline constexpr std::uint64_t kMaxSpreadFlights = 1'000'000'000'000'000'000ULL;
+
+// One input drawn anew in each sampled flight: its index in kLaunchInputs, the distribution as
+// written ("normal:5%") and as --vary reads it.
+struct SpreadInput {
+    std::size_t input = 0;
+    std::string dist;
+    flightlog::Spread spread;
+};
+
+// `flightlog --sample N --seed S --vary INPUT=DIST ...`: the inputs are drawn in this order.
+struct FlightSpread {
+    std::uint64_t n = 0;
+    std::uint64_t seed = 0;
+    std::vector<SpreadInput> vary;
+};
+
+struct FlightFile {
+    // The six launch inputs in kLaunchInputs' order, as typed.
+    std::array<std::string, kLaunchInputs.size()> inputs;
+    std::optional<std::string> tickMs;  // the tick-duration field's text
+    std::optional<std::string> title;
+    std::optional<std::string> note;
+    std::optional<FlightSpread> spread;
+};
+
+// A flight file as the window's fields hold them now: the defaults of a new window.
+FlightFile DefaultFlightFile();
+
+// The launch inputs the texts read as, each as the window reads its field.
+LaunchInputs InputsOf(const FlightFile& flight);
+
+// --sample's --vary list from the spread, in its order; empty without a spread.
+std::vector<flightlog::Spread> SampleSpreads(const FlightFile& flight);
+
+// A file read, or why not: `problem` is one line, "NAME: fault", NAME being how the caller
+// called the file.
+struct FlightFileRead {
+    std::optional<FlightFile> flight;
+    std::string problem;
+};
+
+// Reads a flight file's bytes.
+FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name);
+
+// Reads the file at `path`, refusing one above kMaxFlightFileBytes before reading it: the one
+// call behind `flightlog --flight FILE`, the Python module's load_flight and the window's open.
+// Messages name the file `name`, or by `path` as given when `name` is empty.
+FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view name = {});
+
+// The file's bytes: UTF-8 JSON, two-space indents, keys in a fixed order ("format", "version",
+// "title", "note", "inputs", "tick_ms", "spread"), absent optional parts left out, LF at the end.
+// Parsing these bytes and writing them again gives the same bytes.
+std::string FlightFileBytes(const FlightFile& flight);
+
+}  // namespace korvella

@@ -1,0 +1,380 @@
+// Flight files in the main window: opened from the menu, the keys, the recent list, the examples
+// and a drop, saved through the save dialog, refused with the reason and nothing changed, and the
+// flightlog command that reproduces the window's flight. A flight opened from a file is compared
+// with the same texts typed into the fields; the copied command, run by sh, with the window's own
+// CSV save. Dialogs are waited on by condition, never for a fixed time.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "app_settings.h"
+#include "flight_csv.h"
+#include "flight_file.h"
+#include "flight_file_actions.h"
+#include "form1.h"
+#include "form_controls.h"
+#include "form_fixture.h"
+
+using korvella::Field;
+using korvella::FlightFile;
+using korvella::FlightFileActions;
+using korvella::Form1;
+using korvella::RunState;
+using korvella::support::Command;
+
+namespace {
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+template <typename T>
+T* ActiveModal() {
+    return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// Types `path` into the dialog's name field and confirms it, as a user does.
+void Choose(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+// A flight file of these six texts and tick duration.
+QByteArray FlightBytes(const QStringList& inputs, const QString& tick) {
+    FlightFile flight;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        flight.inputs[static_cast<std::size_t>(i)] = inputs[i].toStdString();
+    }
+    flight.tickMs = tick.toStdString();
+    flight.title = "Тест";
+    return QByteArray::fromStdString(korvella::FlightFileBytes(flight));
+}
+
+}  // namespace
+
+class FlightFileWindowTest final : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
+    FlightFileActions& Files() { return form->flightFiles(); }
+    QString PathOf(const QString& name) const { return folder->filePath(name); }
+
+    QStringList LaunchTexts() {
+        QStringList texts;
+        for (const korvella::LaunchInputField& input : korvella::kLaunchInputFields) {
+            texts << Edit(input.field)->text();
+        }
+        return texts;
+    }
+
+    // The CSV the window saves for its current flight.
+    QByteArray WindowCsv() {
+        const QString path = PathOf(QStringLiteral("window.csv"));
+        QFuture<std::optional<QString>> saving = korvella::SaveLogTo(*form, path);
+        saving.waitForFinished();
+        if (saving.result()) return {};
+        return Read(path);
+    }
+
+    // Up to `seconds` single steps of the flight as set up, until a limit refuses one; how
+    // many were taken.
+    int Step(int seconds) {
+        int taken = 0;
+        while (taken < seconds && form->runControl().OnStep()) ++taken;
+        return taken;
+    }
+
+    QAction* MenuEntry(QMenu& menu, const QString& objectName) {
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == objectName) return action;
+            if (action->menu() != nullptr && action->menu()->objectName() == objectName) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
+  private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() {
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        korvella::StoreSetting(korvella::kRecentFlightsKey, QStringList());
+        form = korvella::support::ShownForm();
+        QVERIFY(form);
+    }
+    void cleanup() {
+        korvella::support::CloseModals();
+        form.reset();
+        folder.reset();
+    }
+
+    // A file opened gives the flight the same texts give when typed and entered.
+    void anOpenedFlightIsTheTypedFlight_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("defaults") << korvella::support::DefaultLaunchTexts() << 300;
+        QTest::newRow("texts as typed")
+            << QStringList{"0,05 ", "0.003x", " 35", "9", "3e-1", "-5"} << 120;
+        // Refused at once by a limit of the model, in both.
+        QTest::newRow("huge") << QStringList{"1e300", "0", "1e400", "7", "0.25", "2"} << 5;
+    }
+    void anOpenedFlightIsTheTypedFlight() {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, seconds);
+        const QString path = PathOf(QStringLiteral("flight.korvella"));
+        Write(path, FlightBytes(inputs, QStringLiteral("0")));
+
+        QVERIFY(Files().Open(path));
+        QCOMPARE(LaunchTexts(), inputs);
+        QCOMPARE(Edit(Field::kTickDuration)->text(), QStringLiteral("0"));
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QCOMPARE(form->runControl().period(), korvella::Milliseconds{0});
+        const int flown = Step(seconds);
+        const QByteArray opened = WindowCsv();
+
+        korvella::support::SetLaunchTexts(*form, inputs);
+        korvella::support::Click(*form, Command::kEnterData);
+        QCOMPARE(Step(seconds), flown);
+        QCOMPARE(WindowCsv(), opened);
+        QCOMPARE(opened.count('\n'), flown + 1);
+    }
+
+    // A refused file changes nothing in the window and says why, naming the file.
+    void aBadFileChangesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{\n  \"format\": x") << "not JSON at line 2";
+        QTest::newRow("newer") << QByteArray(R"({"format": "korvella-flight", "version": 7})")
+                               << "version 7 is newer";
+        QTest::newRow("empty") << QByteArray() << "the file is empty";
+        QTest::newRow("too large") << QByteArray(2 * 1024 * 1024, ' ') << "larger than 1 MB";
+    }
+    void aBadFileChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = PathOf(QStringLiteral("bad.korvella"));
+        Write(path, bytes);
+        Edit(Field::kVolume)->setText(QStringLiteral("0.04"));
+        const QStringList before = LaunchTexts();
+
+        QVERIFY(!Files().Open(path));
+        QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("openFlightError")) != nullptr);
+        auto* box = form->findChild<QMessageBox*>(QStringLiteral("openFlightError"));
+        QVERIFY2(box->informativeText().startsWith(QStringLiteral("bad.korvella: ") + reason),
+                 qPrintable(box->informativeText()));
+        QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(LaunchTexts(), before);
+        QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
+        QVERIFY(Files().RecentFlights().isEmpty());
+    }
+
+    // Ctrl+O opens the dialog; the file chosen is opened and joins the recent flights. Ctrl+Shift+S
+    // saves the fields as they stand, and a file opened and saved unchanged keeps its bytes.
+    void theKeysOpenAndSaveThroughTheDialogs() {
+        const QString example = QDir(FlightFileActions::ExamplesFolder())
+                                    .filePath(QStringLiteral("top-of-atmosphere.korvella"));
+        QVERIFY2(QFileInfo::exists(example), qPrintable(example));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(ActiveModal<QFileDialog>() != nullptr);
+        QFileDialog* open = ActiveModal<QFileDialog>();
+        QCOMPARE(open->objectName(), QStringLiteral("openFlightDialog"));
+        Choose(*open, example);
+        QTRY_COMPARE(Edit(Field::kVolume)->text(), QStringLiteral("0.1"));
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+        QCOMPARE(Files().RecentFlights(), QStringList{example});
+
+        const QString saved = PathOf(QStringLiteral("same"));
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(ActiveModal<QFileDialog>() != nullptr);
+        QFileDialog* save = ActiveModal<QFileDialog>();
+        QCOMPARE(save->objectName(), QStringLiteral("saveFlightDialog"));
+        Choose(*save, saved);
+        // The kind chosen gives a name typed without an extension its .korvella.
+        QTRY_VERIFY(QFileInfo::exists(saved + QStringLiteral(".korvella")));
+        QCOMPARE(Read(saved + QStringLiteral(".korvella")), Read(example));
+        QTRY_COMPARE(Files().RecentFlights().value(0), saved + QStringLiteral(".korvella"));
+
+        // Edited fields are saved as they stand, with the title and note opened.
+        Edit(Field::kProbeMass)->setText(QStringLiteral(" 21,5"));
+        QFuture<std::optional<QString>> saving = Files().Save(PathOf(QStringLiteral("b.korvella")));
+        saving.waitForFinished();
+        QVERIFY(!saving.result());
+        const korvella::FlightFileRead read =
+            korvella::LoadFlightFile(PathOf(QStringLiteral("b.korvella")).toStdString());
+        QVERIFY(read.flight);
+        QCOMPARE(read.flight->inputs[2], std::string(" 21,5"));
+        QCOMPARE(read.flight->title, korvella::LoadFlightFile(example.toStdString()).flight->title);
+    }
+
+    // The recent flights: newest first, eight at most, and a file gone since is dropped with a
+    // word when chosen.
+    void theRecentFlightsKeepTheLastEight() {
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            paths.prepend(PathOf(QStringLiteral("f%1.korvella").arg(i)));
+            Write(paths.front(), FlightBytes(korvella::support::DefaultLaunchTexts(), "5"));
+            QVERIFY(Files().Open(paths.front()));
+        }
+        QVERIFY(Files().Open(paths[3]));
+        QStringList expected = paths.mid(0, 8);
+        expected.move(3, 0);
+        QCOMPARE(Files().RecentFlights(), expected);
+
+        QFile::remove(expected[1]);
+        QMenu menu;
+        Files().AddTo(menu);
+        QAction* recent = MenuEntry(menu, QStringLiteral("recentFlightsMenu"));
+        QVERIFY(recent != nullptr);
+        QCOMPARE(recent->menu()->actions().size(), 8);
+        recent->menu()->actions().at(1)->trigger();
+        QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("recentFlightMissing")) !=
+                    nullptr);
+        expected.removeAt(1);
+        QCOMPARE(Files().RecentFlights(), expected);
+    }
+
+    // Every shipped example is in the menu by its title, and opens.
+    void theExamplesAreOffered() {
+        QMenu menu;
+        Files().AddTo(menu);
+        QAction* examples = MenuEntry(menu, QStringLiteral("examplesMenu"));
+        QVERIFY(examples != nullptr);
+        const QStringList files = QDir(FlightFileActions::ExamplesFolder())
+                                      .entryList({QStringLiteral("*.korvella")}, QDir::Files);
+        QCOMPARE(files.size(), 5);
+        QCOMPARE(examples->menu()->actions().size(), files.size());
+        QAction* neverRises = nullptr;
+        for (QAction* entry : examples->menu()->actions()) {
+            if (entry->text() == QStringLiteral("Не взлетает")) neverRises = entry;
+        }
+        QVERIFY(neverRises != nullptr);
+        QVERIFY(!neverRises->toolTip().isEmpty());
+        neverRises->trigger();
+        QCOMPARE(Edit(Field::kProbeMass)->text(), QStringLiteral("40"));
+        QCOMPARE(form->runControl().state(), RunState::kReady);
+    }
+
+    // A flight file dropped on the log, a field or the window opens; other drops are the
+    // controls' own.
+    void aDroppedFlightFileOpens_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("log") << "log";
+        QTest::newRow("field") << "field";
+        QTest::newRow("window") << "window";
+    }
+    void aDroppedFlightFileOpens() {
+        QFETCH(QString, target);
+        const QString path = PathOf(QStringLiteral("dropped.korvella"));
+        Write(path, FlightBytes({"0.03", "0.001", "22", "8", "0.2", "3"}, "50"));
+        QWidget* on = target == QLatin1String("log") ? korvella::support::LogOf(*form)->viewport()
+                      : target == QLatin1String("field")
+                          ? static_cast<QWidget*>(Edit(Field::kGasLoss))
+                          : form.get();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &drop);
+        QCOMPARE(LaunchTexts(), (QStringList{"0.03", "0.001", "22", "8", "0.2", "3"}));
+        QCOMPARE(form->runControl().period(), korvella::Milliseconds{50});
+
+        // A text file is no flight: the field takes its drop as text, as before.
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(PathOf(QStringLiteral("notes.txt")))});
+        QDragEnterEvent plain(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+        plain.setAccepted(false);
+        QApplication::sendEvent(form.get(), &plain);
+        QVERIFY(!plain.isAccepted());
+    }
+
+    // The copied command, run through sh, writes the window's CSV save byte for byte: texts as
+    // typed, quoted where a shell would read them otherwise, and the values themselves where a
+    // field was edited after the set-up.
+    void theCopiedCommandReproducesTheWindowsCsv_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("editedAfter");
+        QTest::newRow("defaults") << korvella::support::DefaultLaunchTexts() << 200
+                                  << QStringList();
+        QTest::newRow("before any set-up")
+            << korvella::support::DefaultLaunchTexts() << -1 << QStringList();
+        QTest::newRow("shell's own characters")
+            << QStringList{"0.03 m3", "0.001;rm", "2'2", "$(x)7", "0.25`", "-2"} << 40
+            << QStringList();
+        QTest::newRow("dashes and comma")
+            << QStringList{"--5", "-x", "0,9", "7", "0.25", "-.5"} << 3 << QStringList();
+        QTest::newRow("edited after the set-up") << korvella::support::DefaultLaunchTexts() << 50
+                                                 << QStringList{"0.5", "1", "2", "3", "4", "5"};
+        QTest::newRow("huge") << QStringList{"1e400", "0", "20", "7", "0.25", "2"} << 2
+                              << QStringList();
+    }
+    void theCopiedCommandReproducesTheWindowsCsv() {
+        QFETCH(QStringList, inputs);
+        QFETCH(int, seconds);
+        QFETCH(QStringList, editedAfter);
+        korvella::support::SetLaunchTexts(*form, inputs);
+        if (seconds >= 0) {
+            korvella::support::Click(*form, Command::kEnterData);
+            Step(seconds);
+        }
+        if (!editedAfter.isEmpty()) korvella::support::SetLaunchTexts(*form, editedAfter);
+
+        QMenu menu;
+        Files().AddTo(menu);
+        QAction* copy = MenuEntry(menu, QStringLiteral("actionCopyFlightlogCommand"));
+        QVERIFY(copy != nullptr);
+        copy->trigger();
+        const QString command = QGuiApplication::clipboard()->text();
+        QVERIFY2(command.startsWith(QStringLiteral("flightlog --csv ")), qPrintable(command));
+
+        QProcess sh;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"),
+                           QFileInfo(qEnvironmentVariable("FLIGHTLOG")).absolutePath() +
+                               QStringLiteral(":/usr/bin:/bin"));
+        sh.setProcessEnvironment(environment);
+        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        QVERIFY(sh.waitForFinished(60000));
+        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(sh.readAllStandardOutput(), WindowCsv());
+    }
+};
+
+QTEST_MAIN(FlightFileWindowTest)
+#include "flight_file_window_test.moc"

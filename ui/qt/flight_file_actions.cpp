@@ -1,0 +1,294 @@
+#include "flight_file_actions.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QUrl>
+#include <span>
+#include <utility>
+
+#include "app_settings.h"
+#include "flightlog_command.h"
+#include "run_control.h"
+#include "save_dialog.h"
+#include "window_actions.h"
+
+namespace korvella {
+
+namespace {
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+bool IsFlightFile(const QString& path) {
+    return path.endsWith(QString::fromUtf8(kFlightFileExtension), Qt::CaseInsensitive);
+}
+
+// The flight file a drag carries: one local file ending in .korvella.
+std::optional<QString> DraggedFlight(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !IsFlightFile(url.toLocalFile())) return std::nullopt;
+    return url.toLocalFile();
+}
+
+void StoreRecent(const QStringList& paths) {
+    StoreSetting(kRecentFlightsKey, paths);
+}
+
+}  // namespace
+
+FlightFileActions::FlightFileActions(QWidget& window, RunControl& control,
+                                     std::function<QLineEdit*(Field)> lineField)
+    : QObject(&window), window_(window), control_(control), lineField_(std::move(lineField)) {
+    open_ = new QAction(QCoreApplication::translate("FlightFileActions", "Открыть полёт…"), this);
+    open_->setObjectName(QStringLiteral("actionOpenFlight"));
+    open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open_, &QAction::triggered, this, &FlightFileActions::OpenOpenDialog);
+
+    save_ = new QAction(QCoreApplication::translate("FlightFileActions", "Сохранить полёт…"), this);
+    save_->setObjectName(QStringLiteral("actionSaveFlight"));
+    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(save_, &QAction::triggered, this, &FlightFileActions::OpenSaveDialog);
+
+    copyCommand_ = new QAction(
+        QCoreApplication::translate("FlightFileActions", "Копировать как команду flightlog"), this);
+    copyCommand_->setObjectName(QStringLiteral("actionCopyFlightlogCommand"));
+    connect(copyCommand_, &QAction::triggered, this, &FlightFileActions::CopyCommand);
+
+    for (QAction* action : {open_, save_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window_.addAction(action);
+    }
+
+    // A drop anywhere on the window: the fields and the log take drops of text themselves, so
+    // they are watched too, and give up only a flight file.
+    window_.setAcceptDrops(true);
+    window_.installEventFilter(this);
+    for (QLineEdit* field : window_.findChildren<QLineEdit*>()) field->installEventFilter(this);
+    for (QPlainTextEdit* log : window_.findChildren<QPlainTextEdit*>()) {
+        log->viewport()->installEventFilter(this);
+    }
+}
+
+void FlightFileActions::AddTo(QMenu& menu) {
+    menu.addSeparator();
+    menu.addAction(open_);
+    menu.addAction(save_);
+    menu.addMenu(RecentMenu(menu));
+    menu.addMenu(ExamplesMenu(menu));
+    menu.addAction(copyCommand_);
+}
+
+QMenu* FlightFileActions::RecentMenu(QMenu& parent) {
+    auto* menu =
+        new QMenu(QCoreApplication::translate("FlightFileActions", "Недавние полёты"), &parent);
+    menu->setObjectName(QStringLiteral("recentFlightsMenu"));
+    menu->setToolTipsVisible(true);
+    const QStringList recent = RecentFlights();
+    for (const QString& path : recent) {
+        QAction* entry = menu->addAction(QFileInfo(path).fileName());
+        entry->setToolTip(Native(path));
+        connect(entry, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+    }
+    menu->setEnabled(!recent.isEmpty());
+    return menu;
+}
+
+QMenu* FlightFileActions::ExamplesMenu(QMenu& parent) {
+    auto* menu = new QMenu(QCoreApplication::translate("FlightFileActions", "Примеры"), &parent);
+    menu->setObjectName(QStringLiteral("examplesMenu"));
+    menu->setToolTipsVisible(true);
+    const QString folder = ExamplesFolder();
+    const QStringList names =
+        folder.isEmpty()
+            ? QStringList()
+            : QDir(folder).entryList({QStringLiteral("*.korvella")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        // A few hundred bytes each: read for their titles as the menu opens.
+        const FlightFileRead read = LoadFlightFile(QFile::encodeName(path).toStdString());
+        const bool titled = read.flight && read.flight->title && !read.flight->title->empty();
+        QAction* entry =
+            menu->addAction(titled ? QString::fromStdString(*read.flight->title) : name);
+        if (read.flight && read.flight->note) {
+            entry->setToolTip(QString::fromStdString(*read.flight->note));
+        }
+        connect(entry, &QAction::triggered, this, [this, path] { Open(path); });
+    }
+    menu->setEnabled(!names.isEmpty());
+    return menu;
+}
+
+QString FlightFileActions::ExamplesFolder() {
+    // Installed, and in the build tree, the examples lie at ../share/korvella/examples from the
+    // program; elsewhere wherever the system keeps programs' data.
+    const QString beside = QDir(QCoreApplication::applicationDirPath())
+                               .absoluteFilePath(QStringLiteral("../share/korvella/examples"));
+    if (QFileInfo(beside).isDir()) return QDir::cleanPath(beside);
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                  QStringLiteral("korvella/examples"),
+                                  QStandardPaths::LocateDirectory);
+}
+
+QStringList FlightFileActions::RecentFlights() {
+    QStringList recent = LoadSetting(kRecentFlightsKey).toStringList();
+    if (recent.size() > kRecentKept) recent.resize(kRecentKept);
+    return recent;
+}
+
+void FlightFileActions::Remember(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QStringList recent = RecentFlights();
+    recent.removeAll(absolute);
+    recent.prepend(absolute);
+    if (recent.size() > kRecentKept) recent.resize(kRecentKept);
+    StoreRecent(recent);
+}
+
+void FlightFileActions::OpenRecent(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        Open(path);
+        return;
+    }
+    QStringList recent = RecentFlights();
+    recent.removeAll(path);
+    StoreRecent(recent);
+    ShowSaveFailure(
+        window_, QStringLiteral("recentFlightMissing"),
+        QCoreApplication::translate("FlightFileActions", "Полёта «%1» больше нет.")
+            .arg(Native(path)),
+        QCoreApplication::translate("FlightFileActions", "Он убран из недавних полётов."));
+}
+
+bool FlightFileActions::Open(const QString& path) {
+    const FlightFileRead read = LoadFlightFile(QFile::encodeName(path).toStdString(),
+                                               QFileInfo(path).fileName().toStdString());
+    if (!read.flight) {
+        ShowSaveFailure(window_, QStringLiteral("openFlightError"),
+                        QCoreApplication::translate("FlightFileActions", "Полёт не открыт из «%1».")
+                            .arg(Native(path)),
+                        QString::fromStdString(read.problem));
+        return false;
+    }
+    document_ = *read.flight;
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        lineField_(kLaunchInputFields[i].field)
+            ->setText(QString::fromStdString(document_.inputs[i]));
+    }
+    // Written as if typed, so the run control takes the new period as it takes an edit.
+    if (document_.tickMs) {
+        lineField_(Field::kTickDuration)->setText(QString::fromStdString(*document_.tickMs));
+    }
+    control_.OnEnterData();
+    Remember(path);
+    return true;
+}
+
+FlightFile FlightFileActions::FlightOfFields() const {
+    FlightFile flight = document_;
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        flight.inputs[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
+    }
+    flight.tickMs = lineField_(Field::kTickDuration)->text().toStdString();
+    return flight;
+}
+
+QFuture<std::optional<QString>> FlightFileActions::Save(const QString& path) {
+    FlightFile flight = FlightOfFields();
+    return WriteInBackground(
+        window_, path, [flight] { return FlightFileBytes(flight); },
+        QStringLiteral("saveFlightError"),
+        QCoreApplication::translate("FlightFileActions", "Полёт не сохранён в «%1».")
+            .arg(Native(path)),
+        [this, path, flight] {
+            document_ = flight;
+            Remember(path);
+        });
+}
+
+QFileDialog* FlightFileActions::OpenOpenDialog() {
+    auto* dialog = new QFileDialog(
+        &window_, QCoreApplication::translate("FlightFileActions", "Открыть полёт"));
+    dialog->setObjectName(QStringLiteral("openFlightDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, as for saving: the same everywhere, and driven by the tests.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(
+        {QCoreApplication::translate("FlightFileActions", "Полёты Корвеллы (*.korvella)"),
+         QCoreApplication::translate("FlightFileActions", "Все файлы (*)")});
+    dialog->setDirectory(LastSaveFolder());
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { Open(path); });
+    dialog->open();
+    return dialog;
+}
+
+QFileDialog* FlightFileActions::OpenSaveDialog() {
+    return korvella::OpenSaveDialog(
+        window_,
+        {.title = QCoreApplication::translate("FlightFileActions", "Сохранить полёт"),
+         .objectName = QStringLiteral("saveFlightDialog"),
+         .defaultName = QCoreApplication::translate("FlightFileActions", "полёт.korvella"),
+         .filters = {{QCoreApplication::translate("FlightFileActions",
+                                                  "Полёты Корвеллы (*.korvella)"),
+                      QStringLiteral("korvella")},
+                     {QCoreApplication::translate("FlightFileActions", "Все файлы (*)"),
+                      QStringLiteral("korvella")}}},
+        [this](const QString& path) { Save(path); });
+}
+
+QString FlightFileActions::CopyCommand() {
+    std::array<std::string, kLaunchInputs.size()> typed;
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        typed[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
+    }
+    // Before the first set-up the command flies what «Ввод данных» would set up, for no seconds.
+    const FlightHistory& history = control_.history();
+    FlightFile fields;
+    fields.inputs = typed;
+    const LaunchInputs flown = history.hasFlight() ? history.current().inputs : InputsOf(fields);
+    const int seconds = static_cast<int>(history.current().record.seconds().size());
+    const QString command = QString::fromStdString(FlightlogCsvCommand(seconds, flown, typed));
+    QGuiApplication::clipboard()->setText(command);
+    return command;
+}
+
+bool FlightFileActions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!DraggedFlight(drag->mimeData())) break;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::optional<QString> path = DraggedFlight(drop->mimeData());
+            if (!path) break;
+            drop->acceptProposedAction();
+            Open(*path);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace korvella

@@ -1,0 +1,85 @@
+// The main window's flight files, beside Form1 rather than in it: open and save a flight
+// (Ctrl+O, Ctrl+Shift+S), the recent flights, the shipped examples, a flight file dropped on the
+// window, and the flightlog command that reproduces the current flight. Form1 hands in its run
+// control and a way to its fields, and adds the entries to its log menu with AddTo.
+//
+//   Ctrl+O / «Открыть полёт…» / recent / example / drop / `korvella FILE` -> Open:
+//       LoadFlightFile (flight_file.h) -> refused: message box, nothing changes
+//                                      -> the six fields and the tick duration written
+//                                      -> RunControl::OnEnterData, as «Ввод данных» -> recent
+//   Ctrl+Shift+S / «Сохранить полёт…» -> OpenSaveDialog (save_dialog.h) -> the fields as they
+//       stand, with the title, note and spread of the flight opened last -> FlightFileBytes ->
+//       WriteInBackground (window_actions.h) -> recent
+//   «Копировать как команду flightlog» -> FlightlogCsvCommand -> clipboard
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "flight_file.h"
+#include "window_port.h"
+
+class QAction;
+class QFileDialog;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+namespace korvella {
+
+class RunControl;
+
+class FlightFileActions final : public QObject {
+  public:
+    // Adds the actions' shortcuts to `window` and lets a flight file be dropped on it.
+    FlightFileActions(QWidget& window, RunControl& control,
+                      std::function<QLineEdit*(Field)> lineField);
+
+    // A separator, «Открыть полёт…», «Сохранить полёт…», «Недавние полёты», «Примеры» and
+    // «Копировать как команду flightlog».
+    void AddTo(QMenu& menu);
+
+    // Opens the flight file at `path` into the window and sets the flight up. Returns false,
+    // after showing why in a message box that does not block, when the file is refused; the
+    // window then stays as it was.
+    bool Open(const QString& path);
+    // Writes the fields as they stand to `path` on a pool thread; the future gives the reason
+    // when the write failed, which a message box then shows.
+    QFuture<std::optional<QString>> Save(const QString& path);
+    // The non-blocking dialogs, each deleting itself when closed.
+    QFileDialog* OpenOpenDialog();
+    QFileDialog* OpenSaveDialog();
+    // Puts the flightlog command of the current flight on the clipboard and returns it.
+    QString CopyCommand();
+
+    // The flight files opened or saved last, newest first, at most kRecentKept.
+    static constexpr int kRecentKept = 8;
+    static QStringList RecentFlights();
+    // The folder the examples are in, installed or in the build tree; empty when there is none.
+    static QString ExamplesFolder();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    FlightFile FlightOfFields() const;
+    void Remember(const QString& path);
+    void OpenRecent(const QString& path);
+    QMenu* RecentMenu(QMenu& parent);
+    QMenu* ExamplesMenu(QMenu& parent);
+
+    QWidget& window_;
+    RunControl& control_;
+    std::function<QLineEdit*(Field)> lineField_;
+    // The title, note and spread of the flight opened or saved last, kept with the fields.
+    FlightFile document_ = DefaultFlightFile();
+    QAction* open_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* copyCommand_ = nullptr;
+};
+
+}  // namespace korvella
