@@ -149,6 +149,10 @@
         <source>Корвелла</source>
         <translation>Korvella</translation>
     </message>
+    <message>
+        <source>Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».</source>
+        <translation>The flight stopped: %1. A new flight begins with “Enter data and initial values”.</translation>
+    </message>
 </context>
 <context>
     <name>PlotWindow</name>

@@ -484,12 +484,18 @@ class PlotTest final : public QObject {
             << QList<double>{25, 24.5} << -1 << ready << false
             << "Шар не поднялся.\nНа 2 с: высота -1.5 м, расстояние 4.0 м, объём 24.5 л.\n"
                "Остановлен пользователем.";
+        // Nothing was flown that could have failed to rise: the limit says what happened.
         QTest::newRow("refused at once with an infinite volume")
             << "ru_RU" << inf << QList<double>{} << QList<double>{} << QList<double>{}
             << static_cast<int>(DomainLimit::kNonFinite) << ready << true
-            << "Шар не поднялся.\nНа 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
+            << "На 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
                "Часть значений лежит за пределами графика.\n"
                "Остановлен у предела модели: значение вышло за пределы представимых чисел.";
+        QTest::newRow("refused at its first second by the top of the atmosphere")
+            << "C" << 25.0 << QList<double>{} << QList<double>{} << QList<double>{}
+            << static_cast<int>(DomainLimit::kPressureBase) << ready << false
+            << "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\n"
+               "Остановлен у предела модели: шар поднялся до верха стандартной атмосферы.";
         QTest::newRow("came down")
             << "C" << 25.0 << QList<double>{10, 20, 5, -1} << QList<double>{3, 6, 9, 12.5}
             << QList<double>{25, 25, 25, 25} << -1 << ready << false
@@ -1013,6 +1019,73 @@ class PlotTest final : public QObject {
         QCOMPARE(tracerAt(peakLabel)->position->coords(),
                  QPointF(SampleAt(run, summary.peak_time_s).distance_m,
                          SampleAt(run, summary.peak_time_s).volume_l));
+    }
+
+    // A balloon that never rose has no peak and no landing to mark, as the summary says; the
+    // core summary would land it at its first second.
+    void aBalloonThatNeverRoseIsNotMarked() {
+        SetField(Field::kProbeMass, QStringLiteral("1000"));
+        EnterDataAndStart();
+        Ticks(5);
+        PlotWindow* const window = OpenPlot();
+        QTRY_COMPARE(CurrentPoints(Current(window)), 6);
+        const korvella::FlightRun& run = History().current();
+        QVERIFY(korvella::Summarize(run.record.launch(), run.record.seconds())
+                    .landing_time_s.has_value());
+        QVERIFY(Summary(window).startsWith(QStringLiteral("Шар не поднялся.\n")));
+        for (const char* name : {"PeakMarker", "LandingMarker"}) {
+            auto* const marker = window->findChild<QCPItemTracer*>(QLatin1String(name));
+            QVERIFY(marker != nullptr);
+            QVERIFY2(!marker->visible(), name);
+        }
+        for (const char* name : {"PeakLabel", "LandingLabel"}) {
+            QVERIFY2(!window->findChild<QCPItemText*>(QLatin1String(name))->visible(), name);
+        }
+        // Nor is it marked as an earlier flight.
+        SetField(Field::kProbeMass, korvella::support::DefaultTextOf(Field::kProbeMass));
+        FlyFlight(5);
+        QTRY_COMPARE(Plot(window)->graphCount(), 2);
+        QTRY_VERIFY(window->findChild<QCPItemTracer*>(QStringLiteral("PeakMarker"))->visible());
+        int visible = 0;
+        for (QCPItemTracer* const tracer : window->findChildren<QCPItemTracer*>()) {
+            if (tracer->visible()) ++visible;
+        }
+        QCOMPARE(visible, 1);  // the current flight's peak alone
+    }
+
+    // «Часть значений лежит за пределами графика.» is said of the current flight only when its
+    // own values leave the plot, whatever an earlier flight drawn beside it did.
+    void theOffPlotNoteIsSaidOfItsOwnFlight_data() {
+        QTest::addColumn<QString>("earlierSpeed");
+        QTest::addColumn<QString>("currentSpeed");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("onlyTheEarlierFlightOff") << "1e300"
+                                                 << "2" << false;
+        QTest::newRow("onlyTheCurrentFlightOff") << "2"
+                                                 << "1e300" << true;
+        QTest::newRow("both") << "1e300"
+                              << "1e300" << true;
+        QTest::newRow("neither") << "2"
+                                 << "2" << false;
+    }
+    void theOffPlotNoteIsSaidOfItsOwnFlight() {
+        QFETCH(QString, earlierSpeed);
+        QFETCH(QString, currentSpeed);
+        QFETCH(bool, said);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kHorizontalSpeed, earlierSpeed);
+        FlyFlight(20);
+        SetField(Field::kHorizontalSpeed, currentSpeed);
+        FlyFlight(20);
+        PlotWindow* const window = OpenPlot();
+        window->SetQuantity(7);  // distance
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Расстояние, м"));
+        QTRY_VERIFY(Summary(window).contains(QStringLiteral("Остановлен пользователем.")));
+        const QString note = QStringLiteral("Часть значений лежит за пределами графика.");
+        QVERIFY2(Summary(window).contains(note) == said, qPrintable(Summary(window)));
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->xAxis->label(), QStringLiteral("Расстояние, м"));
+        QVERIFY2(Summary(window).contains(note) == said, qPrintable(Summary(window)));
     }
 
     // Against distance, every quantity keeps showable axes and gaps for what it cannot show,

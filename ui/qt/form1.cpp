@@ -490,10 +490,11 @@ void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
         start_->setAccessibleDescription(Translated("Form1", own->description));
         return;
     }
-    const QString notice = QStringLiteral(
-                               "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных "
-                               "значений».")
-                               .arg(QString::fromUtf8(TextOf(*limit).phrase));
+    const QString notice =
+        QCoreApplication::translate(
+            "Form1",
+            "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».")
+            .arg(LimitPhrase(*limit));
     start_->setToolTip(notice);
     start_->setAccessibleDescription(notice);
     if (start_->isVisible()) {

@@ -562,7 +562,12 @@ void PlotWindow::Refresh() {
         AppendNewSeconds();
         changed = true;
     }
-    if (changed || summarisedState_ != control_.state()) UpdateSummary();
+    // A refused step or tick adds no second and may leave the run state as it was: only the
+    // history's revision tells of it.
+    if (changed || summarisedState_ != control_.state() ||
+        summarisedRevision_ != control_.history().revision()) {
+        UpdateSummary();
+    }
     if (changed) {
         UpdateMarkers();
         if (readoutSecond_) ShowReadoutAtSecond(*readoutSecond_);
@@ -624,10 +629,12 @@ void PlotWindow::Rebuild() {
             // The earlier flight's peak, in its own colour, where the plot can show it.
             const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
             QCPItemTracer* const peak = earlierPeaks_[age];
-            const double x = KeyAt(then, summary.peak_time_s);
-            const double y = SampleAt(then, summary.peak_time_s).*q.member;
-            peak->position->setCoords(x, y);
-            peak->setVisible(Showable(x) && Showable(y));
+            if (const std::optional<int> peakSecond = MarksOf(summary).peakSecond) {
+                const double x = KeyAt(then, *peakSecond);
+                const double y = SampleAt(then, *peakSecond).*q.member;
+                peak->position->setCoords(x, y);
+                peak->setVisible(Showable(x) && Showable(y));
+            }
         }
         currentPlottable_ = plottable();
         fullNames_.insert(currentPlottable_,
@@ -669,6 +676,8 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
             const double y = ShowableOrGap(s.*value);
             WidenKey(s.time_s);
             WidenValue(y);
+            // The summary's note is about the current flight: an earlier one's gaps are not.
+            if (current && std::isnan(y)) valuesOffPlot_ = true;
             points.append(QCPGraphData(s.time_s, y));
         }
         graph->data()->add(points, true);
@@ -688,7 +697,7 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
         }
         // A point the plot cannot place on either axis is a gap in the path.
         if (std::isnan(x) || std::isnan(y)) {
-            valuesOffPlot_ = true;
+            if (current) valuesOffPlot_ = true;
             x = y = std::numeric_limits<double>::quiet_NaN();
         } else {
             WidenKey(x);
@@ -718,10 +727,7 @@ void PlotWindow::WidenKey(double key) {
 }
 
 void PlotWindow::WidenValue(double value) {
-    if (std::isnan(value)) {
-        valuesOffPlot_ = true;
-        return;
-    }
+    if (std::isnan(value)) return;
     if (!haveValue_) {
         minValue_ = maxValue_ = value;
         haveValue_ = true;
@@ -754,6 +760,7 @@ void PlotWindow::ElideLegendNames() {
 void PlotWindow::UpdateSummary() {
     const FlightRun& run = control_.history().current();
     summarisedState_ = control_.state();
+    summarisedRevision_ = control_.history().revision();
     summary_->setText(SummaryText(summaryBuilder_->summary(), control_.state(), run,
                                   control_.format(), valuesOffPlot_));
 }
@@ -761,36 +768,37 @@ void PlotWindow::UpdateSummary() {
 void PlotWindow::UpdateMarkers() {
     const FlightRun& run = control_.history().current();
     const FlightSummary& summary = summaryBuilder_->summary();
+    const FlightMarks marks = MarksOf(summary);
     const double FlightSample::*value =
         kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].member;
-    const auto place = [&](QCPItemTracer* marker, QCPItemText* label, int second,
-                           const QString& text) {
-        const double x = KeyAt(run, second);
-        const double y = SampleAt(run, second).*value;
-        const bool shown = run.number > 0 && Showable(x) && Showable(y);
+    const auto place = [&](QCPItemTracer* marker, QCPItemText* label, std::optional<int> second,
+                           const auto& text) {
+        bool shown = run.number > 0 && second.has_value();
+        double x = 0;
+        double y = 0;
+        if (shown) {
+            x = KeyAt(run, *second);
+            y = SampleAt(run, *second).*value;
+            shown = Showable(x) && Showable(y);
+        }
         marker->setVisible(shown);
         label->setVisible(shown);
         if (!shown) return;
         marker->position->setCoords(x, y);
-        label->setText(text);
+        label->setText(text());
     };
-    place(
-        peakMarker_, peakLabel_, summary.peak_time_s,
-        QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
-            .arg(ReadableMeasure(summary.peak_altitude_m,
-                                 QCoreApplication::translate("PlotWindow", "м"), control_.format()))
-            .arg(summary.peak_time_s));
-    if (summary.landing_time_s) {
-        place(landingMarker_, landingLabel_, *summary.landing_time_s,
-              QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
-                  .arg(*summary.landing_time_s)
-                  .arg(ReadableMeasure(summary.landing_distance_m.value_or(0),
-                                       QCoreApplication::translate("PlotWindow", "м"),
-                                       control_.format())));
-    } else {
-        landingMarker_->setVisible(false);
-        landingLabel_->setVisible(false);
-    }
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
+    place(peakMarker_, peakLabel_, marks.peakSecond, [&] {
+        return QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
+            .arg(ReadableMeasure(summary.peak_altitude_m, metres, control_.format()))
+            .arg(summary.peak_time_s);
+    });
+    place(landingMarker_, landingLabel_, marks.landingSecond, [&] {
+        return QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
+            .arg(marks.landingSecond.value_or(0))
+            .arg(
+                ReadableMeasure(summary.landing_distance_m.value_or(0), metres, control_.format()));
+    });
 }
 
 double PlotWindow::KeyAt(const FlightRun& run, int second) const {

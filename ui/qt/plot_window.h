@@ -203,6 +203,7 @@ class PlotWindow final : public QWidget {
     int drawnQuantity_ = -1;
     int drawnAxis_ = -1;
     std::optional<RunState> summarisedState_;
+    unsigned long long summarisedRevision_ = 0;
     std::optional<SummaryBuilder> summaryBuilder_;
     // The span of the values the plot can show, over every graph drawn; whether any could not.
     bool haveValue_ = false;
