@@ -364,6 +364,10 @@
         <source>График не сохранён в «%1».</source>
         <translation>The plot was not saved to “%1”.</translation>
     </message>
+    <message>
+        <source>%1: %2 на %3 с</source>
+        <translation>%1: %2 at %3 s</translation>
+    </message>
 </context>
 <context>
     <name>WindowActions</name>

@@ -133,8 +133,9 @@ class PlotTest final : public QObject {
         return second == 0 ? run.record.launch()
                            : run.record.seconds()[static_cast<std::size_t>(second) - 1];
     }
-    // Moves the mouse over the plot to the pixel of `key` on the x axis, halfway up.
-    void MoveTo(PlotWindow* window, double key) {
+    // Moves the mouse over the plot to the pixel of `key` on the x axis, halfway up; returns the
+    // key of that pixel.
+    double MoveTo(PlotWindow* window, double key) {
         QCustomPlot* const plot = Plot(window);
         // The axes' pixels are laid out by a replot; a queued one may not have run yet.
         plot->replot(QCustomPlot::rpImmediateRefresh);
@@ -144,6 +145,39 @@ class PlotTest final : public QObject {
         QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(plot, &move);
+        return plot->xAxis->pixelToCoord(at.x());
+    }
+    // The second of `run` whose distance lies nearest to `key`, the earliest of equals.
+    static int NearestByDistance(const korvella::FlightRun& run, double key) {
+        int best = 0;
+        for (int second = 1; second <= static_cast<int>(run.record.seconds().size()); ++second) {
+            if (std::abs(SampleAt(run, second).distance_m - key) <
+                std::abs(SampleAt(run, best).distance_m - key)) {
+                best = second;
+            }
+        }
+        return best;
+    }
+    // The read-out's line on the distance axis: the distance, then each named flight at its own
+    // second nearest to it.
+    QStringList DistanceReadout(double key, const QList<int>& flights) {
+        const korvella::FlightRun& current = History().current();
+        QStringList expected{korvella::ReadableMeasure(key, QStringLiteral("м"), {})};
+        for (const int number : flights) {
+            const korvella::FlightRun* run = &current;
+            for (const korvella::FlightRun& then : History().earlier()) {
+                if (then.number == number) run = &then;
+            }
+            const QString name = run == &current
+                                     ? QStringLiteral("Текущий полёт")
+                                     : korvella::EarlierFlightName(*run, current.inputs);
+            const int second = NearestByDistance(*run, key);
+            expected << QStringLiteral("%1: %2 на %3 с")
+                            .arg(name, korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
+                                                                 QStringLiteral("м"), {}))
+                            .arg(second);
+        }
+        return expected;
     }
 
   private slots:
@@ -872,10 +906,11 @@ class PlotTest final : public QObject {
                   (at - whole) *
                       (SampleAt(current, whole + 1 <= 25 ? whole + 1 : whole).distance_m - from);
         }
-        MoveTo(window, key);
+        const double pointer = MoveTo(window, key);
         QTRY_COMPARE(window->readoutSecond().value_or(-1), second);
 
         QStringList expected{QStringLiteral("%1 с").arg(second)};
+        if (byDistance) expected = DistanceReadout(pointer, flights);
         for (const int number : flights) {
             const korvella::FlightRun* run = &current;
             for (const korvella::FlightRun& then : History().earlier()) {
@@ -884,6 +919,7 @@ class PlotTest final : public QObject {
             const QString name = run == &current
                                      ? QStringLiteral("Текущий полёт")
                                      : korvella::EarlierFlightName(*run, current.inputs);
+            if (byDistance) break;
             expected << name + QStringLiteral(": ") +
                             korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
                                                       QStringLiteral("м"),
@@ -902,6 +938,55 @@ class PlotTest final : public QObject {
         QApplication::sendEvent(Plot(window), &leave);
         QCOMPARE(window->readoutSecond(), std::nullopt);
         QVERIFY(window->readoutText().isEmpty());
+    }
+
+    // On the distance axis each drawn flight is read at the pointer's own distance, at its own
+    // second, whether the current flight is shorter or longer than the earlier one, and a flight
+    // that never came that far is not read at all.
+    void readoutOverDistanceReadsEachFlightAtThePointer_data() {
+        QTest::addColumn<int>("earlierSeconds");
+        QTest::addColumn<int>("currentSeconds");
+        QTest::addColumn<int>("atSecondOfTheLonger");  // where the pointer rests
+        QTest::addColumn<QList<int>>("flights");       // the flights read, in order
+        QTest::newRow("currentShorterPointerBeyondIt") << 600 << 20 << 300 << QList<int>{1};
+        QTest::newRow("currentShorterPointerOnBoth") << 600 << 20 << 7 << QList<int>{2, 1};
+        QTest::newRow("currentLongerPointerBeyondTheEarlier") << 20 << 600 << 300 << QList<int>{2};
+        QTest::newRow("currentLongerPointerOnBoth") << 20 << 600 << 7 << QList<int>{2, 1};
+    }
+    void readoutOverDistanceReadsEachFlightAtThePointer() {
+        QFETCH(int, earlierSeconds);
+        QFETCH(int, currentSeconds);
+        QFETCH(int, atSecondOfTheLonger);
+        QFETCH(QList<int>, flights);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        // The earlier flight drifts twice as fast, so that one distance is two different seconds.
+        SetField(Field::kHorizontalSpeed, QStringLiteral("4"));
+        FlyFlight(earlierSeconds);
+        SetField(Field::kHorizontalSpeed,
+                 korvella::support::DefaultTextOf(Field::kHorizontalSpeed));
+        FlyFlight(currentSeconds);
+        PlotWindow* const window = OpenPlot();
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->plottableCount(), 2);
+        const korvella::FlightRun& longer =
+            earlierSeconds > currentSeconds ? History().earlier().back() : History().current();
+        const double key = SampleAt(longer, atSecondOfTheLonger).distance_m + 0.3;
+        window->ShowReadoutAtKey(key);
+        QVERIFY(window->readoutSecond().has_value());
+        QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(key, flights));
+        // The line stands at the pointer, not where some flight was at some second.
+        QCPItemStraightLine* line = nullptr;
+        for (int i = 0; i < Plot(window)->itemCount(); ++i) {
+            if (auto* const straight = qobject_cast<QCPItemStraightLine*>(Plot(window)->item(i))) {
+                line = straight;
+            }
+        }
+        QVERIFY(line != nullptr && line->visible());
+        QCOMPARE(line->point1->coords().x(), key);
+
+        // By the mouse, at the pixel nearest to the same place.
+        const double pointer = MoveTo(window, key);
+        QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(pointer, flights));
     }
 
     // Once zoomed, the view stays put while the flight grows; Home shows all of it again and

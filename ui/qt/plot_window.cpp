@@ -570,7 +570,15 @@ void PlotWindow::Refresh() {
     }
     if (changed) {
         UpdateMarkers();
-        if (readoutSecond_) ShowReadoutAtSecond(*readoutSecond_);
+        if (readoutSecond_) {
+            // On the same distance axis the read-out stays at the pointer's distance; otherwise
+            // at its second.
+            if (axis() == PlotAxis::kDistance && readoutAxis_ == drawnAxis_) {
+                ShowReadoutAtDistance(readoutKey_, std::nullopt);
+            } else {
+                ShowReadoutAtSecond(*readoutSecond_);
+            }
+        }
         plot_->replot(QCustomPlot::rpQueuedReplot);
     }
 }
@@ -594,10 +602,6 @@ void PlotWindow::Rebuild() {
     haveKey_ = false;
     minKey_ = maxKey_ = 0;
     valuesOffPlot_ = false;
-    distanceRising_ = true;
-    lastDistance_ = run.record.launch().distance_m;
-    distanceIndexMade_ = false;
-    distanceIndex_.clear();
     for (QCPItemTracer* const peak : earlierPeaks_) peak->setVisible(false);
 
     drawnFlight_ = run.number;
@@ -691,10 +695,6 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
         const FlightSample& s = SampleAt(run, static_cast<int>(second));
         double x = ShowableOrGap(s.distance_m);
         double y = ShowableOrGap(s.*value);
-        if (current) {
-            if (!(s.distance_m >= lastDistance_)) distanceRising_ = false;
-            lastDistance_ = s.distance_m;
-        }
         // A point the plot cannot place on either axis is a gap in the path.
         if (std::isnan(x) || std::isnan(y)) {
             if (current) valuesOffPlot_ = true;
@@ -817,67 +817,18 @@ int PlotWindow::LongestDrawn() const {
     return longest;
 }
 
-std::optional<int> PlotWindow::SecondNearestDistance(double key) {
-    const FlightRun& run = control_.history().current();
-    const int length = LengthOf(run);
-    const auto nearer = [key](double a, double b) {
-        return std::abs(a - key) <= std::abs(b - key);
-    };
-    if (distanceRising_) {
-        // Seconds 0..length by distance, never falling: the first not below the key, or the one
-        // before it.
-        int low = 0;
-        int high = length + 1;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (SampleAt(run, middle).distance_m < key) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if (low > length) return length;
-        if (low == 0) return 0;
-        return nearer(SampleAt(run, low - 1).distance_m, SampleAt(run, low).distance_m) ? low - 1
-                                                                                        : low;
-    }
-    if (!distanceIndexMade_ || distanceIndexSeconds_ != static_cast<std::size_t>(length)) {
-        distanceIndex_.clear();
-        distanceIndex_.reserve(static_cast<std::size_t>(length) + 1);
-        for (int second = 0; second <= length; ++second) {
-            const double d = SampleAt(run, second).distance_m;
-            if (!std::isnan(d)) distanceIndex_.emplace_back(d, second);
-        }
-        std::ranges::sort(distanceIndex_);
-        distanceIndexSeconds_ = static_cast<std::size_t>(length);
-        distanceIndexMade_ = true;
-    }
-    if (distanceIndex_.empty()) return std::nullopt;
-    const auto it =
-        std::ranges::lower_bound(distanceIndex_, key, {}, &std::pair<double, int>::first);
-    if (it == distanceIndex_.end()) return distanceIndex_.back().second;
-    if (it == distanceIndex_.begin()) return it->second;
-    const auto before = std::prev(it);
-    return nearer(before->first, it->first) ? before->second : it->second;
-}
-
 void PlotWindow::ShowReadoutAtKey(double key) {
     // A mouse move may come between a new flight and the next refresh.
     Refresh();
-    std::optional<int> second;
-    if (std::isfinite(key)) {
-        if (axis() == PlotAxis::kTime) {
-            const double rounded = std::round(std::clamp(key, 0.0, double(LongestDrawn())));
-            second = static_cast<int>(rounded);
-        } else if (control_.history().hasFlight()) {
-            second = SecondNearestDistance(key);
-        }
-    }
-    if (!second) {
+    if (!std::isfinite(key) || !control_.history().hasFlight()) {
         HideReadout();
         return;
     }
-    ShowReadoutAtSecond(*second);
+    if (axis() == PlotAxis::kDistance) {
+        ShowReadoutAtDistance(key, std::nullopt);
+        return;
+    }
+    ShowReadoutAtSecond(static_cast<int>(std::round(std::clamp(key, 0.0, double(LongestDrawn())))));
 }
 
 void PlotWindow::ShowReadoutAtSecond(int second) {
@@ -888,6 +839,23 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
     }
     const FlightRun& run = history.current();
     second = std::clamp(second, 0, LongestDrawn());
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    if (axis() == PlotAxis::kDistance) {
+        // Where the current flight was at that second; when only earlier flights reach it, where
+        // the newest of those was. Every flight is then read there.
+        const FlightRun* at = second <= LengthOf(run) ? &run : nullptr;
+        for (std::size_t i = earlier.size(); at == nullptr && i-- > earlier.size() - shown;) {
+            if (second <= LengthOf(earlier[i])) at = &earlier[i];
+        }
+        const double key = at != nullptr ? KeyAt(*at, second) : std::nan("");
+        if (!Showable(key)) {
+            HideReadout();
+            return;
+        }
+        ShowReadoutAtDistance(key, second);
+        return;
+    }
     const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
     const QString unit = UnitOf(q.title);
     QStringList lines{QCoreApplication::translate("PlotWindow", "%1 с").arg(second)};
@@ -898,42 +866,65 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
                      ReadableMeasure(SampleAt(flight, second).*q.member, unit, control_.format()));
     };
     line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
-    const auto& earlier = history.earlier();
-    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
     for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
         line(earlier[i], EarlierFlightName(earlier[i], run.inputs));
     }
-    // On a distance axis the line stands where the current flight was at that second; when
-    // only earlier flights reach it, where the newest of those was.
-    double x = second;
-    if (axis() == PlotAxis::kDistance) {
-        x = std::numeric_limits<double>::quiet_NaN();
-        if (second <= LengthOf(run)) {
-            x = KeyAt(run, second);
-        } else {
-            for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
-                if (second <= LengthOf(earlier[i])) {
-                    x = KeyAt(earlier[i], second);
-                    break;
-                }
-            }
-        }
-    }
     readoutSecond_ = second;
+    PlaceReadout(second, lines.join(u'\n'));
+}
+
+void PlotWindow::ShowReadoutAtDistance(double key, std::optional<int> anchor) {
+    const FlightHistory& history = control_.history();
+    const FlightRun& run = history.current();
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
+    const QString unit = UnitOf(q.title);
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
+    // A flight is read where it came within a few pixels of the pointer.
+    const int width = std::max(plot_->axisRect()->width(), 1);
+    const double tolerance = 3 * plot_->xAxis->range().size() / width;
+    QStringList lines{ReadableMeasure(key, metres, control_.format())};
+    std::optional<int> first;
+    const auto line = [&](const FlightRun& flight, DistanceIndex& index, const QString& name) {
+        const std::optional<int> second = index.Nearest(flight, key, tolerance);
+        if (!second) return;
+        if (!first) first = second;
+        lines.append(QCoreApplication::translate("PlotWindow", "%1: %2 на %3 с")
+                         .arg(name, ReadableMeasure(SampleAt(flight, *second).*q.member, unit,
+                                                    control_.format()))
+                         .arg(*second));
+    };
+    line(run, distanceIndexes_[0], QCoreApplication::translate("PlotWindow", "Текущий полёт"));
+    for (std::size_t i = earlier.size(), slot = 1; i-- > earlier.size() - shown; ++slot) {
+        line(earlier[i], distanceIndexes_[slot], EarlierFlightName(earlier[i], run.inputs));
+    }
+    if (!anchor) anchor = first;
+    if (!anchor) {
+        HideReadout();
+        return;
+    }
+    readoutSecond_ = anchor;
+    PlaceReadout(key, lines.join(u'\n'));
+}
+
+void PlotWindow::PlaceReadout(double x, const QString& text) {
+    readoutKey_ = x;
+    readoutAxis_ = drawnAxis_;
     const bool placeable = Showable(x);
     readoutLine_->setVisible(placeable);
     readoutLabel_->setVisible(placeable);
     if (placeable) {
         readoutLine_->point1->setCoords(x, 0);
         readoutLine_->point2->setCoords(x, 1);
-        readoutLabel_->setText(lines.join(u'\n'));
+        readoutLabel_->setText(text);
         // Beside the line, on the side with more room.
         const bool rightHalf = x > plot_->xAxis->range().center();
         readoutLabel_->position->setCoords(x, 0.02);
         readoutLabel_->setPositionAlignment(Qt::AlignTop |
                                             (rightHalf ? Qt::AlignRight : Qt::AlignLeft));
     }
-    readoutText_ = lines.join(u'\n');
+    readoutText_ = text;
     readoutLayer_->replot();
 }
 
