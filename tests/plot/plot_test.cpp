@@ -989,6 +989,50 @@ class PlotTest final : public QObject {
         QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(pointer, flights));
     }
 
+    // Once a quantity or axis is chosen the selector keeps the focus, yet the plot's keys act on
+    // the plot while the selector's list is closed: the selector keeps its choice.
+    void thePlotsKeysActOnThePlotAfterAChoice_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<int>("key");
+        for (const char* selector : {"Quantity", "Axis"}) {
+            const std::pair<const char*, Qt::Key> keys[] = {
+                {"Home", Qt::Key_Home},  {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+                {"Left", Qt::Key_Left},  {"Right", Qt::Key_Right}, {"Plus", Qt::Key_Plus},
+                {"Minus", Qt::Key_Minus}};
+            for (const auto& [name, key] : keys) {
+                QTest::addRow("%s %s", selector, name) << QString::fromLatin1(selector) << int(key);
+            }
+        }
+    }
+    void thePlotsKeysActOnThePlotAfterAChoice() {
+        QFETCH(QString, selector);
+        QFETCH(int, key);
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        auto* const combo = window->findChild<QComboBox*>(selector);
+        QVERIFY(combo != nullptr);
+        // Chosen with the keyboard: the list opened, an entry picked, the list closed.
+        combo->setFocus();
+        combo->setCurrentIndex(1);
+        combo->setCurrentIndex(0);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        QVERIFY(combo->hasFocus() || QApplication::focusWidget() == combo);
+        if (key == Qt::Key_Home) QTest::keyClick(combo, Qt::Key_Plus);
+        const QCPRange x = plot->xAxis->range();
+        const QCPRange y = plot->yAxis->range();
+        QTest::keyClick(combo, static_cast<Qt::Key>(key));
+        QCOMPARE(combo->currentIndex(), 0);
+        if (key == Qt::Key_Home) {
+            QVERIFY(window->followsFlight());
+        } else {
+            QVERIFY(!window->followsFlight());
+        }
+        QVERIFY(plot->xAxis->range() != x || plot->yAxis->range() != y);
+    }
+
     // Once zoomed, the view stays put while the flight grows; Home shows all of it again and
     // follows it from then on.
     void aZoomStaysWhileTheFlightGrowsUntilHome_data() {

@@ -47,7 +47,9 @@ std::optional<int> DistanceIndex::Nearest(const FlightRun& run, double key, doub
     if (!any_ || std::isnan(key) || key < min_ - tolerance || key > max_ + tolerance) {
         return std::nullopt;
     }
-    const auto nearer = [key](double a, double b) { return std::abs(a - key) <= std::abs(b - key); };
+    const auto nearer = [key](double a, double b) {
+        return std::abs(a - key) <= std::abs(b - key);
+    };
     if (rising_) {
         const int length = static_cast<int>(seconds_);
         // The first second not below the key, or the one before it.

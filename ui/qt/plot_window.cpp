@@ -244,6 +244,8 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     axisSelector_->setObjectName(QStringLiteral("Axis"));
     for (const std::string_view title : kPlotAxisTitles) axisSelector_->addItem(TitleText(title));
     axisLabel->setBuddy(axisSelector_);
+    quantitySelector_->installEventFilter(this);
+    axisSelector_->installEventFilter(this);
     selectorRow->addWidget(selectorLabel);
     selectorRow->addWidget(quantitySelector_);
     selectorRow->addSpacing(16);
@@ -425,6 +427,19 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == quantitySelector_ || watched == axisSelector_) {
+        // A selector keeps the focus once a quantity or axis is chosen; while its list is closed
+        // the plot's keys still act on the plot (the list's own keys then go to the list, not
+        // here). Alt+↓, F4 and Space still open the list.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* const key = static_cast<QKeyEvent*>(event);
+            if (!key->modifiers().testAnyFlags(Qt::AltModifier | Qt::ControlModifier) &&
+                HandlePlotKey(*key)) {
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != plot_) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
