@@ -989,6 +989,39 @@ class PlotTest final : public QObject {
         QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(pointer, flights));
     }
 
+    // A new flight shows itself whole, whatever the last flight's zoom; a zoom made since it
+    // began stays.
+    void aNewFlightShowsItselfWhole() {
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(plot, Qt::Key_Plus);
+        QTest::keyClick(plot, Qt::Key_Up);
+        QVERIFY(!window->followsFlight());
+
+        // Lighter, it climbs far above the zoomed view.
+        SetField(Field::kProbeMass, QStringLiteral("5"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
+        Ticks(300);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 301);
+        QVERIFY(window->followsFlight());
+        for (const korvella::FlightSample& s : History().current().record.seconds()) {
+            QVERIFY(plot->xAxis->range().contains(s.time_s));
+            QVERIFY(plot->yAxis->range().contains(s.altitude_m));
+        }
+
+        // Zoomed after it began, it stays zoomed as it grows.
+        QTest::keyClick(plot, Qt::Key_Plus);
+        const QCPRange zoomed = plot->xAxis->range();
+        Ticks(100);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 401);
+        QVERIFY(!window->followsFlight());
+        QCOMPARE(plot->xAxis->range(), zoomed);
+    }
+
     // Once a quantity or axis is chosen the selector keeps the focus, yet the plot's keys act on
     // the plot while the selector's list is closed: the selector keeps its choice.
     void thePlotsKeysActOnThePlotAfterAChoice_data() {

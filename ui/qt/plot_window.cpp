@@ -567,8 +567,11 @@ void PlotWindow::Refresh() {
     bool changed = false;
     if (run.number != drawnFlight_ || quantity() != drawnQuantity_ ||
         axisSelector_->currentIndex() != drawnAxis_ || seconds < drawnSeconds_) {
-        // Another quantity or axis makes the user's ranges meaningless: show the whole flight.
-        if (quantity() != drawnQuantity_ || axisSelector_->currentIndex() != drawnAxis_) {
+        // Another quantity or axis makes the user's ranges meaningless, and a new flight could
+        // lie wholly outside the last one's zoom: show the whole flight. A zoom from here on is
+        // the user's again.
+        if (run.number != drawnFlight_ || quantity() != drawnQuantity_ ||
+            axisSelector_->currentIndex() != drawnAxis_) {
             following_ = true;
         }
         Rebuild();
