@@ -1183,6 +1183,80 @@ class PlotTest final : public QObject {
                          SampleAt(run, summary.peak_time_s).volume_l));
     }
 
+    // The markers' labels stand whole inside the plot and apart, whatever the view, and the
+    // read-out's label covers neither them nor the markers.
+    void markerLabelsStayInsideAndClear_data() {
+        QTest::addColumn<double>("peakAt");  // where the peak lies across the view, 0 to 1
+        QTest::addColumn<bool>("readoutAtThePeak");
+        QTest::newRow("wholeFlight") << -1.0 << false;
+        QTest::newRow("wholeFlightReadoutAtThePeak") << -1.0 << true;
+        QTest::newRow("peakAtTheLeftEdge") << 0.01 << false;
+        QTest::newRow("peakAtTheRightEdge") << 0.99 << true;
+    }
+    void markerLabelsStayInsideAndClear() {
+        QFETCH(double, peakAt);
+        QFETCH(bool, readoutAtThePeak);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        FlyFlight(2500);  // lands at about 1900 s
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 2501);
+        const korvella::FlightRun& run = History().current();
+        const korvella::FlightSummary summary =
+            korvella::Summarize(run.record.launch(), run.record.seconds());
+        QVERIFY(summary.landing_time_s.has_value());
+        if (peakAt >= 0) {
+            const double span = 600;
+            plot->xAxis->setRange(summary.peak_time_s - peakAt * span,
+                                  summary.peak_time_s + (1 - peakAt) * span);
+        }
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        if (readoutAtThePeak) window->ShowReadoutAtSecond(summary.peak_time_s);
+        const auto rectOf = [](const QCPItemText* label) {
+            return QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition())
+                .normalized();
+        };
+        const QRectF area = plot->axisRect()->rect();
+        QList<QRectF> marks;
+        for (const char* name : {"PeakLabel", "LandingLabel"}) {
+            const auto* const label = window->findChild<QCPItemText*>(QLatin1String(name));
+            // A marker out of view is clipped away with its label.
+            if (!label->visible() ||
+                !area.contains(label->position->parentAnchor()->pixelPosition())) {
+                continue;
+            }
+            const QRectF rect = rectOf(label);
+            QVERIFY2(area.contains(rect),
+                     qPrintable(QStringLiteral("%1 %2 in %3")
+                                    .arg(QLatin1String(name), korvella::support::Describe(rect),
+                                         korvella::support::Describe(area))));
+            for (const QRectF& other : marks) QVERIFY(!other.intersects(rect));
+            marks.append(rect);
+        }
+        QVERIFY(!marks.isEmpty());
+        if (!readoutAtThePeak) return;
+        for (const char* name : {"PeakMarker", "LandingMarker"}) {
+            const auto* const marker = window->findChild<QCPItemTracer*>(QLatin1String(name));
+            if (!marker->visible()) continue;
+            const QPointF at = marker->position->pixelPosition();
+            marks.append(QRectF(at.x() - 4, at.y() - 4, 8, 8));
+        }
+        QCPItemText* readout = nullptr;
+        for (int i = 0; i < plot->itemCount(); ++i) {
+            auto* const text = qobject_cast<QCPItemText*>(plot->item(i));
+            if (text != nullptr && text->layer()->name() == QLatin1String("readout")) {
+                readout = text;
+            }
+        }
+        QVERIFY(readout != nullptr && readout->visible());
+        for (const QRectF& rect : marks) {
+            QVERIFY2(!rect.intersects(rectOf(readout)),
+                     qPrintable(korvella::support::Describe(rect) + u' ' +
+                                korvella::support::Describe(rectOf(readout))));
+        }
+    }
+
     // A balloon that never rose has no peak and no landing to mark, as the summary says; the
     // core summary would land it at its first second.
     void aBalloonThatNeverRoseIsNotMarked() {

@@ -149,6 +149,12 @@ QSharedPointer<QCPGraphDataContainer> Coarse(const QCPGraphDataContainer& full) 
     return coarse;
 }
 
+// A marker's label stands this far from its marker, and the value axis leaves this much room
+// above the highest value for it (a share of the axis before the plot has a size).
+constexpr int kMarkLabelGapPx = 10;
+constexpr int kMarkHeadroomPx = 34;
+constexpr double kMarkHeadroomShare = 0.1;
+
 constexpr double kZoomStep = 0.8;  // + shows 80 % of the span, - the inverse
 constexpr double kPanStep = 0.1;   // an arrow key moves the view by a tenth of its span
 
@@ -320,7 +326,7 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
         auto* const label = new QCPItemText(plot_);
         onLayer(label, "marks");
         label->position->setParentAnchor(tracer->position);
-        label->position->setCoords(0, -10);
+        label->position->setCoords(0, -kMarkLabelGapPx);
         label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
         label->setBrush(QColor(255, 255, 255, 200));
         label->setPadding(QMargins(3, 1, 3, 1));
@@ -372,6 +378,8 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
         });
     }
     connect(plot_, &QWidget::customContextMenuRequested, this, &PlotWindow::ShowPlotMenu);
+    // Labels are kept inside the plot in pixels, which are known once the plot is laid out.
+    connect(plot_, &QCustomPlot::afterLayout, this, &PlotWindow::ArrangeLabels);
     auto* const save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &PlotWindow::SaveWithDialog);
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -423,6 +431,8 @@ void PlotWindow::hideEvent(QHideEvent* event) {
 void PlotWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ElideLegendNames();
+    // The markers' headroom is in pixels.
+    ApplyRanges();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -762,8 +772,86 @@ void PlotWindow::ApplyRanges() {
     } else {
         plot_->xAxis->setRange(ValueRange(haveKey_, minKey_, maxKey_));
     }
-    plot_->yAxis->setRange(ValueRange(haveValue_, minValue_, maxValue_));
+    QCPRange values = ValueRange(haveValue_, minValue_, maxValue_);
+    // Room above the highest value for a marker's label standing over it.
+    const int height = plot_->axisRect()->height();
+    const double share = height > 3 * kMarkHeadroomPx
+                             ? double(kMarkHeadroomPx) / (height - kMarkHeadroomPx)
+                             : kMarkHeadroomShare;
+    const QCPRange roomier(values.lower, values.upper + values.size() * share);
+    if (QCPRange::validRange(roomier)) values = roomier;
+    plot_->yAxis->setRange(values);
     settingRanges_ = false;
+}
+
+namespace {
+
+QRectF RectOf(const QCPItemText& label) {
+    return QRectF(label.topLeft->pixelPosition(), label.bottomRight->pixelPosition()).normalized();
+}
+
+// A marker's label above its marker, centred or to one side; below it where the top is too near.
+void PlaceMarkLabel(QCPItemText& label, Qt::Alignment horizontal, bool below) {
+    label.position->setCoords(0, below ? kMarkLabelGapPx : -kMarkLabelGapPx);
+    label.setPositionAlignment((below ? Qt::AlignTop : Qt::AlignBottom) | horizontal);
+}
+
+// Keeps a label within `area`: turned to the side with room, and below its marker where above
+// it would leave the top.
+void KeepInside(QCPItemText& label, Qt::Alignment preferred, const QRectF& area) {
+    PlaceMarkLabel(label, preferred, false);
+    QRectF rect = RectOf(label);
+    Qt::Alignment horizontal = preferred;
+    if (rect.left() < area.left()) horizontal = Qt::AlignLeft;
+    if (rect.right() > area.right()) horizontal = Qt::AlignRight;
+    const bool below = rect.top() < area.top();
+    PlaceMarkLabel(label, horizontal, below);
+}
+
+}  // namespace
+
+void PlotWindow::ArrangeLabels() {
+    const QRectF area = plot_->axisRect()->rect();
+    if (peakLabel_->visible()) KeepInside(*peakLabel_, Qt::AlignHCenter, area);
+    if (landingLabel_->visible()) {
+        KeepInside(*landingLabel_, Qt::AlignRight, area);
+        // Where the two would overlap, the landing's goes to the other side of its marker.
+        if (peakLabel_->visible() && RectOf(*peakLabel_).intersects(RectOf(*landingLabel_))) {
+            const bool wasBelow =
+                RectOf(*landingLabel_).top() > landingMarker_->position->pixelPosition().y();
+            PlaceMarkLabel(*landingLabel_,
+                           landingLabel_->positionAlignment() & Qt::AlignHorizontal_Mask,
+                           !wasBelow);
+        }
+    }
+    KeepReadoutClear();
+}
+
+void PlotWindow::KeepReadoutClear() {
+    if (!readoutLabel_->visible()) return;
+    const QRectF area = plot_->axisRect()->rect();
+    double top = area.top() + 0.02 * area.height();
+    readoutLabel_->position->setCoords(readoutKey_, 0.02);
+    // What it must not cover: the markers and their labels.
+    std::vector<QRectF> marks;
+    for (const QCPItemText* label : {peakLabel_, landingLabel_}) {
+        if (label->visible()) marks.push_back(RectOf(*label));
+    }
+    for (const QCPItemTracer* marker : {peakMarker_, landingMarker_}) {
+        if (!marker->visible()) continue;
+        const QPointF at = marker->position->pixelPosition();
+        const double half = marker->size();
+        marks.emplace_back(at.x() - half, at.y() - half, 2 * half, 2 * half);
+    }
+    // Down past each of them it would cover; once per mark at most.
+    for (std::size_t pass = 0; pass < marks.size(); ++pass) {
+        const QRectF readout = RectOf(*readoutLabel_);
+        for (const QRectF& rect : marks) {
+            if (rect.intersects(readout)) top = std::max(top, rect.bottom() + 4);
+        }
+        readoutLabel_->position->setCoords(readoutKey_,
+                                           (top - area.top()) / std::max(area.height(), 1.0));
+    }
 }
 
 void PlotWindow::ElideLegendNames() {
@@ -941,6 +1029,7 @@ void PlotWindow::PlaceReadout(double x, const QString& text) {
         readoutLabel_->position->setCoords(x, 0.02);
         readoutLabel_->setPositionAlignment(Qt::AlignTop |
                                             (rightHalf ? Qt::AlignRight : Qt::AlignLeft));
+        KeepReadoutClear();
     }
     readoutText_ = text;
     readoutLayer_->replot();

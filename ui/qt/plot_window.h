@@ -155,6 +155,10 @@ class PlotWindow final : public QWidget {
     void ShowReadoutAtDistance(double key, std::optional<int> anchor);
     // The read-out's line at `x` on the x axis and its label with `text` beside it.
     void PlaceReadout(double x, const QString& text);
+    // Keeps the markers' labels inside the plot and clear of each other, and the read-out's
+    // label clear of them; run after every layout of the plot.
+    void ArrangeLabels();
+    void KeepReadoutClear();
     // The longest of the drawn flights, in seconds.
     int LongestDrawn() const;
 
