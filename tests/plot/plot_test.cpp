@@ -1257,6 +1257,54 @@ class PlotTest final : public QObject {
         }
     }
 
+    // Opened before the first flight the plot has its full size at once, as it keeps after it.
+    void thePlotHasItsFullSizeBeforeTheFirstFlight() {
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QRect before = plot->axisRect()->rect();
+        QVERIFY2(before.width() > plot->width() * 3 / 4,
+                 qPrintable(korvella::support::Describe(before)));
+        EnterDataAndStart();
+        Ticks(10);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 11);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(std::abs(plot->axisRect()->rect().width() - before.width()) < 40);
+    }
+
+    // Zoom stops where the tick labels can still differ: a second of time, and a span the
+    // labels' six digits tell apart on the other axes.
+    void zoomStopsWhereTickLabelsStillDiffer_data() {
+        QTest::addColumn<bool>("byDistance");
+        QTest::newRow("time") << false;
+        QTest::newRow("distance") << true;
+    }
+    void zoomStopsWhereTickLabelsStillDiffer() {
+        QFETCH(bool, byDistance);
+        EnterDataAndStart();
+        Ticks(3000);
+        PlotWindow* const window = OpenPlot();
+        if (byDistance) window->SetAxis(korvella::PlotAxis::kDistance);
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(plot->xAxis->label(),
+                     byDistance ? QStringLiteral("Расстояние, м") : QStringLiteral("Время, с"));
+        for (int i = 0; i < 200; ++i) window->ZoomBy(0.5);
+        // A rubber band narrower still is held at the same floor.
+        plot->xAxis->setRange(1500, 1500 + 1e-9);
+        plot->yAxis->setRange(300, 300 + 1e-12);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY2(plot->xAxis->range().size() >= 1 - 1e-9,
+                 qPrintable(QString::number(plot->xAxis->range().size())));
+        QVERIFY(plot->yAxis->range().size() >= 300 * 1e-4 * (1 - 1e-9));
+        for (const QCPAxis* const axisOfPlot : {plot->xAxis, plot->yAxis}) {
+            const QVector<QString> shown = axisOfPlot->tickVectorLabels();
+            QStringList labels(shown.begin(), shown.end());
+            const qsizetype ticks = labels.size();
+            labels.removeDuplicates();
+            QVERIFY2(labels.size() == ticks && ticks > 1, qPrintable(labels.join(u' ')));
+        }
+    }
+
     // A balloon that never rose has no peak and no landing to mark, as the summary says; the
     // core summary would land it at its first second.
     void aBalloonThatNeverRoseIsNotMarked() {

@@ -155,6 +155,14 @@ constexpr int kMarkLabelGapPx = 10;
 constexpr int kMarkHeadroomPx = 34;
 constexpr double kMarkHeadroomShare = 0.1;
 
+// The smallest span of an axis: at least `absolute` (a second on the time axis, where the record
+// has one point a second, and a metre on the distance axis), and wide enough against its place
+// that labels of six significant digits, as the axes write them, still differ from tick to tick.
+constexpr double kSmallestValueSpan = 1e-6;
+double SmallestSpan(double absolute, double centre) {
+    return std::max(absolute, std::abs(centre) * 1e-4);
+}
+
 constexpr double kZoomStep = 0.8;  // + shows 80 % of the span, - the inverse
 constexpr double kPanStep = 0.1;   // an arrow key moves the view by a tenth of its span
 
@@ -373,9 +381,19 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &PlotWindow::ChooseDetail);
     for (QCPAxis* const axisOfPlot : {plot_->xAxis, plot_->yAxis}) {
-        connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
-            if (!settingRanges_) following_ = false;
-        });
+        connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this, axisOfPlot](const QCPRange& range) {
+                    // Zoomed in further, the tick labels would all read the same: the view
+                    // stops at the smallest span they still tell apart.
+                    const double smallest = SmallestSpan(
+                        axisOfPlot == plot_->xAxis ? 1.0 : kSmallestValueSpan, range.center());
+                    if (range.size() < smallest && !flooring_) {
+                        flooring_ = true;
+                        axisOfPlot->setRange(range.center(), smallest, Qt::AlignCenter);
+                        flooring_ = false;
+                    }
+                    if (!settingRanges_) following_ = false;
+                });
     }
     connect(plot_, &QWidget::customContextMenuRequested, this, &PlotWindow::ShowPlotMenu);
     // Labels are kept inside the plot in pixels, which are known once the plot is laid out.
@@ -855,6 +873,19 @@ void PlotWindow::KeepReadoutClear() {
 }
 
 void PlotWindow::ElideLegendNames() {
+    // An empty legend would hold the plot's column to its own width of a few pixels: it stands
+    // below the plot only while there is something to name.
+    const bool named = plot_->plottableCount() > 0;
+    QCPLayoutGrid* const grid = plot_->plotLayout();
+    const bool placed = grid->hasElement(1, 0);
+    if (named && !placed) {
+        grid->addElement(1, 0, plot_->legend);
+        grid->setRowStretchFactor(1, 0.001);
+    } else if (!named && placed) {
+        grid->take(plot_->legend);
+        grid->simplify();
+    }
+    plot_->legend->setVisible(named);
     const QFontMetrics metrics(plot_->legend->font());
     const int width = std::max(plot_->width() / kLegendColumns - kLegendIconAndPadding, 60);
     for (int i = 0; i < plot_->plottableCount(); ++i) {

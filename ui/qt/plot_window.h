@@ -174,6 +174,7 @@ class PlotWindow final : public QWidget {
     // sets itself do not count as the user's.
     bool following_ = true;
     bool settingRanges_ = false;
+    bool flooring_ = false;
 
     // The read-out and the markers live on layers of their own above the curves; the read-out's
     // layer is buffered, so that a mouse move redraws only it.
