@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "about_box.h"
+#include "app_settings.h"
 #include "log_saver.h"
 #include "number_format.h"
 #include "paste_guard.h"
@@ -370,8 +371,12 @@ QMenu* Form1::CreateLogMenu() {
 }
 
 QFileDialog* Form1::OpenSaveLogDialog() {
-    return OpenSaveDialog(*this, SaveLogDialogSetup(),
-                          [this](const QString& path) { SaveLog(path); });
+    return OpenSaveDialog(*this, SaveLogDialogSetup(), [this](const QString& path) {
+        // Only a folder a save reached is offered again.
+        SaveLog(path).then(this, [path](const std::optional<QString>& failure) {
+            if (!failure) RememberSaveFolder(path);
+        });
+    });
 }
 
 QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {

@@ -1117,7 +1117,10 @@ QFileDialog* PlotWindow::SaveWithDialog() {
                      QStringLiteral("csv")}}};
     return OpenSaveDialog(*this, setup, [this](const QString& path) {
         const QString failure = SaveTo(path);
-        if (failure.isEmpty()) return;
+        if (failure.isEmpty()) {
+            RememberSaveFolder(path);
+            return;
+        }
         ShowSaveFailure(*this, QStringLiteral("savePlotError"),
                         QCoreApplication::translate("PlotWindow", "График не сохранён в «%1».")
                             .arg(QDir::toNativeSeparators(path)),
