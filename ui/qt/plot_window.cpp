@@ -793,6 +793,7 @@ void PlotWindow::ApplyRanges() {
     QCPRange values = ValueRange(haveValue_, minValue_, maxValue_);
     // Room above the highest value for a marker's label standing over it.
     const int height = plot_->axisRect()->height();
+    headroomHeight_ = height;
     const double share = height > 3 * kMarkHeadroomPx
                              ? double(kMarkHeadroomPx) / (height - kMarkHeadroomPx)
                              : kMarkHeadroomShare;
@@ -829,6 +830,12 @@ void KeepInside(QCPItemText& label, Qt::Alignment preferred, const QRectF& area)
 }  // namespace
 
 void PlotWindow::ArrangeLabels() {
+    // The headroom was measured on the last layout; a legend that came or went since changed the
+    // plot's height, and the whole flight is shown again with the room measured anew.
+    if (following_ && plot_->axisRect()->height() != headroomHeight_) {
+        ApplyRanges();
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
     const QRectF area = plot_->axisRect()->rect();
     if (peakLabel_->visible()) KeepInside(*peakLabel_, Qt::AlignHCenter, area);
     if (landingLabel_->visible()) {

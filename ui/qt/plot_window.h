@@ -175,6 +175,8 @@ class PlotWindow final : public QWidget {
     bool following_ = true;
     bool settingRanges_ = false;
     bool flooring_ = false;
+    // The plot's height in pixels when the value axis's headroom was last worked out.
+    int headroomHeight_ = -1;
 
     // The read-out and the markers live on layers of their own above the curves; the read-out's
     // layer is buffered, so that a mouse move redraws only it.
