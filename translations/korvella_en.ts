@@ -208,6 +208,10 @@
         <source>Корвелла</source>
         <translation>Korvella</translation>
     </message>
+    <message>
+        <source>Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».</source>
+        <translation>The flight stopped: %1. A new flight begins with “Enter data and initial values”.</translation>
+    </message>
 </context>
 <context>
     <name>PlotWindow</name>
@@ -418,6 +422,10 @@
     <message>
         <source>График не сохранён в «%1».</source>
         <translation>The plot was not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>%1: %2 на %3 с</source>
+        <translation>%1: %2 at %3 s</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@ void FlightHistory::StartFlight(const LaunchInputs& inputs, const FlightState& a
     }
     current_ = FlightRun{.number = number, .inputs = inputs, .record = {}, .refusedBy = {}};
     current_.record.Start(afterSetUp);
+    ++revision_;
 }
 
 }  // namespace korvella

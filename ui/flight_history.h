@@ -29,17 +29,29 @@ class FlightHistory {
     // The current flight, if any, becomes the newest earlier one; the oldest beyond the limit
     // is forgotten.
     void StartFlight(const LaunchInputs& inputs, const FlightState& afterSetUp);
-    void AddSecond(const FlightSample& second) { current_.record.Add(second); }
-    void SetRefused(DomainLimit limit) { current_.refusedBy = limit; }
+    void AddSecond(const FlightSample& second) {
+        current_.record.Add(second);
+        ++revision_;
+    }
+    // Every refusal counts as a change, the same limit again included: a view that missed the
+    // first one still learns of the flight's end.
+    void SetRefused(DomainLimit limit) {
+        current_.refusedBy = limit;
+        ++revision_;
+    }
 
     bool hasFlight() const { return current_.number > 0; }
     const FlightRun& current() const { return current_; }
     // Oldest first.
     const std::deque<FlightRun>& earlier() const { return earlier_; }
+    // Grows with every set-up, second and refusal: a view that shows the flight compares it with
+    // what it last showed, so that a refused step, which adds no second, is not missed.
+    unsigned long long revision() const { return revision_; }
 
   private:
     FlightRun current_;
     std::deque<FlightRun> earlier_;
+    unsigned long long revision_ = 0;
 };
 
 }  // namespace korvella

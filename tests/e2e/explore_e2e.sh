@@ -2,7 +2,8 @@
 # Explores a flight through the real program under its own Xvfb and Openbox, as a user would:
 # Enter data, then F10 three times, and the log holds exactly the first three seconds as flightlog
 # prints them; then the plot window (Ctrl+G): the mouse over the plot shows the read-out and
-# leaving it takes it away again, + zooms and Home brings back the whole flight, pixel for pixel.
+# leaving it takes it away again, + zooms and Home brings back the whole flight, pixel for pixel;
+# last, a flight refused at its first second: the refused F10 changes the plot's summary at once.
 #
 #   explore_e2e.sh PATH/TO/korvella PATH/TO/flightlog
 set -euo pipefail
@@ -91,3 +92,18 @@ wait_for 10 differs_from whole || fail "+ did not zoom"
 xdotool key --clearmodifiers Home
 wait_for 10 settled_as whole || fail "Home did not bring back the whole flight"
 echo "e2e: + zoomed, Home brought back the whole flight"
+
+# A flight the model refuses at its first second, with the plot open: the refused F10 flies
+# nothing, yet the plot's summary names the limit at once instead of «Готов к пуску.».
+text3=(200 49) # the volume field
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+click "$window" "${text3[@]}"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --clearmodifiers 1e308
+click "$window" "${command3[@]}"
+shot previous
+wait_for 10 still || fail "the plot window never stood still after Enter data"
+cp "$xsession_work/now.png" "$xsession_work/ready.png"
+xdotool key --clearmodifiers F10
+wait_for 10 differs_from ready || fail "the refused F10 left the plot's summary as it was"
+echo "e2e: the refused F10 reached the plot's summary at once"

@@ -256,6 +256,7 @@ class PlotSaveTest final : public QObject {
         Ticks(30);
         PlotWindow* const window = OpenPlot();
         const QStringList before = Entries();
+        const QVariant folderBefore = korvella::LoadSetting(korvella::kSaveFolderKey);
 
         QFileDialog* const dialog = window->SaveWithDialog();
         QTRY_COMPARE(ActiveModal<QFileDialog>(), dialog);
@@ -285,6 +286,8 @@ class PlotSaveTest final : public QObject {
 
         QCOMPARE(Entries(), before);  // no leftovers
         if (earlierFile) QCOMPARE(korvella::support::FileContents(path), earlier);
+        // A folder no save reached is not offered again.
+        QCOMPARE(korvella::LoadSetting(korvella::kSaveFolderKey), folderBefore);
         box->close();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     }

@@ -133,8 +133,9 @@ class PlotTest final : public QObject {
         return second == 0 ? run.record.launch()
                            : run.record.seconds()[static_cast<std::size_t>(second) - 1];
     }
-    // Moves the mouse over the plot to the pixel of `key` on the x axis, halfway up.
-    void MoveTo(PlotWindow* window, double key) {
+    // Moves the mouse over the plot to the pixel of `key` on the x axis, halfway up; returns the
+    // key of that pixel.
+    double MoveTo(PlotWindow* window, double key) {
         QCustomPlot* const plot = Plot(window);
         // The axes' pixels are laid out by a replot; a queued one may not have run yet.
         plot->replot(QCustomPlot::rpImmediateRefresh);
@@ -144,6 +145,39 @@ class PlotTest final : public QObject {
         QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(plot, &move);
+        return plot->xAxis->pixelToCoord(at.x());
+    }
+    // The second of `run` whose distance lies nearest to `key`, the earliest of equals.
+    static int NearestByDistance(const korvella::FlightRun& run, double key) {
+        int best = 0;
+        for (int second = 1; second <= static_cast<int>(run.record.seconds().size()); ++second) {
+            if (std::abs(SampleAt(run, second).distance_m - key) <
+                std::abs(SampleAt(run, best).distance_m - key)) {
+                best = second;
+            }
+        }
+        return best;
+    }
+    // The read-out's line on the distance axis: the distance, then each named flight at its own
+    // second nearest to it.
+    QStringList DistanceReadout(double key, const QList<int>& flights) {
+        const korvella::FlightRun& current = History().current();
+        QStringList expected{korvella::ReadableMeasure(key, QStringLiteral("м"), {})};
+        for (const int number : flights) {
+            const korvella::FlightRun* run = &current;
+            for (const korvella::FlightRun& then : History().earlier()) {
+                if (then.number == number) run = &then;
+            }
+            const QString name = run == &current
+                                     ? QStringLiteral("Текущий полёт")
+                                     : korvella::EarlierFlightName(*run, current.inputs);
+            const int second = NearestByDistance(*run, key);
+            expected << QStringLiteral("%1: %2 на %3 с")
+                            .arg(name, korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
+                                                                 QStringLiteral("м"), {}))
+                            .arg(second);
+        }
+        return expected;
     }
 
   private slots:
@@ -484,12 +518,18 @@ class PlotTest final : public QObject {
             << QList<double>{25, 24.5} << -1 << ready << false
             << "Шар не поднялся.\nНа 2 с: высота -1.5 м, расстояние 4.0 м, объём 24.5 л.\n"
                "Остановлен пользователем.";
+        // Nothing was flown that could have failed to rise: the limit says what happened.
         QTest::newRow("refused at once with an infinite volume")
             << "ru_RU" << inf << QList<double>{} << QList<double>{} << QList<double>{}
             << static_cast<int>(DomainLimit::kNonFinite) << ready << true
-            << "Шар не поднялся.\nНа 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
+            << "На 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
                "Часть значений лежит за пределами графика.\n"
                "Остановлен у предела модели: значение вышло за пределы представимых чисел.";
+        QTest::newRow("refused at its first second by the top of the atmosphere")
+            << "C" << 25.0 << QList<double>{} << QList<double>{} << QList<double>{}
+            << static_cast<int>(DomainLimit::kPressureBase) << ready << false
+            << "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\n"
+               "Остановлен у предела модели: шар поднялся до верха стандартной атмосферы.";
         QTest::newRow("came down")
             << "C" << 25.0 << QList<double>{10, 20, 5, -1} << QList<double>{3, 6, 9, 12.5}
             << QList<double>{25, 25, 25, 25} << -1 << ready << false
@@ -866,10 +906,11 @@ class PlotTest final : public QObject {
                   (at - whole) *
                       (SampleAt(current, whole + 1 <= 25 ? whole + 1 : whole).distance_m - from);
         }
-        MoveTo(window, key);
+        const double pointer = MoveTo(window, key);
         QTRY_COMPARE(window->readoutSecond().value_or(-1), second);
 
         QStringList expected{QStringLiteral("%1 с").arg(second)};
+        if (byDistance) expected = DistanceReadout(pointer, flights);
         for (const int number : flights) {
             const korvella::FlightRun* run = &current;
             for (const korvella::FlightRun& then : History().earlier()) {
@@ -878,6 +919,7 @@ class PlotTest final : public QObject {
             const QString name = run == &current
                                      ? QStringLiteral("Текущий полёт")
                                      : korvella::EarlierFlightName(*run, current.inputs);
+            if (byDistance) break;
             expected << name + QStringLiteral(": ") +
                             korvella::ReadableMeasure(SampleAt(*run, second).altitude_m,
                                                       QStringLiteral("м"),
@@ -896,6 +938,132 @@ class PlotTest final : public QObject {
         QApplication::sendEvent(Plot(window), &leave);
         QCOMPARE(window->readoutSecond(), std::nullopt);
         QVERIFY(window->readoutText().isEmpty());
+    }
+
+    // On the distance axis each drawn flight is read at the pointer's own distance, at its own
+    // second, whether the current flight is shorter or longer than the earlier one, and a flight
+    // that never came that far is not read at all.
+    void readoutOverDistanceReadsEachFlightAtThePointer_data() {
+        QTest::addColumn<int>("earlierSeconds");
+        QTest::addColumn<int>("currentSeconds");
+        QTest::addColumn<int>("atSecondOfTheLonger");  // where the pointer rests
+        QTest::addColumn<QList<int>>("flights");       // the flights read, in order
+        QTest::newRow("currentShorterPointerBeyondIt") << 600 << 20 << 300 << QList<int>{1};
+        QTest::newRow("currentShorterPointerOnBoth") << 600 << 20 << 7 << QList<int>{2, 1};
+        QTest::newRow("currentLongerPointerBeyondTheEarlier") << 20 << 600 << 300 << QList<int>{2};
+        QTest::newRow("currentLongerPointerOnBoth") << 20 << 600 << 7 << QList<int>{2, 1};
+    }
+    void readoutOverDistanceReadsEachFlightAtThePointer() {
+        QFETCH(int, earlierSeconds);
+        QFETCH(int, currentSeconds);
+        QFETCH(int, atSecondOfTheLonger);
+        QFETCH(QList<int>, flights);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        // The earlier flight drifts twice as fast, so that one distance is two different seconds.
+        SetField(Field::kHorizontalSpeed, QStringLiteral("4"));
+        FlyFlight(earlierSeconds);
+        SetField(Field::kHorizontalSpeed,
+                 korvella::support::DefaultTextOf(Field::kHorizontalSpeed));
+        FlyFlight(currentSeconds);
+        PlotWindow* const window = OpenPlot();
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->plottableCount(), 2);
+        const korvella::FlightRun& longer =
+            earlierSeconds > currentSeconds ? History().earlier().back() : History().current();
+        const double key = SampleAt(longer, atSecondOfTheLonger).distance_m + 0.3;
+        window->ShowReadoutAtKey(key);
+        QVERIFY(window->readoutSecond().has_value());
+        QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(key, flights));
+        // The line stands at the pointer, not where some flight was at some second.
+        QCPItemStraightLine* line = nullptr;
+        for (int i = 0; i < Plot(window)->itemCount(); ++i) {
+            if (auto* const straight = qobject_cast<QCPItemStraightLine*>(Plot(window)->item(i))) {
+                line = straight;
+            }
+        }
+        QVERIFY(line != nullptr && line->visible());
+        QCOMPARE(line->point1->coords().x(), key);
+
+        // By the mouse, at the pixel nearest to the same place.
+        const double pointer = MoveTo(window, key);
+        QCOMPARE(window->readoutText().split(u'\n'), DistanceReadout(pointer, flights));
+    }
+
+    // A new flight shows itself whole, whatever the last flight's zoom; a zoom made since it
+    // began stays.
+    void aNewFlightShowsItselfWhole() {
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(plot, Qt::Key_Plus);
+        QTest::keyClick(plot, Qt::Key_Up);
+        QVERIFY(!window->followsFlight());
+
+        // Lighter, it climbs far above the zoomed view.
+        SetField(Field::kProbeMass, QStringLiteral("5"));
+        Click(Command::kEnterData);
+        Click(Command::kStart);
+        Ticks(300);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 301);
+        QVERIFY(window->followsFlight());
+        for (const korvella::FlightSample& s : History().current().record.seconds()) {
+            QVERIFY(plot->xAxis->range().contains(s.time_s));
+            QVERIFY(plot->yAxis->range().contains(s.altitude_m));
+        }
+
+        // Zoomed after it began, it stays zoomed as it grows.
+        QTest::keyClick(plot, Qt::Key_Plus);
+        const QCPRange zoomed = plot->xAxis->range();
+        Ticks(100);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 401);
+        QVERIFY(!window->followsFlight());
+        QCOMPARE(plot->xAxis->range(), zoomed);
+    }
+
+    // Once a quantity or axis is chosen the selector keeps the focus, yet the plot's keys act on
+    // the plot while the selector's list is closed: the selector keeps its choice.
+    void thePlotsKeysActOnThePlotAfterAChoice_data() {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<int>("key");
+        for (const char* selector : {"Quantity", "Axis"}) {
+            const std::pair<const char*, Qt::Key> keys[] = {
+                {"Home", Qt::Key_Home},  {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+                {"Left", Qt::Key_Left},  {"Right", Qt::Key_Right}, {"Plus", Qt::Key_Plus},
+                {"Minus", Qt::Key_Minus}};
+            for (const auto& [name, key] : keys) {
+                QTest::addRow("%s %s", selector, name) << QString::fromLatin1(selector) << int(key);
+            }
+        }
+    }
+    void thePlotsKeysActOnThePlotAfterAChoice() {
+        QFETCH(QString, selector);
+        QFETCH(int, key);
+        EnterDataAndStart();
+        Ticks(100);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        auto* const combo = window->findChild<QComboBox*>(selector);
+        QVERIFY(combo != nullptr);
+        // Chosen with the keyboard: the list opened, an entry picked, the list closed.
+        combo->setFocus();
+        combo->setCurrentIndex(1);
+        combo->setCurrentIndex(0);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 101);
+        QVERIFY(combo->hasFocus() || QApplication::focusWidget() == combo);
+        if (key == Qt::Key_Home) QTest::keyClick(combo, Qt::Key_Plus);
+        const QCPRange x = plot->xAxis->range();
+        const QCPRange y = plot->yAxis->range();
+        QTest::keyClick(combo, static_cast<Qt::Key>(key));
+        QCOMPARE(combo->currentIndex(), 0);
+        if (key == Qt::Key_Home) {
+            QVERIFY(window->followsFlight());
+        } else {
+            QVERIFY(!window->followsFlight());
+        }
+        QVERIFY(plot->xAxis->range() != x || plot->yAxis->range() != y);
     }
 
     // Once zoomed, the view stays put while the flight grows; Home shows all of it again and
@@ -1013,6 +1181,195 @@ class PlotTest final : public QObject {
         QCOMPARE(tracerAt(peakLabel)->position->coords(),
                  QPointF(SampleAt(run, summary.peak_time_s).distance_m,
                          SampleAt(run, summary.peak_time_s).volume_l));
+    }
+
+    // The markers' labels stand whole inside the plot and apart, whatever the view, and the
+    // read-out's label covers neither them nor the markers.
+    void markerLabelsStayInsideAndClear_data() {
+        QTest::addColumn<double>("peakAt");  // where the peak lies across the view, 0 to 1
+        QTest::addColumn<bool>("readoutAtThePeak");
+        QTest::newRow("wholeFlight") << -1.0 << false;
+        QTest::newRow("wholeFlightReadoutAtThePeak") << -1.0 << true;
+        QTest::newRow("peakAtTheLeftEdge") << 0.01 << false;
+        QTest::newRow("peakAtTheRightEdge") << 0.99 << true;
+    }
+    void markerLabelsStayInsideAndClear() {
+        QFETCH(double, peakAt);
+        QFETCH(bool, readoutAtThePeak);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        FlyFlight(2500);  // lands at about 1900 s
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 2501);
+        const korvella::FlightRun& run = History().current();
+        const korvella::FlightSummary summary =
+            korvella::Summarize(run.record.launch(), run.record.seconds());
+        QVERIFY(summary.landing_time_s.has_value());
+        if (peakAt >= 0) {
+            const double span = 600;
+            plot->xAxis->setRange(summary.peak_time_s - peakAt * span,
+                                  summary.peak_time_s + (1 - peakAt) * span);
+        }
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        if (readoutAtThePeak) window->ShowReadoutAtSecond(summary.peak_time_s);
+        const auto rectOf = [](const QCPItemText* label) {
+            return QRectF(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition())
+                .normalized();
+        };
+        const QRectF area = plot->axisRect()->rect();
+        QList<QRectF> marks;
+        for (const char* name : {"PeakLabel", "LandingLabel"}) {
+            const auto* const label = window->findChild<QCPItemText*>(QLatin1String(name));
+            // A marker out of view is clipped away with its label.
+            if (!label->visible() ||
+                !area.contains(label->position->parentAnchor()->pixelPosition())) {
+                continue;
+            }
+            const QRectF rect = rectOf(label);
+            QVERIFY2(area.contains(rect),
+                     qPrintable(QStringLiteral("%1 %2 in %3")
+                                    .arg(QLatin1String(name), korvella::support::Describe(rect),
+                                         korvella::support::Describe(area))));
+            for (const QRectF& other : marks) QVERIFY(!other.intersects(rect));
+            marks.append(rect);
+        }
+        QVERIFY(!marks.isEmpty());
+        if (!readoutAtThePeak) return;
+        for (const char* name : {"PeakMarker", "LandingMarker"}) {
+            const auto* const marker = window->findChild<QCPItemTracer*>(QLatin1String(name));
+            if (!marker->visible()) continue;
+            const QPointF at = marker->position->pixelPosition();
+            marks.append(QRectF(at.x() - 4, at.y() - 4, 8, 8));
+        }
+        QCPItemText* readout = nullptr;
+        for (int i = 0; i < plot->itemCount(); ++i) {
+            auto* const text = qobject_cast<QCPItemText*>(plot->item(i));
+            if (text != nullptr && text->layer()->name() == QLatin1String("readout")) {
+                readout = text;
+            }
+        }
+        QVERIFY(readout != nullptr && readout->visible());
+        for (const QRectF& rect : marks) {
+            QVERIFY2(!rect.intersects(rectOf(readout)),
+                     qPrintable(korvella::support::Describe(rect) + u' ' +
+                                korvella::support::Describe(rectOf(readout))));
+        }
+    }
+
+    // Opened before the first flight the plot has its full size at once, as it keeps after it.
+    void thePlotHasItsFullSizeBeforeTheFirstFlight() {
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QRect before = plot->axisRect()->rect();
+        QVERIFY2(before.width() > plot->width() * 3 / 4,
+                 qPrintable(korvella::support::Describe(before)));
+        EnterDataAndStart();
+        Ticks(10);
+        QTRY_COMPARE(CurrentPoints(Current(window)), 11);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(std::abs(plot->axisRect()->rect().width() - before.width()) < 40);
+    }
+
+    // Zoom stops where the tick labels can still differ: a second of time, and a span the
+    // labels' six digits tell apart on the other axes.
+    void zoomStopsWhereTickLabelsStillDiffer_data() {
+        QTest::addColumn<bool>("byDistance");
+        QTest::newRow("time") << false;
+        QTest::newRow("distance") << true;
+    }
+    void zoomStopsWhereTickLabelsStillDiffer() {
+        QFETCH(bool, byDistance);
+        EnterDataAndStart();
+        Ticks(3000);
+        PlotWindow* const window = OpenPlot();
+        if (byDistance) window->SetAxis(korvella::PlotAxis::kDistance);
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(plot->xAxis->label(),
+                     byDistance ? QStringLiteral("Расстояние, м") : QStringLiteral("Время, с"));
+        for (int i = 0; i < 200; ++i) window->ZoomBy(0.5);
+        // A rubber band narrower still is held at the same floor.
+        plot->xAxis->setRange(1500, 1500 + 1e-9);
+        plot->yAxis->setRange(300, 300 + 1e-12);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY2(plot->xAxis->range().size() >= 1 - 1e-9,
+                 qPrintable(QString::number(plot->xAxis->range().size())));
+        QVERIFY(plot->yAxis->range().size() >= 300 * 1e-4 * (1 - 1e-9));
+        for (const QCPAxis* const axisOfPlot : {plot->xAxis, plot->yAxis}) {
+            const QVector<QString> shown = axisOfPlot->tickVectorLabels();
+            QStringList labels(shown.begin(), shown.end());
+            const qsizetype ticks = labels.size();
+            labels.removeDuplicates();
+            QVERIFY2(labels.size() == ticks && ticks > 1, qPrintable(labels.join(u' ')));
+        }
+    }
+
+    // A balloon that never rose has no peak and no landing to mark, as the summary says; the
+    // core summary would land it at its first second.
+    void aBalloonThatNeverRoseIsNotMarked() {
+        SetField(Field::kProbeMass, QStringLiteral("1000"));
+        EnterDataAndStart();
+        Ticks(5);
+        PlotWindow* const window = OpenPlot();
+        QTRY_COMPARE(CurrentPoints(Current(window)), 6);
+        const korvella::FlightRun& run = History().current();
+        QVERIFY(korvella::Summarize(run.record.launch(), run.record.seconds())
+                    .landing_time_s.has_value());
+        QVERIFY(Summary(window).startsWith(QStringLiteral("Шар не поднялся.\n")));
+        for (const char* name : {"PeakMarker", "LandingMarker"}) {
+            auto* const marker = window->findChild<QCPItemTracer*>(QLatin1String(name));
+            QVERIFY(marker != nullptr);
+            QVERIFY2(!marker->visible(), name);
+        }
+        for (const char* name : {"PeakLabel", "LandingLabel"}) {
+            QVERIFY2(!window->findChild<QCPItemText*>(QLatin1String(name))->visible(), name);
+        }
+        // Nor is it marked as an earlier flight.
+        SetField(Field::kProbeMass, korvella::support::DefaultTextOf(Field::kProbeMass));
+        FlyFlight(5);
+        QTRY_COMPARE(Plot(window)->graphCount(), 2);
+        QTRY_VERIFY(window->findChild<QCPItemTracer*>(QStringLiteral("PeakMarker"))->visible());
+        int visible = 0;
+        for (QCPItemTracer* const tracer : window->findChildren<QCPItemTracer*>()) {
+            if (tracer->visible()) ++visible;
+        }
+        QCOMPARE(visible, 1);  // the current flight's peak alone
+    }
+
+    // «Часть значений лежит за пределами графика.» is said of the current flight only when its
+    // own values leave the plot, whatever an earlier flight drawn beside it did.
+    void theOffPlotNoteIsSaidOfItsOwnFlight_data() {
+        QTest::addColumn<QString>("earlierSpeed");
+        QTest::addColumn<QString>("currentSpeed");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("onlyTheEarlierFlightOff") << "1e300"
+                                                 << "2" << false;
+        QTest::newRow("onlyTheCurrentFlightOff") << "2"
+                                                 << "1e300" << true;
+        QTest::newRow("both") << "1e300"
+                              << "1e300" << true;
+        QTest::newRow("neither") << "2"
+                                 << "2" << false;
+    }
+    void theOffPlotNoteIsSaidOfItsOwnFlight() {
+        QFETCH(QString, earlierSpeed);
+        QFETCH(QString, currentSpeed);
+        QFETCH(bool, said);
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kHorizontalSpeed, earlierSpeed);
+        FlyFlight(20);
+        SetField(Field::kHorizontalSpeed, currentSpeed);
+        FlyFlight(20);
+        PlotWindow* const window = OpenPlot();
+        window->SetQuantity(7);  // distance
+        QTRY_COMPARE(Plot(window)->yAxis->label(), QStringLiteral("Расстояние, м"));
+        QTRY_VERIFY(Summary(window).contains(QStringLiteral("Остановлен пользователем.")));
+        const QString note = QStringLiteral("Часть значений лежит за пределами графика.");
+        QVERIFY2(Summary(window).contains(note) == said, qPrintable(Summary(window)));
+        window->SetAxis(korvella::PlotAxis::kDistance);
+        QTRY_COMPARE(Plot(window)->xAxis->label(), QStringLiteral("Расстояние, м"));
+        QVERIFY2(Summary(window).contains(note) == said, qPrintable(Summary(window)));
     }
 
     // Against distance, every quantity keeps showable axes and gaps for what it cannot show,

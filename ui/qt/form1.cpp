@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "about_box.h"
+#include "app_settings.h"
 #include "flight_file_actions.h"
 #include "log_saver.h"
 #include "number_format.h"
@@ -375,8 +376,12 @@ QMenu* Form1::CreateLogMenu() {
 }
 
 QFileDialog* Form1::OpenSaveLogDialog() {
-    return OpenSaveDialog(*this, SaveLogDialogSetup(),
-                          [this](const QString& path) { SaveLog(path); });
+    return OpenSaveDialog(*this, SaveLogDialogSetup(), [this](const QString& path) {
+        // Only a folder a save reached is offered again.
+        SaveLog(path).then(this, [path](const std::optional<QString>& failure) {
+            if (!failure) RememberSaveFolder(path);
+        });
+    });
 }
 
 QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {
@@ -495,10 +500,11 @@ void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {
         start_->setAccessibleDescription(Translated("Form1", own->description));
         return;
     }
-    const QString notice = QStringLiteral(
-                               "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных "
-                               "значений».")
-                               .arg(QString::fromUtf8(TextOf(*limit).phrase));
+    const QString notice =
+        QCoreApplication::translate(
+            "Form1",
+            "Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».")
+            .arg(LimitPhrase(*limit));
     start_->setToolTip(notice);
     start_->setAccessibleDescription(notice);
     if (start_->isVisible()) {

@@ -5,17 +5,14 @@
 #include <QStringList>
 #include <cmath>
 
+#include "translations.h"
+
 namespace korvella {
 
 namespace {
 
 // Beyond this a figure with one decimal grows to hundreds of digits, and the label with it.
 constexpr double kExponentFrom = 1e15;
-
-QString LimitText(DomainLimit limit) {
-    const std::string_view phrase = TextOf(limit).phrase;
-    return QString::fromUtf8(phrase.data(), static_cast<qsizetype>(phrase.size()));
-}
 
 // Where the balloon came back down to launch height. The distance is signed along the launch
 // direction; "from the launch point" reads as a magnitude, so a landing behind the launch point
@@ -89,7 +86,7 @@ QString FlightStateText(RunState state, const FlightRun& flight) {
     // go on meanwhile, whatever the run state says.
     if (flight.refusedBy) {
         return QCoreApplication::translate("PlotWindow", "Остановлен у предела модели: %1.")
-            .arg(LimitText(*flight.refusedBy));
+            .arg(LimitPhrase(*flight.refusedBy));
     }
     if (state == RunState::kRunning)
         return QCoreApplication::translate("PlotWindow", "Полёт идёт.");
@@ -98,25 +95,28 @@ QString FlightStateText(RunState state, const FlightRun& flight) {
     return QCoreApplication::translate("PlotWindow", "Остановлен пользователем.");
 }
 
+FlightMarks MarksOf(const FlightSummary& summary) {
+    if (!(summary.peak_altitude_m > 0)) return {};
+    return {summary.peak_time_s, summary.landing_time_s};
+}
+
 QString SummaryText(const FlightSummary& summary, RunState state, const FlightRun& flight,
                     const NumberFormat& format, bool valuesOffPlot) {
     const QString metres = QCoreApplication::translate("PlotWindow", "м");
     QStringList lines;
     if (flight.number > 0) {
-        // The core summary lands a balloon that never rose at its first second, since that second
-        // is "after the peak at or below launch height"; here that would be untrue.
-        const bool rose = summary.peak_altitude_m > 0;
-        const bool hasOutcome = summary.seconds > 0 || flight.refusedBy.has_value();
-        if (!rose) {
-            // Before the first second nothing has been flown that could have failed to rise.
-            if (hasOutcome)
+        const FlightMarks marks = MarksOf(summary);
+        if (!marks.peakSecond) {
+            // Only a flown second can have failed to rise: a flight refused at its first second
+            // has none, and its state sentence says why.
+            if (summary.seconds > 0)
                 lines.append(QCoreApplication::translate("PlotWindow", "Шар не поднялся."));
         } else {
             lines.append(QCoreApplication::translate("PlotWindow", "Наибольшая высота %1 на %2 с.")
                              .arg(ReadableMeasure(summary.peak_altitude_m, metres, format))
-                             .arg(summary.peak_time_s));
-            if (summary.landing_time_s) {
-                lines.append(LandingSentence(*summary.landing_time_s,
+                             .arg(*marks.peakSecond));
+            if (marks.landingSecond) {
+                lines.append(LandingSentence(*marks.landingSecond,
                                              summary.landing_distance_m.value_or(0), format));
             } else if (flight.refusedBy) {
                 // The model refuses every further second, so the flight ends aloft.

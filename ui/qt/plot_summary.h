@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "flight_history.h"
 #include "flight_summary.h"
@@ -24,6 +25,15 @@ QString ReadableMeasure(double value, const QString& unit, const NumberFormat& f
 // Where the flight stands, in words: running, stopped by the user, or stopped at which limit of
 // the model.
 QString FlightStateText(RunState state, const FlightRun& flight);
+
+// The seconds the plot marks on a flight, decided once for the markers and the sentences alike:
+// the peak only when the balloon rose above its launch height, the landing only after such a
+// peak (the core summary lands a balloon that never rose at its first second).
+struct FlightMarks {
+    std::optional<int> peakSecond;
+    std::optional<int> landingSecond;
+};
+FlightMarks MarksOf(const FlightSummary& summary);
 
 // The summary below the plot: how high the balloon rose and when, whether and where it came back
 // down to launch height, the latest values, a note when the plot cannot show some of its values

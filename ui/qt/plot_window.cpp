@@ -149,6 +149,20 @@ QSharedPointer<QCPGraphDataContainer> Coarse(const QCPGraphDataContainer& full) 
     return coarse;
 }
 
+// A marker's label stands this far from its marker, and the value axis leaves this much room
+// above the highest value for it (a share of the axis before the plot has a size).
+constexpr int kMarkLabelGapPx = 10;
+constexpr int kMarkHeadroomPx = 34;
+constexpr double kMarkHeadroomShare = 0.1;
+
+// The smallest span of an axis: at least `absolute` (a second on the time axis, where the record
+// has one point a second, and a metre on the distance axis), and wide enough against its place
+// that labels of six significant digits, as the axes write them, still differ from tick to tick.
+constexpr double kSmallestValueSpan = 1e-6;
+double SmallestSpan(double absolute, double centre) {
+    return std::max(absolute, std::abs(centre) * 1e-4);
+}
+
 constexpr double kZoomStep = 0.8;  // + shows 80 % of the span, - the inverse
 constexpr double kPanStep = 0.1;   // an arrow key moves the view by a tenth of its span
 
@@ -244,6 +258,8 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     axisSelector_->setObjectName(QStringLiteral("Axis"));
     for (const std::string_view title : kPlotAxisTitles) axisSelector_->addItem(TitleText(title));
     axisLabel->setBuddy(axisSelector_);
+    quantitySelector_->installEventFilter(this);
+    axisSelector_->installEventFilter(this);
     selectorRow->addWidget(selectorLabel);
     selectorRow->addWidget(quantitySelector_);
     selectorRow->addSpacing(16);
@@ -318,7 +334,7 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
         auto* const label = new QCPItemText(plot_);
         onLayer(label, "marks");
         label->position->setParentAnchor(tracer->position);
-        label->position->setCoords(0, -10);
+        label->position->setCoords(0, -kMarkLabelGapPx);
         label->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
         label->setBrush(QColor(255, 255, 255, 200));
         label->setPadding(QMargins(3, 1, 3, 1));
@@ -365,11 +381,23 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             &PlotWindow::ChooseDetail);
     for (QCPAxis* const axisOfPlot : {plot_->xAxis, plot_->yAxis}) {
-        connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
-            if (!settingRanges_) following_ = false;
-        });
+        connect(axisOfPlot, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this, axisOfPlot](const QCPRange& range) {
+                    // Zoomed in further, the tick labels would all read the same: the view
+                    // stops at the smallest span they still tell apart.
+                    const double smallest = SmallestSpan(
+                        axisOfPlot == plot_->xAxis ? 1.0 : kSmallestValueSpan, range.center());
+                    if (range.size() < smallest && !flooring_) {
+                        flooring_ = true;
+                        axisOfPlot->setRange(range.center(), smallest, Qt::AlignCenter);
+                        flooring_ = false;
+                    }
+                    if (!settingRanges_) following_ = false;
+                });
     }
     connect(plot_, &QWidget::customContextMenuRequested, this, &PlotWindow::ShowPlotMenu);
+    // Labels are kept inside the plot in pixels, which are known once the plot is laid out.
+    connect(plot_, &QCustomPlot::afterLayout, this, &PlotWindow::ArrangeLabels);
     auto* const save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &PlotWindow::SaveWithDialog);
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -421,10 +449,25 @@ void PlotWindow::hideEvent(QHideEvent* event) {
 void PlotWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ElideLegendNames();
+    // The markers' headroom is in pixels.
+    ApplyRanges();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == quantitySelector_ || watched == axisSelector_) {
+        // A selector keeps the focus once a quantity or axis is chosen; while its list is closed
+        // the plot's keys still act on the plot (the list's own keys then go to the list, not
+        // here). Alt+↓, F4 and Space still open the list.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* const key = static_cast<QKeyEvent*>(event);
+            if (!key->modifiers().testAnyFlags(Qt::AltModifier | Qt::ControlModifier) &&
+                HandlePlotKey(*key)) {
+                return true;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != plot_) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -552,8 +595,11 @@ void PlotWindow::Refresh() {
     bool changed = false;
     if (run.number != drawnFlight_ || quantity() != drawnQuantity_ ||
         axisSelector_->currentIndex() != drawnAxis_ || seconds < drawnSeconds_) {
-        // Another quantity or axis makes the user's ranges meaningless: show the whole flight.
-        if (quantity() != drawnQuantity_ || axisSelector_->currentIndex() != drawnAxis_) {
+        // Another quantity or axis makes the user's ranges meaningless, and a new flight could
+        // lie wholly outside the last one's zoom: show the whole flight. A zoom from here on is
+        // the user's again.
+        if (run.number != drawnFlight_ || quantity() != drawnQuantity_ ||
+            axisSelector_->currentIndex() != drawnAxis_) {
             following_ = true;
         }
         Rebuild();
@@ -562,10 +608,23 @@ void PlotWindow::Refresh() {
         AppendNewSeconds();
         changed = true;
     }
-    if (changed || summarisedState_ != control_.state()) UpdateSummary();
+    // A refused step or tick adds no second and may leave the run state as it was: only the
+    // history's revision tells of it.
+    if (changed || summarisedState_ != control_.state() ||
+        summarisedRevision_ != control_.history().revision()) {
+        UpdateSummary();
+    }
     if (changed) {
         UpdateMarkers();
-        if (readoutSecond_) ShowReadoutAtSecond(*readoutSecond_);
+        if (readoutSecond_) {
+            // On the same distance axis the read-out stays at the pointer's distance; otherwise
+            // at its second.
+            if (axis() == PlotAxis::kDistance && readoutAxis_ == drawnAxis_) {
+                ShowReadoutAtDistance(readoutKey_, std::nullopt);
+            } else {
+                ShowReadoutAtSecond(*readoutSecond_);
+            }
+        }
         plot_->replot(QCustomPlot::rpQueuedReplot);
     }
 }
@@ -589,10 +648,6 @@ void PlotWindow::Rebuild() {
     haveKey_ = false;
     minKey_ = maxKey_ = 0;
     valuesOffPlot_ = false;
-    distanceRising_ = true;
-    lastDistance_ = run.record.launch().distance_m;
-    distanceIndexMade_ = false;
-    distanceIndex_.clear();
     for (QCPItemTracer* const peak : earlierPeaks_) peak->setVisible(false);
 
     drawnFlight_ = run.number;
@@ -624,10 +679,12 @@ void PlotWindow::Rebuild() {
             // The earlier flight's peak, in its own colour, where the plot can show it.
             const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
             QCPItemTracer* const peak = earlierPeaks_[age];
-            const double x = KeyAt(then, summary.peak_time_s);
-            const double y = SampleAt(then, summary.peak_time_s).*q.member;
-            peak->position->setCoords(x, y);
-            peak->setVisible(Showable(x) && Showable(y));
+            if (const std::optional<int> peakSecond = MarksOf(summary).peakSecond) {
+                const double x = KeyAt(then, *peakSecond);
+                const double y = SampleAt(then, *peakSecond).*q.member;
+                peak->position->setCoords(x, y);
+                peak->setVisible(Showable(x) && Showable(y));
+            }
         }
         currentPlottable_ = plottable();
         fullNames_.insert(currentPlottable_,
@@ -669,6 +726,8 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
             const double y = ShowableOrGap(s.*value);
             WidenKey(s.time_s);
             WidenValue(y);
+            // The summary's note is about the current flight: an earlier one's gaps are not.
+            if (current && std::isnan(y)) valuesOffPlot_ = true;
             points.append(QCPGraphData(s.time_s, y));
         }
         graph->data()->add(points, true);
@@ -682,13 +741,9 @@ void PlotWindow::AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run
         const FlightSample& s = SampleAt(run, static_cast<int>(second));
         double x = ShowableOrGap(s.distance_m);
         double y = ShowableOrGap(s.*value);
-        if (current) {
-            if (!(s.distance_m >= lastDistance_)) distanceRising_ = false;
-            lastDistance_ = s.distance_m;
-        }
         // A point the plot cannot place on either axis is a gap in the path.
         if (std::isnan(x) || std::isnan(y)) {
-            valuesOffPlot_ = true;
+            if (current) valuesOffPlot_ = true;
             x = y = std::numeric_limits<double>::quiet_NaN();
         } else {
             WidenKey(x);
@@ -718,10 +773,7 @@ void PlotWindow::WidenKey(double key) {
 }
 
 void PlotWindow::WidenValue(double value) {
-    if (std::isnan(value)) {
-        valuesOffPlot_ = true;
-        return;
-    }
+    if (std::isnan(value)) return;
     if (!haveValue_) {
         minValue_ = maxValue_ = value;
         haveValue_ = true;
@@ -738,11 +790,109 @@ void PlotWindow::ApplyRanges() {
     } else {
         plot_->xAxis->setRange(ValueRange(haveKey_, minKey_, maxKey_));
     }
-    plot_->yAxis->setRange(ValueRange(haveValue_, minValue_, maxValue_));
+    QCPRange values = ValueRange(haveValue_, minValue_, maxValue_);
+    // Room above the highest value for a marker's label standing over it.
+    const int height = plot_->axisRect()->height();
+    headroomHeight_ = height;
+    const double share = height > 3 * kMarkHeadroomPx
+                             ? double(kMarkHeadroomPx) / (height - kMarkHeadroomPx)
+                             : kMarkHeadroomShare;
+    const QCPRange roomier(values.lower, values.upper + values.size() * share);
+    if (QCPRange::validRange(roomier)) values = roomier;
+    plot_->yAxis->setRange(values);
     settingRanges_ = false;
 }
 
+namespace {
+
+QRectF RectOf(const QCPItemText& label) {
+    return QRectF(label.topLeft->pixelPosition(), label.bottomRight->pixelPosition()).normalized();
+}
+
+// A marker's label above its marker, centred or to one side; below it where the top is too near.
+void PlaceMarkLabel(QCPItemText& label, Qt::Alignment horizontal, bool below) {
+    label.position->setCoords(0, below ? kMarkLabelGapPx : -kMarkLabelGapPx);
+    label.setPositionAlignment((below ? Qt::AlignTop : Qt::AlignBottom) | horizontal);
+}
+
+// Keeps a label within `area`: turned to the side with room, and below its marker where above
+// it would leave the top.
+void KeepInside(QCPItemText& label, Qt::Alignment preferred, const QRectF& area) {
+    PlaceMarkLabel(label, preferred, false);
+    QRectF rect = RectOf(label);
+    Qt::Alignment horizontal = preferred;
+    if (rect.left() < area.left()) horizontal = Qt::AlignLeft;
+    if (rect.right() > area.right()) horizontal = Qt::AlignRight;
+    const bool below = rect.top() < area.top();
+    PlaceMarkLabel(label, horizontal, below);
+}
+
+}  // namespace
+
+void PlotWindow::ArrangeLabels() {
+    // The headroom was measured on the last layout; a legend that came or went since changed the
+    // plot's height, and the whole flight is shown again with the room measured anew.
+    if (following_ && plot_->axisRect()->height() != headroomHeight_) {
+        ApplyRanges();
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+    const QRectF area = plot_->axisRect()->rect();
+    if (peakLabel_->visible()) KeepInside(*peakLabel_, Qt::AlignHCenter, area);
+    if (landingLabel_->visible()) {
+        KeepInside(*landingLabel_, Qt::AlignRight, area);
+        // Where the two would overlap, the landing's goes to the other side of its marker.
+        if (peakLabel_->visible() && RectOf(*peakLabel_).intersects(RectOf(*landingLabel_))) {
+            const bool wasBelow =
+                RectOf(*landingLabel_).top() > landingMarker_->position->pixelPosition().y();
+            PlaceMarkLabel(*landingLabel_,
+                           landingLabel_->positionAlignment() & Qt::AlignHorizontal_Mask,
+                           !wasBelow);
+        }
+    }
+    KeepReadoutClear();
+}
+
+void PlotWindow::KeepReadoutClear() {
+    if (!readoutLabel_->visible()) return;
+    const QRectF area = plot_->axisRect()->rect();
+    double top = area.top() + 0.02 * area.height();
+    readoutLabel_->position->setCoords(readoutKey_, 0.02);
+    // What it must not cover: the markers and their labels.
+    std::vector<QRectF> marks;
+    for (const QCPItemText* label : {peakLabel_, landingLabel_}) {
+        if (label->visible()) marks.push_back(RectOf(*label));
+    }
+    for (const QCPItemTracer* marker : {peakMarker_, landingMarker_}) {
+        if (!marker->visible()) continue;
+        const QPointF at = marker->position->pixelPosition();
+        const double half = marker->size();
+        marks.emplace_back(at.x() - half, at.y() - half, 2 * half, 2 * half);
+    }
+    // Down past each of them it would cover; once per mark at most.
+    for (std::size_t pass = 0; pass < marks.size(); ++pass) {
+        const QRectF readout = RectOf(*readoutLabel_);
+        for (const QRectF& rect : marks) {
+            if (rect.intersects(readout)) top = std::max(top, rect.bottom() + 4);
+        }
+        readoutLabel_->position->setCoords(readoutKey_,
+                                           (top - area.top()) / std::max(area.height(), 1.0));
+    }
+}
+
 void PlotWindow::ElideLegendNames() {
+    // An empty legend would hold the plot's column to its own width of a few pixels: it stands
+    // below the plot only while there is something to name.
+    const bool named = plot_->plottableCount() > 0;
+    QCPLayoutGrid* const grid = plot_->plotLayout();
+    const bool placed = grid->hasElement(1, 0);
+    if (named && !placed) {
+        grid->addElement(1, 0, plot_->legend);
+        grid->setRowStretchFactor(1, 0.001);
+    } else if (!named && placed) {
+        grid->take(plot_->legend);
+        grid->simplify();
+    }
+    plot_->legend->setVisible(named);
     const QFontMetrics metrics(plot_->legend->font());
     const int width = std::max(plot_->width() / kLegendColumns - kLegendIconAndPadding, 60);
     for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -754,6 +904,7 @@ void PlotWindow::ElideLegendNames() {
 void PlotWindow::UpdateSummary() {
     const FlightRun& run = control_.history().current();
     summarisedState_ = control_.state();
+    summarisedRevision_ = control_.history().revision();
     summary_->setText(SummaryText(summaryBuilder_->summary(), control_.state(), run,
                                   control_.format(), valuesOffPlot_));
 }
@@ -761,36 +912,37 @@ void PlotWindow::UpdateSummary() {
 void PlotWindow::UpdateMarkers() {
     const FlightRun& run = control_.history().current();
     const FlightSummary& summary = summaryBuilder_->summary();
+    const FlightMarks marks = MarksOf(summary);
     const double FlightSample::*value =
         kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)].member;
-    const auto place = [&](QCPItemTracer* marker, QCPItemText* label, int second,
-                           const QString& text) {
-        const double x = KeyAt(run, second);
-        const double y = SampleAt(run, second).*value;
-        const bool shown = run.number > 0 && Showable(x) && Showable(y);
+    const auto place = [&](QCPItemTracer* marker, QCPItemText* label, std::optional<int> second,
+                           const auto& text) {
+        bool shown = run.number > 0 && second.has_value();
+        double x = 0;
+        double y = 0;
+        if (shown) {
+            x = KeyAt(run, *second);
+            y = SampleAt(run, *second).*value;
+            shown = Showable(x) && Showable(y);
+        }
         marker->setVisible(shown);
         label->setVisible(shown);
         if (!shown) return;
         marker->position->setCoords(x, y);
-        label->setText(text);
+        label->setText(text());
     };
-    place(
-        peakMarker_, peakLabel_, summary.peak_time_s,
-        QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
-            .arg(ReadableMeasure(summary.peak_altitude_m,
-                                 QCoreApplication::translate("PlotWindow", "м"), control_.format()))
-            .arg(summary.peak_time_s));
-    if (summary.landing_time_s) {
-        place(landingMarker_, landingLabel_, *summary.landing_time_s,
-              QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
-                  .arg(*summary.landing_time_s)
-                  .arg(ReadableMeasure(summary.landing_distance_m.value_or(0),
-                                       QCoreApplication::translate("PlotWindow", "м"),
-                                       control_.format())));
-    } else {
-        landingMarker_->setVisible(false);
-        landingLabel_->setVisible(false);
-    }
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
+    place(peakMarker_, peakLabel_, marks.peakSecond, [&] {
+        return QCoreApplication::translate("PlotWindow", "наибольшая высота %1 на %2 с")
+            .arg(ReadableMeasure(summary.peak_altitude_m, metres, control_.format()))
+            .arg(summary.peak_time_s);
+    });
+    place(landingMarker_, landingLabel_, marks.landingSecond, [&] {
+        return QCoreApplication::translate("PlotWindow", "приземление на %1 с, %2")
+            .arg(marks.landingSecond.value_or(0))
+            .arg(
+                ReadableMeasure(summary.landing_distance_m.value_or(0), metres, control_.format()));
+    });
 }
 
 double PlotWindow::KeyAt(const FlightRun& run, int second) const {
@@ -809,67 +961,18 @@ int PlotWindow::LongestDrawn() const {
     return longest;
 }
 
-std::optional<int> PlotWindow::SecondNearestDistance(double key) {
-    const FlightRun& run = control_.history().current();
-    const int length = LengthOf(run);
-    const auto nearer = [key](double a, double b) {
-        return std::abs(a - key) <= std::abs(b - key);
-    };
-    if (distanceRising_) {
-        // Seconds 0..length by distance, never falling: the first not below the key, or the one
-        // before it.
-        int low = 0;
-        int high = length + 1;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (SampleAt(run, middle).distance_m < key) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if (low > length) return length;
-        if (low == 0) return 0;
-        return nearer(SampleAt(run, low - 1).distance_m, SampleAt(run, low).distance_m) ? low - 1
-                                                                                        : low;
-    }
-    if (!distanceIndexMade_ || distanceIndexSeconds_ != static_cast<std::size_t>(length)) {
-        distanceIndex_.clear();
-        distanceIndex_.reserve(static_cast<std::size_t>(length) + 1);
-        for (int second = 0; second <= length; ++second) {
-            const double d = SampleAt(run, second).distance_m;
-            if (!std::isnan(d)) distanceIndex_.emplace_back(d, second);
-        }
-        std::ranges::sort(distanceIndex_);
-        distanceIndexSeconds_ = static_cast<std::size_t>(length);
-        distanceIndexMade_ = true;
-    }
-    if (distanceIndex_.empty()) return std::nullopt;
-    const auto it =
-        std::ranges::lower_bound(distanceIndex_, key, {}, &std::pair<double, int>::first);
-    if (it == distanceIndex_.end()) return distanceIndex_.back().second;
-    if (it == distanceIndex_.begin()) return it->second;
-    const auto before = std::prev(it);
-    return nearer(before->first, it->first) ? before->second : it->second;
-}
-
 void PlotWindow::ShowReadoutAtKey(double key) {
     // A mouse move may come between a new flight and the next refresh.
     Refresh();
-    std::optional<int> second;
-    if (std::isfinite(key)) {
-        if (axis() == PlotAxis::kTime) {
-            const double rounded = std::round(std::clamp(key, 0.0, double(LongestDrawn())));
-            second = static_cast<int>(rounded);
-        } else if (control_.history().hasFlight()) {
-            second = SecondNearestDistance(key);
-        }
-    }
-    if (!second) {
+    if (!std::isfinite(key) || !control_.history().hasFlight()) {
         HideReadout();
         return;
     }
-    ShowReadoutAtSecond(*second);
+    if (axis() == PlotAxis::kDistance) {
+        ShowReadoutAtDistance(key, std::nullopt);
+        return;
+    }
+    ShowReadoutAtSecond(static_cast<int>(std::round(std::clamp(key, 0.0, double(LongestDrawn())))));
 }
 
 void PlotWindow::ShowReadoutAtSecond(int second) {
@@ -880,6 +983,23 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
     }
     const FlightRun& run = history.current();
     second = std::clamp(second, 0, LongestDrawn());
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    if (axis() == PlotAxis::kDistance) {
+        // Where the current flight was at that second; when only earlier flights reach it, where
+        // the newest of those was. Every flight is then read there.
+        const FlightRun* at = second <= LengthOf(run) ? &run : nullptr;
+        for (std::size_t i = earlier.size(); at == nullptr && i-- > earlier.size() - shown;) {
+            if (second <= LengthOf(earlier[i])) at = &earlier[i];
+        }
+        const double key = at != nullptr ? KeyAt(*at, second) : std::nan("");
+        if (!Showable(key)) {
+            HideReadout();
+            return;
+        }
+        ShowReadoutAtDistance(key, second);
+        return;
+    }
     const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
     const QString unit = UnitOf(q.title);
     QStringList lines{QCoreApplication::translate("PlotWindow", "%1 с").arg(second)};
@@ -890,42 +1010,66 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
                      ReadableMeasure(SampleAt(flight, second).*q.member, unit, control_.format()));
     };
     line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
-    const auto& earlier = history.earlier();
-    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
     for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
         line(earlier[i], EarlierFlightName(earlier[i], run.inputs));
     }
-    // On a distance axis the line stands where the current flight was at that second; when
-    // only earlier flights reach it, where the newest of those was.
-    double x = second;
-    if (axis() == PlotAxis::kDistance) {
-        x = std::numeric_limits<double>::quiet_NaN();
-        if (second <= LengthOf(run)) {
-            x = KeyAt(run, second);
-        } else {
-            for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
-                if (second <= LengthOf(earlier[i])) {
-                    x = KeyAt(earlier[i], second);
-                    break;
-                }
-            }
-        }
-    }
     readoutSecond_ = second;
+    PlaceReadout(second, lines.join(u'\n'));
+}
+
+void PlotWindow::ShowReadoutAtDistance(double key, std::optional<int> anchor) {
+    const FlightHistory& history = control_.history();
+    const FlightRun& run = history.current();
+    const auto& earlier = history.earlier();
+    const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+    const PlotQuantity& q = kPlotQuantities[static_cast<std::size_t>(drawnQuantity_)];
+    const QString unit = UnitOf(q.title);
+    const QString metres = QCoreApplication::translate("PlotWindow", "м");
+    // A flight is read where it came within a few pixels of the pointer.
+    const int width = std::max(plot_->axisRect()->width(), 1);
+    const double tolerance = 3 * plot_->xAxis->range().size() / width;
+    QStringList lines{ReadableMeasure(key, metres, control_.format())};
+    std::optional<int> first;
+    const auto line = [&](const FlightRun& flight, DistanceIndex& index, const QString& name) {
+        const std::optional<int> second = index.Nearest(flight, key, tolerance);
+        if (!second) return;
+        if (!first) first = second;
+        lines.append(QCoreApplication::translate("PlotWindow", "%1: %2 на %3 с")
+                         .arg(name, ReadableMeasure(SampleAt(flight, *second).*q.member, unit,
+                                                    control_.format()))
+                         .arg(*second));
+    };
+    line(run, distanceIndexes_[0], QCoreApplication::translate("PlotWindow", "Текущий полёт"));
+    for (std::size_t i = earlier.size(), slot = 1; i-- > earlier.size() - shown; ++slot) {
+        line(earlier[i], distanceIndexes_[slot], EarlierFlightName(earlier[i], run.inputs));
+    }
+    if (!anchor) anchor = first;
+    if (!anchor) {
+        HideReadout();
+        return;
+    }
+    readoutSecond_ = anchor;
+    PlaceReadout(key, lines.join(u'\n'));
+}
+
+void PlotWindow::PlaceReadout(double x, const QString& text) {
+    readoutKey_ = x;
+    readoutAxis_ = drawnAxis_;
     const bool placeable = Showable(x);
     readoutLine_->setVisible(placeable);
     readoutLabel_->setVisible(placeable);
     if (placeable) {
         readoutLine_->point1->setCoords(x, 0);
         readoutLine_->point2->setCoords(x, 1);
-        readoutLabel_->setText(lines.join(u'\n'));
+        readoutLabel_->setText(text);
         // Beside the line, on the side with more room.
         const bool rightHalf = x > plot_->xAxis->range().center();
         readoutLabel_->position->setCoords(x, 0.02);
         readoutLabel_->setPositionAlignment(Qt::AlignTop |
                                             (rightHalf ? Qt::AlignRight : Qt::AlignLeft));
+        KeepReadoutClear();
     }
-    readoutText_ = lines.join(u'\n');
+    readoutText_ = text;
     readoutLayer_->replot();
 }
 
@@ -980,7 +1124,10 @@ QFileDialog* PlotWindow::SaveWithDialog() {
                      QStringLiteral("csv")}}};
     return OpenSaveDialog(*this, setup, [this](const QString& path) {
         const QString failure = SaveTo(path);
-        if (failure.isEmpty()) return;
+        if (failure.isEmpty()) {
+            RememberSaveFolder(path);
+            return;
+        }
         ShowSaveFailure(*this, QStringLiteral("savePlotError"),
                         QCoreApplication::translate("PlotWindow", "График не сохранён в «%1».")
                             .arg(QDir::toNativeSeparators(path)),

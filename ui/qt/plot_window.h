@@ -10,7 +10,7 @@
 //                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h), markers
 //   wheel, drag, Ctrl+rubber band, + - arrows -> the view stays where the user put it
 //   Home, «Весь полёт» -> the whole flight again, following it as it grows
-//   mouse move, Shift+Left/Right -> the read-out: the second and every drawn flight's value
+//   mouse move, Shift+Left/Right -> the read-out: every drawn flight read at the pointer
 //   Ctrl+S, «Сохранить график…» -> OpenSaveDialog (save_dialog.h, non-blocking) -> SaveTo:
 //   RenderPlot (plot_render.h: PNG, SVG, PDF) or the drawn flights as CSV -> WriteAtomically
 //   -> on failure ShowSaveFailure with the reason
@@ -34,6 +34,7 @@
 #include "flight_quantities.h"
 #include "flight_record.h"
 #include "flight_summary.h"
+#include "plot_distance_index.h"
 #include "plot_summary.h"
 #include "run_control.h"
 
@@ -102,12 +103,16 @@ class PlotWindow final : public QWidget {
     // Zooms both axes around the view's centre by `factor` (below 1 zooms in), as + and - do.
     void ZoomBy(double factor);
 
-    // The read-out at the second nearest to `key` on the x axis (time or distance), as a mouse
-    // move there shows it; ShowReadoutAtSecond at a given second, as Shift+arrows move it.
+    // The read-out at `key` on the x axis, as a mouse move there shows it: over time the second
+    // nearest to it and every drawn flight's value then; over distance the distance itself and
+    // each drawn flight that came that far, read at its own second nearest to it.
+    // ShowReadoutAtSecond at a given second (over distance: where the current flight was then),
+    // as Shift+arrows move it.
     void ShowReadoutAtKey(double key);
     void ShowReadoutAtSecond(int second);
     void HideReadout();
-    // The second the read-out stands at, if it is shown, and its text.
+    // The second the read-out stands at, if it is shown (over distance: the current flight's, or
+    // the first flight's that came that far), and its text.
     std::optional<int> readoutSecond() const { return readoutSecond_; }
     QString readoutText() const;
 
@@ -145,8 +150,15 @@ class PlotWindow final : public QWidget {
     void RememberView();
     // The x coordinate of a second of a flight: the second itself, or the distance flown by then.
     double KeyAt(const FlightRun& run, int second) const;
-    // The second of the current flight nearest to `key` on a distance axis.
-    std::optional<int> SecondNearestDistance(double key);
+    // The read-out on the distance axis at `key`: each drawn flight at its own second nearest
+    // to it, where the flight came that far; `anchor` is the second Shift+arrows move from.
+    void ShowReadoutAtDistance(double key, std::optional<int> anchor);
+    // The read-out's line at `x` on the x axis and its label with `text` beside it.
+    void PlaceReadout(double x, const QString& text);
+    // Keeps the markers' labels inside the plot and clear of each other, and the read-out's
+    // label clear of them; run after every layout of the plot.
+    void ArrangeLabels();
+    void KeepReadoutClear();
     // The longest of the drawn flights, in seconds.
     int LongestDrawn() const;
 
@@ -162,6 +174,9 @@ class PlotWindow final : public QWidget {
     // sets itself do not count as the user's.
     bool following_ = true;
     bool settingRanges_ = false;
+    bool flooring_ = false;
+    // The plot's height in pixels when the value axis's headroom was last worked out.
+    int headroomHeight_ = -1;
 
     // The read-out and the markers live on layers of their own above the curves; the read-out's
     // layer is buffered, so that a mouse move redraws only it.
@@ -189,13 +204,12 @@ class PlotWindow final : public QWidget {
     std::vector<Detail> details_;
     void ChooseDetail();
 
-    // Finding a second by distance: a binary search over the record while the distance never
-    // falls, otherwise over an index sorted by distance, made again only after the flight grew.
-    bool distanceRising_ = true;
-    double lastDistance_ = 0;
-    std::vector<std::pair<double, int>> distanceIndex_;
-    std::size_t distanceIndexSeconds_ = 0;
-    bool distanceIndexMade_ = false;
+    // Finding each drawn flight's second by distance: the current flight's index first, then
+    // the earlier flights' from the newest.
+    std::array<DistanceIndex, kEarlierShown + 1> distanceIndexes_;
+    // The x coordinate the read-out stands at, and on which axis.
+    double readoutKey_ = 0;
+    int readoutAxis_ = -1;
 
     // What the graphs and the summary show: the flight, its length, the quantity, the state.
     int drawnFlight_ = -1;
@@ -203,6 +217,7 @@ class PlotWindow final : public QWidget {
     int drawnQuantity_ = -1;
     int drawnAxis_ = -1;
     std::optional<RunState> summarisedState_;
+    unsigned long long summarisedRevision_ = 0;
     std::optional<SummaryBuilder> summaryBuilder_;
     // The span of the values the plot can show, over every graph drawn; whether any could not.
     bool haveValue_ = false;

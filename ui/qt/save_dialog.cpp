@@ -34,10 +34,7 @@ QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSetup& setup,
     dialog->setDirectory(LastSaveFolder());
     dialog->selectFile(setup.defaultName);
     QObject::connect(dialog, &QFileDialog::fileSelected, &parent,
-                     [save = std::move(save)](const QString& path) {
-                         RememberSaveFolder(path);
-                         save(path);
-                     });
+                     [save = std::move(save)](const QString& path) { save(path); });
     dialog->open();
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         name->setFocus();

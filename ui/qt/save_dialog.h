@@ -3,7 +3,8 @@
 // same flow, differing only in what the dialog offers.
 //
 //   OpenSaveDialog -> the user picks a kind (its extension becomes the default suffix) and a
-//   name -> the folder remembered (app_settings.h) -> `save` -> on failure ShowSaveFailure
+//   name -> `save` -> on success the folder remembered (app_settings.h), on failure
+//   ShowSaveFailure
 #pragma once
 
 #include <QString>
@@ -32,8 +33,9 @@ struct SaveDialogSetup {
 
 // Opens Qt's own save dialog over `parent` without blocking, in the folder of the last save of
 // either window, with the default name selected in the focused file-name field, and returns
-// it; it deletes itself when closed. A confirmed name is remembered as the folder of the next
-// save and handed to `save`.
+// it; it deletes itself when closed. A confirmed name is handed to `save`; the caller
+// remembers its folder for the next save once the file is written (a failed save is no
+// folder to come back to).
 QFileDialog* OpenSaveDialog(QWidget& parent, const SaveDialogSetup& setup,
                             std::function<void(const QString& path)> save);
 

@@ -42,4 +42,8 @@ QString Translated(const char* context, std::string_view russian) {
     return QCoreApplication::translate(context, russian.data());
 }
 
+QString LimitPhrase(DomainLimit limit) {
+    return Translated("DomainLimit", TextOf(limit).phrase);
+}
+
 }  // namespace korvella

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <string_view>
 
+#include "flight_model.h"
+
 class QCoreApplication;
 
 namespace korvella {
@@ -24,5 +26,9 @@ QStringList InstallTranslations(QCoreApplication& app, Language language);
 
 // A text of the program's own, written in Russian in a table, in the user's language.
 QString Translated(const char* context, std::string_view russian);
+
+// What stopped a flight at a limit of the model, as a phrase for a sentence, in the user's
+// language: the one wording the window's notice and the plot's summary both use.
+QString LimitPhrase(DomainLimit limit);
 
 }  // namespace korvella
