@@ -115,8 +115,12 @@ TEST_P(WilsonTest, MatchesTheWorkedValues) {
     const Interval interval = WilsonInterval(c.k, c.n, Level{0.95});
     EXPECT_NEAR(interval.lower, c.lower, 1e-12);
     EXPECT_NEAR(interval.upper, c.upper, 1e-12);
-    if (c.k == 0) EXPECT_EQ(interval.lower, 0.0);
-    if (c.k == c.n) EXPECT_EQ(interval.upper, 1.0);
+    if (c.k == 0) {
+        EXPECT_EQ(interval.lower, 0.0);
+    }
+    if (c.k == c.n) {
+        EXPECT_EQ(interval.upper, 1.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WilsonTest, testing::ValuesIn(kWilsonCases),

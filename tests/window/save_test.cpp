@@ -372,7 +372,8 @@ class SaveTest final : public QObject {
     }
 
     // The log's context menu keeps every standard entry in its order, then a separator, the
-    // step, plot and save entries, another separator and the About entry, each with its shortcut.
+    // step, plot, spread and save entries, another separator and the About entry, each with its
+    // shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
         const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
@@ -381,8 +382,9 @@ class SaveTest final : public QObject {
             expected << (action->isSeparator() ? QStringLiteral("---") : action->text());
         }
         expected << QStringLiteral("---") << QStringLiteral("Шаг на секунду")
-                 << QStringLiteral("График полёта") << QStringLiteral("Сохранить журнал…")
-                 << QStringLiteral("---") << QStringLiteral("О программе");
+                 << QStringLiteral("График полёта") << QStringLiteral("Разброс полёта")
+                 << QStringLiteral("Сохранить журнал…") << QStringLiteral("---")
+                 << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
@@ -397,8 +399,10 @@ class SaveTest final : public QObject {
         QCOMPARE(shown, expected);
         QVERIFY(standard->actions().size() >= 5);  // Qt's own entries are there at all
         QAction* const save = menu->actions().at(shown.size() - 3);
-        QCOMPARE(menu->actions().at(shown.size() - 4)->shortcut(),
+        QCOMPARE(menu->actions().at(shown.size() - 5)->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(menu->actions().at(shown.size() - 4)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_R));
         QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::Key_F1));
 

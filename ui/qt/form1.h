@@ -7,12 +7,14 @@
 // The window is the toolkit side of the run control: clicks, every change of the tick-duration
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
 // run control writes back through the WindowPort calls. The window also owns its shortcuts,
-// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+S (save the log)
-// and F1 (the About box), and the log's context menu that offers the same four.
+// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
+// window), Ctrl+S (save the log) and F1 (the About box), and the log's context menu that offers
+// the same five.
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
-//   F10 / Ctrl+G / Ctrl+S / F1 or the log's menu -> step / plot window / save dialog / About box
+//   F10 / Ctrl+G / Ctrl+R / Ctrl+S / F1 or the log's menu -> step / plot window / spread window /
+//   save dialog / About box
 //
 // form1.cpp builds the window, its actions and its log menu and answers the run control;
 // form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
@@ -90,10 +92,13 @@ class Form1 final : public QWidget, public WindowPort {
 
     // Opens the flight's plot window, or raises it when it is open already.
     void ShowPlot();
+    // Opens the spread window (Ctrl+R) around the launch inputs as «Ввод данных» would read
+    // them now, or raises it with those inputs.
+    void ShowSpread();
 
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
-    // полёта" and "Сохранить журнал…", another separator and "О программе". The caller owns the
-    // menu.
+    // полёта", "Разброс полёта" and "Сохранить журнал…", another separator and "О программе".
+    // The caller owns the menu.
     QMenu* CreateLogMenu();
 
     // Opens the save dialog without blocking, with the file-name field focused, and returns it;
@@ -143,6 +148,7 @@ class Form1 final : public QWidget, public WindowPort {
     QTimer tickTimer_{this};                // Timer1
     QAction* stepAction_ = nullptr;
     QAction* showPlotAction_ = nullptr;
+    QAction* showSpreadAction_ = nullptr;
     QAction* saveLogAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     bool timerEnabled_ = false;
