@@ -32,21 +32,17 @@ namespace korvella {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("SpreadWindow", text);
-}
-
 const QColor kBandOuter(0x1f, 0x4e, 0xb4, 45);
 const QColor kBandInner(0x1f, 0x4e, 0xb4, 90);
 const QColor kMedian(0x1f, 0x4e, 0xb4);
 const QColor kUnvaried(0xd9, 0x5f, 0x02);
 
 constexpr std::array<const char*, 5> kKindNames{
-    QT_TRANSLATE_NOOP("SpreadWindow", "фиксировано"),
-    QT_TRANSLATE_NOOP("SpreadWindow", "нормальное, СКО в %"),
-    QT_TRANSLATE_NOOP("SpreadWindow", "нормальное, СКО в единицах"),
-    QT_TRANSLATE_NOOP("SpreadWindow", "равномерное ± %"),
-    QT_TRANSLATE_NOOP("SpreadWindow", "равномерное от … до …"),
+    QT_TRANSLATE_NOOP("korvella::SpreadWindow", "фиксировано"),
+    QT_TRANSLATE_NOOP("korvella::SpreadWindow", "нормальное, СКО в %"),
+    QT_TRANSLATE_NOOP("korvella::SpreadWindow", "нормальное, СКО в единицах"),
+    QT_TRANSLATE_NOOP("korvella::SpreadWindow", "равномерное ± %"),
+    QT_TRANSLATE_NOOP("korvella::SpreadWindow", "равномерное от … до …"),
 };
 
 QString ExactText(double value) {
@@ -77,7 +73,7 @@ QString SpreadWindow::Figure(double value, const NumberFormat& format) {
 SpreadWindow::SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent)
     : QWidget(parent, Qt::Window), given_(given), format_(std::move(format)) {
     setObjectName(QStringLiteral("spreadWindow"));
-    setWindowTitle(Tr("Корвелла — разброс полёта"));
+    setWindowTitle(tr("Корвелла — разброс полёта"));
     Build();
     SetGiven(given);
 }
@@ -95,7 +91,7 @@ void SpreadWindow::Build() {
         row.label = new QLabel(this);
         row.kind = new QComboBox(this);
         row.kind->setObjectName(QStringLiteral("kind_") + column);
-        for (const char* name : kKindNames) row.kind->addItem(Tr(name));
+        for (const char* name : kKindNames) row.kind->addItem(tr(name));
         row.a = new QLineEdit(this);
         row.a->setObjectName(QStringLiteral("a_") + column);
         row.b = new QLineEdit(this);
@@ -120,20 +116,20 @@ void SpreadWindow::Build() {
         connect(edit, &QLineEdit::textChanged, this, &SpreadWindow::UpdateCommand);
     }
     auto* counts = new QHBoxLayout;
-    counts->addWidget(new QLabel(Tr("Полётов N:"), this));
+    counts->addWidget(new QLabel(tr("Полётов N:"), this));
     counts->addWidget(flights_);
-    counts->addWidget(new QLabel(Tr("Зерно:"), this));
+    counts->addWidget(new QLabel(tr("Зерно:"), this));
     counts->addWidget(seed_);
-    counts->addWidget(new QLabel(Tr("Секунд:"), this));
+    counts->addWidget(new QLabel(tr("Секунд:"), this));
     counts->addWidget(steps_);
 
     command_ = new QLineEdit(this);
     command_->setObjectName(QStringLiteral("sampleCommand"));
     command_->setReadOnly(true);
 
-    start_ = new QPushButton(Tr("Запустить"), this);
+    start_ = new QPushButton(tr("Запустить"), this);
     start_->setObjectName(QStringLiteral("start"));
-    cancel_ = new QPushButton(Tr("Отмена"), this);
+    cancel_ = new QPushButton(tr("Отмена"), this);
     cancel_->setObjectName(QStringLiteral("cancel"));
     cancel_->setEnabled(false);
     progress_ = new QProgressBar(this);
@@ -166,9 +162,9 @@ void SpreadWindow::Build() {
     connect(quantity_, &QComboBox::currentIndexChanged, this, &SpreadWindow::DrawEnvelope);
     connect(column_, &QComboBox::currentIndexChanged, this, &SpreadWindow::DrawHistogram);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(Tr("Огибающая:"), this));
+    choices->addWidget(new QLabel(tr("Огибающая:"), this));
     choices->addWidget(quantity_, 1);
-    choices->addWidget(new QLabel(Tr("Гистограмма:"), this));
+    choices->addWidget(new QLabel(tr("Гистограмма:"), this));
     choices->addWidget(column_, 1);
 
     plot_ = new QCustomPlot(this);
@@ -179,8 +175,8 @@ void SpreadWindow::Build() {
     histogramRect_ = new QCPAxisRect(plot_);
     plot_->plotLayout()->addElement(0, 0, envelopeRect_);
     plot_->plotLayout()->addElement(1, 0, histogramRect_);
-    envelopeRect_->axis(QCPAxis::atBottom)->setLabel(Tr("Время, с"));
-    histogramRect_->axis(QCPAxis::atLeft)->setLabel(Tr("Полётов"));
+    envelopeRect_->axis(QCPAxis::atBottom)->setLabel(tr("Время, с"));
+    histogramRect_->axis(QCPAxis::atLeft)->setLabel(tr("Полётов"));
     plot_->legend = new QCPLegend;
     envelopeRect_->insetLayout()->addElement(plot_->legend, Qt::AlignTop | Qt::AlignRight);
     plot_->legend->setLayer(QStringLiteral("legend"));
@@ -190,11 +186,11 @@ void SpreadWindow::Build() {
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("spreadTable"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList headers{Tr("Столбец"), Tr("Число"), Tr("Среднее"), Tr("СКО"), Tr("Мин.")};
+    QStringList headers{tr("Столбец"), tr("Число"), tr("Среднее"), tr("СКО"), tr("Мин.")};
     for (const int percent : spread::kTablePercents) {
-        headers << Tr("%1 % [95 % ДИ]").arg(percent);
+        headers << tr("%1 % [95 % ДИ]").arg(percent);
     }
-    headers << Tr("Макс.");
+    headers << tr("Макс.");
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
     table_->verticalHeader()->setVisible(false);
@@ -220,14 +216,14 @@ void SpreadWindow::Build() {
     connect(queryCompare_, &QComboBox::currentIndexChanged, this, ask);
     connect(queryValue_, &QLineEdit::textChanged, this, ask);
     auto* query = new QHBoxLayout;
-    query->addWidget(new QLabel(Tr("Вероятность, что"), this));
+    query->addWidget(new QLabel(tr("Вероятность, что"), this));
     query->addWidget(queryColumn_);
     query->addWidget(queryCompare_);
     query->addWidget(queryValue_);
 
     auto* saves = new QHBoxLayout;
-    const std::array<QString, 3> saveTexts{Tr("Сохранить рисунок…"), Tr("Сохранить таблицу…"),
-                                           Tr("Сохранить строки полётов…")};
+    const std::array<QString, 3> saveTexts{tr("Сохранить рисунок…"), tr("Сохранить таблицу…"),
+                                           tr("Сохранить строки полётов…")};
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(saveTexts[static_cast<std::size_t>(i)], this);
         button->setObjectName(QStringLiteral("save%1").arg(i));
@@ -319,17 +315,17 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
     bool ok = false;
     request.flights = flights_->text().trimmed().toULongLong(&ok);
     if (!ok || request.flights < 1 || request.flights > kMaxFlights) {
-        problem = Tr("N — целое число от 1 до %1").arg(kMaxFlights);
+        problem = tr("N — целое число от 1 до %1").arg(kMaxFlights);
         return std::nullopt;
     }
     request.sample.seed = seed_->text().trimmed().toULongLong(&ok);
     if (!ok) {
-        problem = Tr("зерно — целое число от 0 до 18446744073709551615");
+        problem = tr("зерно — целое число от 0 до 18446744073709551615");
         return std::nullopt;
     }
     const std::optional<int> steps = flightlog::ParseSteps(steps_->text().trimmed().toStdString());
     if (!steps) {
-        problem = Tr("секунд — целое число от 0 до %1").arg(flightlog::kMaxSteps);
+        problem = tr("секунд — целое число от 0 до %1").arg(flightlog::kMaxSteps);
         return std::nullopt;
     }
     request.sample.flight = {*steps, given_};
@@ -344,8 +340,8 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
         if (!a || !b || (kind != SpreadKind::kUniformBetween && *a < 0) ||
             (kind == SpreadKind::kUniformBetween && *a > *b)) {
             problem = kind == SpreadKind::kUniformBetween
-                          ? Tr("%1: два числа, первое не больше второго").arg(name)
-                          : Tr("%1: неотрицательное число").arg(name);
+                          ? tr("%1: два числа, первое не больше второго").arg(name)
+                          : tr("%1: неотрицательное число").arg(name);
             return std::nullopt;
         }
         flightlog::Spread spread;
@@ -404,7 +400,7 @@ bool SpreadWindow::Start() {
     progress_->setValue(0);
     start_->setEnabled(false);
     cancel_->setEnabled(true);
-    status_->setText(Tr("Полёты начинаются…"));
+    status_->setText(tr("Полёты начинаются…"));
     clock_.start();
     future_ = QtConcurrent::run([run = run_] {
         const flightlog::FlightRequest& flight = run->request.sample.flight;
@@ -431,11 +427,11 @@ void SpreadWindow::Poll() {
     const std::uint64_t done = run_->done;
     const std::uint64_t total = run_->request.flights;
     progress_->setValue(static_cast<int>(done));
-    QString text = Tr("Полётов: %1 из %2").arg(done).arg(total);
+    QString text = tr("Полётов: %1 из %2").arg(done).arg(total);
     if (done > 0 && done < total) {
         const double left = static_cast<double>(clock_.elapsed()) / 1000 *
                             static_cast<double>(total - done) / static_cast<double>(done);
-        text += Tr(", осталось около %1 с").arg(static_cast<long long>(std::ceil(left)));
+        text += tr(", осталось около %1 с").arg(static_cast<long long>(std::ceil(left)));
     }
     status_->setText(text);
 }
@@ -452,16 +448,16 @@ void SpreadWindow::Finished() {
                                        flightlog::FlySummary(run_->request.sample.flight));
     const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
     if (result_->cancelled) {
-        status_->setText(Tr("Отменено: показаны первые %1 полётов из %2")
+        status_->setText(tr("Отменено: показаны первые %1 полётов из %2")
                              .arg(result_->flown)
                              .arg(run_->request.flights));
     } else {
         status_->setText(
-            Tr("Готово: %1 полётов за %2 с").arg(result_->flown).arg(Figure(seconds, format_)));
+            tr("Готово: %1 полётов за %2 с").arg(result_->flown).arg(Figure(seconds, format_)));
     }
     if (result_->envelope) {
         status_->setText(status_->text() +
-                         Tr("; огибающая через каждые %1 с").arg(result_->envelope->every()));
+                         tr("; огибающая через каждые %1 с").arg(result_->envelope->every()));
     }
     ShowResult();
 }
@@ -516,11 +512,11 @@ void SpreadWindow::DrawEnvelope() {
     graphs[0]->setChannelFillGraph(graphs[4]);
     graphs[1]->setBrush(kBandInner);
     graphs[1]->setChannelFillGraph(graphs[3]);
-    graphs[2]->setName(Tr("медиана"));
+    graphs[2]->setName(tr("медиана"));
     graphs[2]->addToLegend();
-    graphs[0]->setName(Tr("5–95 %"));
+    graphs[0]->setName(tr("5–95 %"));
     graphs[0]->addToLegend();
-    graphs[1]->setName(Tr("25–75 %"));
+    graphs[1]->setName(tr("25–75 %"));
     graphs[1]->addToLegend();
     QVector<double> unvariedKeys, unvariedValues;
     for (const FlightSample& sample : unvaried_) {
@@ -530,7 +526,7 @@ void SpreadWindow::DrawEnvelope() {
     QCPGraph* alone = plot_->addGraph(x, y);
     alone->setData(unvariedKeys, unvariedValues, true);
     alone->setPen(QPen(kUnvaried, 1.5, Qt::DashLine));
-    alone->setName(Tr("без разброса"));
+    alone->setName(tr("без разброса"));
     bool found = false;
     QCPRange keyRange = graphs[0]->getKeyRange(found);
     QCPRange low = graphs[0]->getValueRange(found);
@@ -629,7 +625,7 @@ void SpreadWindow::FillTable() {
                      .arg(QString::fromUtf8(spread::kStopNames[s]))
                      .arg(result_->table.StopCount(s));
     }
-    counts_->setText(Tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")
+    counts_->setText(tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")
                          .arg(stops.join(QStringLiteral(", ")))
                          .arg(result_->table.flights() - result_->table.NeverLanded())
                          .arg(result_->table.NeverLanded()));
@@ -645,17 +641,17 @@ void SpreadWindow::Query(int column, spread::Compare compare, const QString& val
     }
     const std::optional<double> threshold = ReadFigure(value);
     if (!threshold) {
-        queryAnswer_->setText(value.trimmed().isEmpty() ? QString() : Tr("значение — число"));
+        queryAnswer_->setText(value.trimmed().isEmpty() ? QString() : tr("значение — число"));
         return;
     }
     const std::optional<spread::Probability> p =
         spread::ProbabilityOf(result_->table.Column(static_cast<std::size_t>(column)), compare,
                               *threshold, spread::Level{0.95});
     if (!p) {
-        queryAnswer_->setText(Tr("у столбца нет значений"));
+        queryAnswer_->setText(tr("у столбца нет значений"));
         return;
     }
-    queryAnswer_->setText(Tr("Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8")
+    queryAnswer_->setText(tr("Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8")
                               .arg(queryColumn_->currentText(), queryCompare_->currentText(),
                                    Figure(*threshold, format_), Figure(p->fraction, format_),
                                    Figure(p->interval.lower, format_),
@@ -674,11 +670,11 @@ QString SpreadWindow::statusText() const {
 
 QString SpreadWindow::SavePictureTo(const QString& path) {
     const std::optional<ImageKind> kind = ImageKindOf(path);
-    if (!kind) return Tr("имя файла должно оканчиваться на .png, .svg или .pdf");
+    if (!kind) return tr("имя файла должно оканчиваться на .png, .svg или .pdf");
     plot_->replot(QCustomPlot::rpImmediateRefresh);
     const std::optional<QByteArray> bytes =
         RenderPlot(*plot_, *kind, {plot_->size(), plot_->logicalDpiX(), windowTitle()});
-    if (!bytes) return Tr("не удалось нарисовать рисунок");
+    if (!bytes) return tr("не удалось нарисовать рисунок");
     if (auto failure = WriteAtomically(
             path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))) {
         return *failure;
@@ -687,7 +683,7 @@ QString SpreadWindow::SavePictureTo(const QString& path) {
 }
 
 QString SpreadWindow::SaveTableTo(const QString& path) const {
-    if (!result_) return Tr("разброс ещё не получен");
+    if (!result_) return tr("разброс ещё не получен");
     std::string csv;
     result_->table.WriteCsv(csv, spread::Level{0.95});
     if (auto failure = WriteAtomically(path, csv)) return *failure;
@@ -695,7 +691,7 @@ QString SpreadWindow::SaveTableTo(const QString& path) const {
 }
 
 QString SpreadWindow::SaveLinesTo(const QString& path) const {
-    if (!result_) return Tr("разброс ещё не получен");
+    if (!result_) return tr("разброс ещё не получен");
     if (auto failure = WriteAtomically(path, result_->summaryLines)) return *failure;
     return {};
 }
@@ -704,14 +700,14 @@ void SpreadWindow::OpenSave(int what) {
     SaveDialogSetup setup;
     setup.objectName = QStringLiteral("saveSpreadDialog");
     if (what == 0) {
-        setup.title = Tr("Сохранить рисунок");
-        setup.defaultName = Tr("разброс.png");
+        setup.title = tr("Сохранить рисунок");
+        setup.defaultName = tr("разброс.png");
         setup.filters = {{QStringLiteral("PNG (*.png)"), QStringLiteral("png")},
                          {QStringLiteral("SVG (*.svg)"), QStringLiteral("svg")},
                          {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")}};
     } else {
-        setup.title = what == 1 ? Tr("Сохранить таблицу") : Tr("Сохранить строки полётов");
-        setup.defaultName = what == 1 ? Tr("разброс-таблица.csv") : Tr("разброс-полёты.csv");
+        setup.title = what == 1 ? tr("Сохранить таблицу") : tr("Сохранить строки полётов");
+        setup.defaultName = what == 1 ? tr("разброс-таблица.csv") : tr("разброс-полёты.csv");
         setup.filters = {{QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
     }
     OpenSaveDialog(*this, setup, [this, what](const QString& path) {
@@ -720,7 +716,7 @@ void SpreadWindow::OpenSave(int what) {
                                             : SaveLinesTo(path);
         if (failure.isEmpty()) return;
         ShowSaveFailure(*this, QStringLiteral("saveSpreadError"),
-                        Tr("Не сохранено в «%1».").arg(QDir::toNativeSeparators(path)), failure);
+                        tr("Не сохранено в «%1».").arg(QDir::toNativeSeparators(path)), failure);
     });
 }
 
