@@ -59,49 +59,56 @@ double NearestRankValue(std::span<double> values, int percent) {
     return *at;
 }
 
-Envelope::Envelope(int steps, int every, std::uint64_t expectedFlights)
-    : steps_(std::max(steps, 0)),
-      every_(std::max(every, 1)),
-      expected_(expectedFlights),
-      values_(ReportedSeconds(steps_, every_)) {}
+Envelope::Envelope(int steps, int every) : steps_(std::max(steps, 0)), every_(std::max(every, 1)) {}
 
-void Envelope::Add(const FlightSample& sample) {
+EnvelopeFlight Envelope::StartFlight() const {
+    EnvelopeFlight flight;
+    flight.values.reserve(ReportedSeconds(steps_, every_) * kQuantities);
+    return flight;
+}
+
+void Envelope::Keep(EnvelopeFlight& flight, const FlightSample& sample) const {
     if (!Reports(sample.time_s)) return;
-    std::vector<double>& at = values_[static_cast<std::size_t>(sample.time_s / every_)];
-    if (at.capacity() == 0) at.reserve(expected_ * kFlightQuantities.size());
-    for (const FlightQuantity& quantity : kFlightQuantities) at.push_back(sample.*quantity.member);
+    for (const FlightQuantity& quantity : kFlightQuantities) {
+        flight.values.push_back(sample.*quantity.member);
+    }
+}
+
+void Envelope::Add(EnvelopeFlight flight) {
+    flights_.push_back(std::move(flight));
+    csvLine_ = -1;
 }
 
 void Envelope::Merge(const Envelope& other) {
-    for (std::size_t i = 0; i < values_.size() && i < other.values_.size(); ++i) {
-        values_[i].insert(values_[i].end(), other.values_[i].begin(), other.values_[i].end());
-    }
+    flights_.insert(flights_.end(), other.flights_.begin(), other.flights_.end());
+    csvLine_ = -1;
 }
 
 bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
     if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-    std::array<double, 1 + kQuantities> fields{};
-    std::size_t count = 0;
-    std::size_t start = row.find(',');
-    if (start == std::string_view::npos) {
+    const std::size_t comma = row.find(',');
+    long long line = 0;
+    if (comma == std::string_view::npos ||
+        std::from_chars(row.data(), row.data() + comma, line).ptr != row.data() + comma) {
         problem = "expected LINE,time_s and the eight quantities";
         return false;
     }
-    ++start;
-    while (true) {
-        const std::size_t comma = row.find(',', start);
+    std::array<double, 1 + kQuantities> fields{};
+    std::size_t count = 0;
+    for (std::size_t start = comma + 1;;) {
+        const std::size_t next = row.find(',', start);
         if (count >= fields.size()) {
             problem = "more than ten fields";
             return false;
         }
-        const std::optional<double> value = ExactNumber(row.substr(start, comma - start));
+        const std::optional<double> value = ExactNumber(row.substr(start, next - start));
         if (!value) {
             problem = "a field is not a number";
             return false;
         }
         fields[count++] = *value;
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+        if (next == std::string_view::npos) break;
+        start = next + 1;
     }
     if (count != fields.size()) {
         problem = "expected LINE,time_s and the eight quantities";
@@ -113,28 +120,63 @@ bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
         problem = "time_s is not a whole second";
         return false;
     }
-    for (std::size_t q = 0; q < kQuantities; ++q)
+    if (!Reports(sample.time_s)) return true;
+    for (std::size_t q = 0; q < kQuantities; ++q) {
         sample.*kFlightQuantities[q].member = fields[q + 1];
-    Add(sample);
+    }
+    const auto index = static_cast<std::uint32_t>(sample.time_s / every_);
+    if (line != csvLine_ || flights_.empty()) {
+        EnvelopeFlight flight;
+        flight.first = index;
+        flights_.push_back(std::move(flight));
+        csvLine_ = line;
+    }
+    EnvelopeFlight& flight = flights_.back();
+    if (flight.first + flight.values.size() / kQuantities != index) {
+        problem = "a flight's rows are not together and in time order";
+        return false;
+    }
+    Keep(flight, sample);
     return true;
 }
 
 std::uint64_t Envelope::FlightsAt(int second) const {
     if (!Reports(second)) return 0;
-    return values_[static_cast<std::size_t>(second / every_)].size() / kQuantities;
+    const auto index = static_cast<std::size_t>(second / every_);
+    std::uint64_t flying = 0;
+    for (const EnvelopeFlight& flight : flights_) {
+        if (index >= flight.first && (index - flight.first) * kQuantities < flight.values.size()) {
+            ++flying;
+        }
+    }
+    return flying;
+}
+
+void Envelope::Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const {
+    for (std::vector<double>& values : out) values.clear();
+    for (const EnvelopeFlight& flight : flights_) {
+        if (index < flight.first) continue;
+        const std::size_t at = (index - flight.first) * kQuantities;
+        if (at >= flight.values.size()) continue;
+        for (std::size_t q = 0; q < kQuantities; ++q) out[q].push_back(flight.values[at + q]);
+    }
 }
 
 std::vector<EnvelopePoint> Envelope::Points(std::size_t quantity) const {
+    const std::uint64_t seconds = ReportedSeconds(steps_, every_);
     std::vector<EnvelopePoint> points;
-    points.reserve(values_.size());
+    points.reserve(seconds);
     std::vector<double> scratch;
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-        const std::vector<double>& at = values_[i];
+    for (std::size_t i = 0; i < seconds; ++i) {
         EnvelopePoint point;
         point.time_s = static_cast<int>(i) * every_;
-        point.flights = at.size() / kQuantities;
         scratch.clear();
-        for (std::size_t v = quantity; v < at.size(); v += kQuantities) scratch.push_back(at[v]);
+        for (const EnvelopeFlight& flight : flights_) {
+            if (i < flight.first) continue;
+            const std::size_t at = (i - flight.first) * kQuantities + quantity;
+            if (at < flight.values.size()) scratch.push_back(flight.values[at]);
+        }
+        point.flights = scratch.size();
         if (!scratch.empty()) {
             for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
                 point.values[p] = NearestRankValue(scratch, kEnvelopePercents[p]);
@@ -152,19 +194,20 @@ void Envelope::Write(std::string& out) const {
         AppendWhole(out, static_cast<std::uint64_t>(percent));
     }
     out += '\n';
-    std::array<std::vector<EnvelopePoint>, kQuantities> all;
-    for (std::size_t q = 0; q < kQuantities; ++q) all[q] = Points(q);
-    for (std::size_t i = 0; i < values_.size(); ++i) {
+    std::array<std::vector<double>, kQuantities> values;
+    const std::uint64_t seconds = ReportedSeconds(steps_, every_);
+    for (std::size_t i = 0; i < seconds; ++i) {
+        Gather(i, values);
         for (std::size_t q = 0; q < kQuantities; ++q) {
-            const EnvelopePoint& point = all[q][i];
-            AppendWhole(out, static_cast<std::uint64_t>(point.time_s));
+            AppendWhole(out, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(every_));
             out += ',';
             out += kFlightQuantities[q].column;
             out += ',';
-            AppendWhole(out, point.flights);
-            for (const double value : point.values) {
+            AppendWhole(out, values[q].size());
+            for (const int percent : kEnvelopePercents) {
                 out += ',';
-                if (point.flights > 0) AppendExactNumber(out, value);
+                if (!values[q].empty())
+                    AppendExactNumber(out, NearestRankValue(values[q], percent));
             }
             out += '\n';
         }

@@ -42,11 +42,18 @@ struct EnvelopePoint {
     std::array<double, kEnvelopePercents.size()> values{};  // meaningful only when flights > 0
 };
 
+// One flight's values at the reported seconds it flew, kFlightQuantities' values for each,
+// from the reported second numbered `first` (0 for a flight flown here; a part read from CSV
+// rows starts at the first row's second, since the rows have no launch point).
+struct EnvelopeFlight {
+    std::uint32_t first = 0;
+    std::vector<double> values;
+};
+
 class Envelope {
   public:
-    // Reports seconds 0, every, 2 every, ... up to steps. `expectedFlights` reserves each
-    // second's room at its first value, so that it never grows past what the budget counted.
-    Envelope(int steps, int every, std::uint64_t expectedFlights);
+    // Reports seconds 0, every, 2 every, ... up to steps.
+    Envelope(int steps, int every);
 
     int every() const { return every_; }
     int steps() const { return steps_; }
@@ -54,21 +61,28 @@ class Envelope {
         return second >= 0 && second <= steps_ && second % every_ == 0;
     }
 
-    // One flight's sample at a second; seconds not reported are passed over. Samples of one
-    // flight come once per second; a flight that stopped early adds no later seconds.
-    void Add(const FlightSample& sample);
-    // Every value of `other` (same steps and every) joins this store: the result equals one
+    // A flight's values, kept whole and in one piece: a flight is added where it was flown,
+    // with room for every reported second reserved at once, so that a store of them stays within
+    // the budget counted by EnvelopeStoreBytes (plus a vector's 32 bytes a flight).
+    EnvelopeFlight StartFlight() const;
+    // The flight's sample at a second; seconds not reported are passed over. Samples come once
+    // per second in order; a flight that stopped early adds no later seconds.
+    void Keep(EnvelopeFlight& flight, const FlightSample& sample) const;
+    void Add(EnvelopeFlight flight);
+
+    // Every flight of `other` (same steps and every) joins this store: the result equals one
     // store fed every flight of both, in any order.
     void Merge(const Envelope& other);
-    // The part form: "LINE,time_s,altitude_m,..." as `flightlog --batch --csv` writes its rows;
-    // rows at seconds not reported are passed over. False, with `problem`, for a row that is
-    // not one.
+    // The part form: "LINE,time_s,altitude_m,..." as `flightlog --batch --csv` writes its rows,
+    // each flight's rows together and in time order; rows at seconds not reported are passed
+    // over. False, with `problem`, for a row that is not one.
     bool AddCsvRow(std::string_view row, std::string& problem);
 
-    // The flights flying at each reported second (second 0: every flight).
+    std::uint64_t flights() const { return flights_.size(); }
+    // The flights flying at each reported second (second 0: every flight flown here).
     std::uint64_t FlightsAt(int second) const;
     // The quantity's envelope, one point per reported second, each exact among the flights
-    // flying then. Selecting reorders a copy, never the store.
+    // flying then.
     std::vector<EnvelopePoint> Points(std::size_t quantity) const;
 
     // "time_s,quantity,flights,p5,p25,p50,p75,p95", a row per reported second and quantity,
@@ -77,11 +91,13 @@ class Envelope {
 
   private:
     static constexpr std::size_t kQuantities = kFlightQuantities.size();
+    // The flights flying at reported second `index`, each value of each quantity in `out`.
+    void Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const;
+
     int steps_;
     int every_;
-    std::uint64_t expected_;
-    // Per reported second, the flights' values one after another, kQuantities each.
-    std::vector<std::vector<double>> values_;
+    std::vector<EnvelopeFlight> flights_;
+    long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
 };
 
 // The nearest-rank percentile of `values` (reordered), as --dispersion takes it.

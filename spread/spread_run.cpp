@@ -16,7 +16,7 @@ namespace {
 struct Flown {
     LaunchInputs inputs;
     SummarizedFlight flight;
-    std::vector<FlightSample> reported;  // the samples at the envelope's seconds
+    EnvelopeFlight reported;  // the values at the envelope's seconds
 };
 
 }  // namespace
@@ -34,7 +34,7 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     const int steps = request.sample.flight.steps;
     const std::optional<int> every =
         request.every ? request.every : SmallestEvery(request.flights, steps);
-    if (every) result.envelope = std::make_unique<Envelope>(steps, *every, request.flights);
+    if (every) result.envelope = std::make_unique<Envelope>(steps, *every);
     const Envelope* envelope = result.envelope.get();
 
     result.summaryLines = "line,";
@@ -47,9 +47,10 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     const auto fly = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
         Flown flown;
         flown.inputs = job.request.inputs;
+        if (envelope) flown.reported = envelope->StartFlight();
         std::optional<SummaryBuilder> summary;
         const auto keep = [&](const FlightSample& sample) {
-            if (envelope && envelope->Reports(sample.time_s)) flown.reported.push_back(sample);
+            if (envelope) envelope->Keep(flown.reported, sample);
         };
         flown.flight.end = FlyFlight(
             job.request.inputs, job.request.steps,
@@ -97,9 +98,7 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
         }
         result.summaryLines += text;
         result.table.Add(flown.inputs, flown.flight);
-        if (result.envelope) {
-            for (const FlightSample& sample : flown.reported) result.envelope->Add(sample);
-        }
+        if (result.envelope) result.envelope->Add(std::move(flown.reported));
         ++result.flown;
         if (progress) progress(result.flown);
         return true;

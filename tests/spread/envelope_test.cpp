@@ -118,7 +118,7 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
     EXPECT_TRUE(someStoppedEarly);
 
     // The part form: the same rows fed in two halves and merged give the same envelope.
-    Envelope first(kSteps, 1, 0), second(kSteps, 1, 0);
+    Envelope first(kSteps, 1), second(kSteps, 1);
     std::istringstream again(csv);
     std::getline(again, row);
     std::string problem;

@@ -394,6 +394,9 @@ bool SpreadWindow::Start() {
         status_->setText(problem);
         return false;
     }
+    // The last spread's store is let go before the next one fills its own, so that two are
+    // never held at once; the pictures keep their own copies until the new one is drawn.
+    result_.reset();
     run_ = std::make_shared<Run>();
     run_->request = std::move(*request);
     progress_->setRange(0, static_cast<int>(run_->request.flights));
