@@ -61,6 +61,8 @@ struct SpreadWindow::Run {
     std::atomic<std::uint64_t> done{0};
     std::unique_ptr<spread::SpreadResult> result;
     std::vector<FlightSample> unvaried;
+    std::vector<std::vector<spread::EnvelopePoint>> points;
+    std::vector<spread::ColumnStats> stats;
 };
 
 QString SpreadWindow::Figure(double value, const NumberFormat& format) {
@@ -194,9 +196,11 @@ void SpreadWindow::Build() {
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
     table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     counts_ = new QLabel(this);
     counts_->setObjectName(QStringLiteral("stopCounts"));
     counts_->setWordWrap(true);
+    counts_->setMinimumHeight(2 * counts_->fontMetrics().lineSpacing() + 4);
 
     queryCompare_ = new QComboBox(this);
     queryCompare_->setObjectName(QStringLiteral("queryCompare"));
@@ -396,7 +400,10 @@ bool SpreadWindow::Start() {
     }
     // The last spread's store is let go before the next one fills its own, so that two are
     // never held at once; the pictures keep their own copies until the new one is drawn.
-    result_.reset();
+    // Letting 128 MB go is thousands of unmapped blocks: done on a pool thread, not this one.
+    (void)QtConcurrent::run([old = std::shared_ptr<spread::SpreadResult>(std::move(result_))] {});
+    points_.clear();
+    stats_.clear();
     run_ = std::make_shared<Run>();
     run_->request = std::move(*request);
     progress_->setRange(0, static_cast<int>(run_->request.flights));
@@ -415,6 +422,12 @@ bool SpreadWindow::Start() {
             [&](const FlightState& state) { run->unvaried.push_back(LaunchSample(state)); });
         run->result = std::make_unique<spread::SpreadResult>(spread::RunSpread(
             run->request, run->cancel, [&](std::uint64_t done) { run->done = done; }));
+        if (run->result->envelope) {
+            for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
+                run->points.push_back(run->result->envelope->Points(q));
+            }
+        }
+        run->stats = run->result->table.Describe(spread::Level{0.95});
     });
     watcher_.setFuture(future_);
     poll_.start();
@@ -447,6 +460,8 @@ void SpreadWindow::Finished() {
     if (!run_ || !run_->result) return;
     result_ = std::move(run_->result);
     unvaried_ = std::move(run_->unvaried);
+    points_ = std::move(run_->points);
+    stats_ = std::move(run_->stats);
     unvariedValues_ = spread::ValuesOf(run_->request.sample.flight.inputs,
                                        flightlog::FlySummary(run_->request.sample.flight));
     const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
@@ -490,12 +505,11 @@ void SpreadWindow::DrawEnvelope() {
     QCPAxis* x = envelopeRect_->axis(QCPAxis::atBottom);
     QCPAxis* y = envelopeRect_->axis(QCPAxis::atLeft);
     y->setLabel(quantity_->currentText());
-    if (!result_ || !result_->envelope || q < 0) {
+    if (!result_ || q < 0 || static_cast<std::size_t>(q) >= points_.size()) {
         plot_->replot();
         return;
     }
-    const std::vector<spread::EnvelopePoint> points =
-        result_->envelope->Points(static_cast<std::size_t>(q));
+    const std::vector<spread::EnvelopePoint>& points = points_[static_cast<std::size_t>(q)];
     std::array<QVector<double>, spread::kEnvelopePercents.size()> values;
     QVector<double> keys;
     for (const spread::EnvelopePoint& point : points) {
@@ -600,7 +614,7 @@ void SpreadWindow::DrawHistogram() {
 void SpreadWindow::FillTable() {
     table_->setRowCount(0);
     if (!result_) return;
-    const std::vector<spread::ColumnStats> stats = result_->table.Describe(spread::Level{0.95});
+    const std::vector<spread::ColumnStats>& stats = stats_;
     table_->setRowCount(static_cast<int>(stats.size()));
     const auto figure = [this](std::optional<double> value) {
         return value ? Figure(*value, format_) : QStringLiteral("—");

@@ -146,6 +146,10 @@ class SpreadWindow final : public QWidget {
     QFutureWatcher<void> watcher_;
     std::unique_ptr<spread::SpreadResult> result_;
     std::vector<FlightSample> unvaried_;  // launch, then every second of the unvaried flight
+    // Worked out on the run's thread, so that showing them takes the window's thread no longer
+    // than drawing does.
+    std::vector<std::vector<spread::EnvelopePoint>> points_;  // per quantity
+    std::vector<spread::ColumnStats> stats_;
     spread::SummaryValues unvariedValues_{};
 };
 
