@@ -3,6 +3,7 @@
 // posted event (such as a click) waited at worst, and the peak resident memory.
 //
 //   pace --period-ms P --seconds S [--prefill N] [--plot [--readout]] [--save-every-ms E]
+//        [--spread]
 //
 // The period is typed into the tick-duration field and the buttons are clicked, as a user would;
 // the log is prefilled with N rows after set-up, so a long log can be measured without waiting
@@ -14,7 +15,8 @@
 // seconds: the prefill is cut to leave room for the seconds due in the run. With --save-every-ms
 // the log is saved every E ms during the run, alternately as text and as CSV, exactly as a
 // confirmed save dialog would; the prefill then goes through the run control as well, so that the
-// CSV holds it.
+// CSV holds it. With --spread the spread window is open and flies 1000 whole flights (the volume
+// varied by 10 %) from the start, a new spread as soon as one ends, so that one always runs.
 #include <qcustomplot.h>
 #include <sys/resource.h>
 
@@ -43,6 +45,7 @@
 #include "form_fixture.h"
 #include "memory_figures.h"
 #include "plot_window.h"
+#include "spread_window.h"
 #include "window_actions.h"
 
 namespace {
@@ -68,7 +71,7 @@ constexpr long long kLongestFlight = korvella::kLastSecond;
 int Usage() {
     std::fputs(
         "usage: pace --period-ms P --seconds S [--prefill N] [--plot [--readout]] "
-        "[--save-every-ms E]\n",
+        "[--save-every-ms E] [--spread]\n",
         stderr);
     return 2;
 }
@@ -82,8 +85,13 @@ int main(int argc, char** argv) {
     long long saveEveryMs = 0;
     bool plot = false;
     bool readout = false;
+    bool spread = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--spread") {
+            spread = true;
+            continue;
+        }
         if (name == "--plot") {
             plot = true;
             continue;
@@ -235,15 +243,40 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
     }
 
+    // The spread window, restarted whenever its spread ends.
+    korvella::SpreadWindow* spreadWindow = nullptr;
+    int spreadsDone = 0;
+    QTimer spreadKeeper;
+    if (spread) {
+        form.ShowSpread();
+        spreadWindow = form.findChild<korvella::SpreadWindow*>();
+        if (spreadWindow == nullptr || !QTest::qWaitForWindowExposed(spreadWindow)) return 1;
+        spreadWindow->SetSpread(0, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
+        spreadWindow->SetFlights(1000);
+        spreadKeeper.setInterval(50);
+        QObject::connect(&spreadKeeper, &QTimer::timeout, &app, [&] {
+            if (spreadWindow->running()) return;
+            if (spreadWindow->result() != nullptr) ++spreadsDone;
+            spreadWindow->Start();
+        });
+        form.activateWindow();
+    }
+
     const double cpuBefore = CpuSeconds();
     QElapsedTimer wall;
     QTest::mouseClick(start, Qt::LeftButton);
     wall.start();
     probe.start();
     if (saveEveryMs > 0) saver.start();
+    if (spread) {
+        spreadWindow->Start();
+        spreadKeeper.start();
+    }
     QTimer::singleShot(std::chrono::milliseconds(seconds * 1000), Qt::PreciseTimer, &app, [&] {
         QTest::mouseClick(stop, Qt::LeftButton);
         saver.stop();
+        spreadKeeper.stop();
+        if (spread) spreadWindow->Cancel();
         app.quit();
     });
     app.exec();
@@ -265,6 +298,7 @@ int main(int argc, char** argv) {
         std::printf("readout_moves=%d readout_shown=%s\n", readoutMoves,
                     window->readoutSecond() ? "yes" : "no");
     }
+    if (spread) std::printf("spreads_finished=%d (1000 flights each)\n", spreadsDone);
     if (saveEveryMs > 0) {
         std::printf("saves=%d failed=%d worst_held_ms=%s\n", saves, failedSaves,
                     Fixed(worstHeldMs, 1).c_str());

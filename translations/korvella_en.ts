@@ -470,5 +470,232 @@
         <source>Шаг на секунду</source>
         <translation>Step one second</translation>
     </message>
+    <message>
+        <source>Разброс полёта</source>
+        <translation>Flight spread</translation>
+    </message>
+</context>
+<context>
+    <name>korvella::SpreadWindow</name>
+    <message>
+        <source>фиксировано</source>
+        <translation>fixed</translation>
+    </message>
+    <message>
+        <source>нормальное, СКО в %</source>
+        <translation>normal, SD in %</translation>
+    </message>
+    <message>
+        <source>нормальное, СКО в единицах</source>
+        <translation>normal, SD in its unit</translation>
+    </message>
+    <message>
+        <source>равномерное ± %</source>
+        <translation>uniform ± %</translation>
+    </message>
+    <message>
+        <source>равномерное от … до …</source>
+        <translation>uniform from … to …</translation>
+    </message>
+    <message>
+        <source>Корвелла — разброс полёта</source>
+        <translation>Korvella — flight spread</translation>
+    </message>
+    <message>
+        <source>Полётов N:</source>
+        <translation>Flights N:</translation>
+    </message>
+    <message>
+        <source>Зерно:</source>
+        <translation>Seed:</translation>
+    </message>
+    <message>
+        <source>Секунд:</source>
+        <translation>Seconds:</translation>
+    </message>
+    <message>
+        <source>Запустить</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Огибающая:</source>
+        <translation>Envelope:</translation>
+    </message>
+    <message>
+        <source>Гистограмма:</source>
+        <translation>Histogram:</translation>
+    </message>
+    <message>
+        <source>Время, с</source>
+        <translation>Time, s</translation>
+    </message>
+    <message>
+        <source>Полётов</source>
+        <translation>Flights</translation>
+    </message>
+    <message>
+        <source>Столбец</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>Число</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Среднее</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>СКО</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Мин.</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>%1 % [95 % ДИ]</source>
+        <translation>%1 % [95 % CI]</translation>
+    </message>
+    <message>
+        <source>Макс.</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Вероятность, что</source>
+        <translation>Probability that</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицу…</source>
+        <translation>Save table…</translation>
+    </message>
+    <message>
+        <source>Сохранить строки полётов…</source>
+        <translation>Save flight lines…</translation>
+    </message>
+    <message>
+        <source>N — целое число от 1 до %1</source>
+        <translation>N is a whole number from 1 to %1</translation>
+    </message>
+    <message>
+        <source>зерно — целое число от 0 до 18446744073709551615</source>
+        <translation>the seed is a whole number from 0 to 18446744073709551615</translation>
+    </message>
+    <message>
+        <source>секунд — целое число от 0 до %1</source>
+        <translation>seconds is a whole number from 0 to %1</translation>
+    </message>
+    <message>
+        <source>%1: два числа, первое не больше второго</source>
+        <translation>%1: two numbers, the first not above the second</translation>
+    </message>
+    <message>
+        <source>%1: неотрицательное число</source>
+        <translation>%1: a number of at least 0</translation>
+    </message>
+    <message>
+        <source>Полёты начинаются…</source>
+        <translation>The flights are starting…</translation>
+    </message>
+    <message>
+        <source>Полётов: %1 из %2</source>
+        <translation>Flights: %1 of %2</translation>
+    </message>
+    <message>
+        <source>, осталось около %1 с</source>
+        <translation>, about %1 s left</translation>
+    </message>
+    <message>
+        <source>Отменено: показаны первые %1 полётов из %2</source>
+        <translation>Cancelled: the first %1 flights of %2 shown</translation>
+    </message>
+    <message>
+        <source>Готово: %1 полётов за %2 с</source>
+        <translation>Done: %1 flights in %2 s</translation>
+    </message>
+    <message>
+        <source>; огибающая через каждые %1 с</source>
+        <translation>; envelope every %1 s</translation>
+    </message>
+    <message>
+        <source>медиана</source>
+        <translation>median</translation>
+    </message>
+    <message>
+        <source>5–95 %</source>
+        <translation>5–95 %</translation>
+    </message>
+    <message>
+        <source>25–75 %</source>
+        <translation>25–75 %</translation>
+    </message>
+    <message>
+        <source>без разброса</source>
+        <translation>unvaried</translation>
+    </message>
+    <message>
+        <source>Остановки: %1. Приземлились: %2, не приземлились: %3.</source>
+        <translation>Stops: %1. Landed: %2, never landed: %3.</translation>
+    </message>
+    <message>
+        <source>значение — число</source>
+        <translation>the value is a number</translation>
+    </message>
+    <message>
+        <source>у столбца нет значений</source>
+        <translation>the column has no values</translation>
+    </message>
+    <message>
+        <source>Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8</source>
+        <translation>Probability that %1 %2 %3: %4 (95 % CI %5 … %6), %7 of %8</translation>
+    </message>
+    <message>
+        <source>имя файла должно оканчиваться на .png, .svg или .pdf</source>
+        <translation>the file name must end in .png, .svg or .pdf</translation>
+    </message>
+    <message>
+        <source>не удалось нарисовать рисунок</source>
+        <translation>the picture could not be drawn</translation>
+    </message>
+    <message>
+        <source>разброс ещё не получен</source>
+        <translation>no spread has been flown yet</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>разброс.png</source>
+        <translation>spread.png</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицу</source>
+        <translation>Save table</translation>
+    </message>
+    <message>
+        <source>Сохранить строки полётов</source>
+        <translation>Save flight lines</translation>
+    </message>
+    <message>
+        <source>разброс-таблица.csv</source>
+        <translation>spread-table.csv</translation>
+    </message>
+    <message>
+        <source>разброс-полёты.csv</source>
+        <translation>spread-flights.csv</translation>
+    </message>
+    <message>
+        <source>Не сохранено в «%1».</source>
+        <translation>Not saved to “%1”.</translation>
+    </message>
 </context>
 </TS>

@@ -372,7 +372,8 @@ class SaveTest final : public QObject {
     }
 
     // The log's context menu keeps every standard entry in its order, then a separator, the
-    // step, plot and save entries, the flight files' entries after a separator, another
+    // The log's context menu keeps every standard entry in its order, then a separator, the
+    // step, plot, spread and save entries, the flight files' entries after a separator, another
     // separator and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
@@ -382,11 +383,12 @@ class SaveTest final : public QObject {
             expected << (action->isSeparator() ? QStringLiteral("---") : action->text());
         }
         expected << QStringLiteral("---") << QStringLiteral("Шаг на секунду")
-                 << QStringLiteral("График полёта") << QStringLiteral("Сохранить журнал…")
-                 << QStringLiteral("---") << QStringLiteral("Открыть полёт…")
-                 << QStringLiteral("Сохранить полёт…") << QStringLiteral("Недавние полёты")
-                 << QStringLiteral("Примеры") << QStringLiteral("Копировать как команду flightlog")
-                 << QStringLiteral("---") << QStringLiteral("О программе");
+                 << QStringLiteral("График полёта") << QStringLiteral("Разброс полёта")
+                 << QStringLiteral("Сохранить журнал…") << QStringLiteral("---")
+                 << QStringLiteral("Открыть полёт…") << QStringLiteral("Сохранить полёт…")
+                 << QStringLiteral("Недавние полёты") << QStringLiteral("Примеры")
+                 << QStringLiteral("Копировать как команду flightlog") << QStringLiteral("---")
+                 << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
@@ -402,7 +404,8 @@ class SaveTest final : public QObject {
         QVERIFY(standard->actions().size() >= 5);  // Qt's own entries are there at all
         const qsizetype saveAt = shown.indexOf(QStringLiteral("Сохранить журнал…"));
         QAction* const save = menu->actions().at(saveAt);
-        QCOMPARE(menu->actions().at(saveAt - 1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(menu->actions().at(saveAt - 2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(menu->actions().at(saveAt - 1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::Key_F1));
 

@@ -334,6 +334,12 @@ void Form1::CreateActions() {
     showPlotAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(showPlotAction_, &QAction::triggered, this, &Form1::ShowPlot);
 
+    showSpreadAction_ =
+        new QAction(QCoreApplication::translate("WindowActions", "Разброс полёта"), this);
+    showSpreadAction_->setObjectName(QStringLiteral("actionShowSpread"));
+    showSpreadAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(showSpreadAction_, &QAction::triggered, this, &Form1::ShowSpread);
+
     saveLogAction_ =
         new QAction(QCoreApplication::translate("WindowActions", "Сохранить журнал…"), this);
     saveLogAction_->setObjectName(QStringLiteral("actionSaveLog"));
@@ -346,7 +352,8 @@ void Form1::CreateActions() {
     connect(aboutAction_, &QAction::triggered, this, [this] { OpenAboutBox(*this); });
 
     // Shortcuts of the whole window, whichever control has the focus.
-    for (QAction* action : {stepAction_, showPlotAction_, saveLogAction_, aboutAction_}) {
+    for (QAction* action :
+         {stepAction_, showPlotAction_, showSpreadAction_, saveLogAction_, aboutAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -368,6 +375,7 @@ QMenu* Form1::CreateLogMenu() {
     menu->addSeparator();
     menu->addAction(stepAction_);
     menu->addAction(showPlotAction_);
+    menu->addAction(showSpreadAction_);
     menu->addAction(saveLogAction_);
     flightFiles_->AddTo(*menu);
     menu->addSeparator();

@@ -7,13 +7,15 @@
 // The window is the toolkit side of the run control: clicks, every change of the tick-duration
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
 // run control writes back through the WindowPort calls. The window also owns its shortcuts,
-// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+S (save the log)
-// and F1 (the About box), and the log's context menu that offers the same four; the flight
-// files' entries and keys (Ctrl+O, Ctrl+Shift+S) are flight_file_actions.h's.
+// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
+// window), Ctrl+S (save the log) and F1 (the About box), and the log's context menu that offers
+// the same five; the flight files' entries and keys (Ctrl+O, Ctrl+Shift+S) are
+// flight_file_actions.h's.
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
-//   F10 / Ctrl+G / Ctrl+S / F1 or the log's menu -> step / plot window / save dialog / About box
+//   F10 / Ctrl+G / Ctrl+R / Ctrl+S / F1 or the log's menu -> step / plot window / spread window /
+//   save dialog / About box
 //
 // form1.cpp builds the window, its actions and its log menu and answers the run control;
 // form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
@@ -93,13 +95,18 @@ class Form1 final : public QWidget, public WindowPort {
 
     // Opens the flight's plot window, or raises it when it is open already.
     void ShowPlot();
+    // Opens the spread window (Ctrl+R) around the launch inputs as «Ввод данных» would read
+    // them now, or raises it with those inputs.
+    void ShowSpread();
 
     // Opening, saving and handing on flight files.
     FlightFileActions& flightFiles() { return *flightFiles_; }
 
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
-    // полёта" and "Сохранить журнал…", the flight files' entries (FlightFileActions::AddTo),
-    // another separator and "О программе". The caller owns the menu.
+// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
+// window), Ctrl+S (save the log) and F1 (the About box), and the log's context menu that offers
+// the same five; the flight files' entries and keys (Ctrl+O, Ctrl+Shift+S) are
+// flight_file_actions.h's.
     QMenu* CreateLogMenu();
 
     // Opens the save dialog without blocking, with the file-name field focused, and returns it;
@@ -149,6 +156,7 @@ class Form1 final : public QWidget, public WindowPort {
     QTimer tickTimer_{this};                // Timer1
     QAction* stepAction_ = nullptr;
     QAction* showPlotAction_ = nullptr;
+    QAction* showSpreadAction_ = nullptr;
     QAction* saveLogAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     FlightFileActions* flightFiles_ = nullptr;

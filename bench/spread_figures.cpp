@@ -1,0 +1,128 @@
+// spread_figures: the spread window's run against flightlog's batch on the same lines and the
+// same number of threads, and the window's peak memory.
+//
+//   spread_figures --flightlog PATH [--flights N] [--repeats R]
+//
+// The window (with the default launch inputs, the volume varied as normal with a 10 % SD, seed 1,
+// whole flights of 32767 seconds) runs N flights on its own worker count, every core but one;
+// `flightlog --batch --summary -j W` then flies the same lines, which `--sample` would print, from
+// a file. Each is timed R times, alternating, and the medians and their ratio are printed; last
+// the peak resident memory of this process, which held the window's spreads.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "memory_figures.h"
+#include "spread_window.h"
+
+namespace {
+
+using korvella::bench::Fixed;
+using korvella::bench::PeakResidentMegabytes;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int Usage() {
+    std::fputs("usage: spread_figures --flightlog PATH [--flights N] [--repeats R]\n", stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QString flightlog;
+    long long flights = 1000;
+    long long repeats = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i];
+        const std::string_view value = argv[i + 1];
+        if (name == "--flightlog") {
+            flightlog = QString::fromLocal8Bit(argv[i + 1]);
+            continue;
+        }
+        long long* target = name == "--flights"   ? &flights
+                            : name == "--repeats" ? &repeats
+                                                  : nullptr;
+        if (target == nullptr) return Usage();
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), *target);
+        if (ec != std::errc{} || end != value.data() + value.size() || *target < 1) return Usage();
+    }
+    if (flightlog.isEmpty()) return Usage();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    korvella::SpreadWindow window(korvella::kDefaultInputs, korvella::NumberFormat{});
+    window.SetSpread(0, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
+    window.SetFlights(static_cast<std::uint64_t>(flights));
+    window.SetSeed(1);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+    QString problem;
+    const auto request = window.Request(problem);
+    if (!request) return 1;
+    std::string lines;
+    for (long long i = 0; i < flights; ++i) {
+        korvella::flightlog::AppendSampleLine(lines, request->sample,
+                                              static_cast<std::uint64_t>(i));
+    }
+    const QTemporaryDir folder;
+    QFile input(folder.filePath(QStringLiteral("lines.txt")));
+    if (!input.open(QIODevice::WriteOnly) ||
+        input.write(lines.data(), static_cast<qint64>(lines.size())) !=
+            static_cast<qint64>(lines.size()) ||
+        !input.flush()) {
+        return 1;
+    }
+    input.close();
+
+    std::vector<double> windowS, batchS;
+    for (long long r = 0; r < repeats; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!window.Start()) return 1;
+        if (!QTest::qWaitFor([&] { return !window.running() && window.result() != nullptr; },
+                             3'600'000)) {
+            return 1;
+        }
+        windowS.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (window.result()->flown != static_cast<std::uint64_t>(flights)) return 1;
+
+        QProcess batch;
+        batch.setStandardInputFile(input.fileName());
+        batch.setStandardOutputFile(QProcess::nullDevice());
+        batch.setStandardErrorFile(QProcess::nullDevice());
+        clock.restart();
+        batch.start(flightlog, {QStringLiteral("--batch"), QStringLiteral("--summary"),
+                                QStringLiteral("-j"), QString::number(request->workers)});
+        if (!batch.waitForFinished(3'600'000) || batch.exitCode() != 0) return 1;
+        batchS.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    const double w = Median(windowS);
+    const double b = Median(batchS);
+    std::printf("flights=%lld workers=%d repeats=%lld envelope_every_s=%d\n", flights,
+                request->workers, repeats,
+                window.result()->envelope ? window.result()->envelope->every() : 0);
+    std::printf("window_s=%s batch_s=%s ratio=%s peak_rss_mb=%s\n", Fixed(w, 3).c_str(),
+                Fixed(b, 3).c_str(), Fixed(w / b, 3).c_str(),
+                Fixed(PeakResidentMegabytes(), 1).c_str());
+    return 0;
+}

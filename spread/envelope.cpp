@@ -1,0 +1,217 @@
+#include "envelope.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "flight_csv.h"
+#include "flight_design.h"
+
+namespace korvella::spread {
+
+namespace {
+
+constexpr std::uint64_t kSampleBytes = sizeof(double) * kFlightQuantities.size();
+
+std::uint64_t ReportedSeconds(int steps, int every) {
+    return static_cast<std::uint64_t>(steps / every) + 1;
+}
+
+void AppendWhole(std::string& out, std::uint64_t value) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
+
+std::optional<double> ExactNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every) {
+    return flights * ReportedSeconds(steps, every) * kSampleBytes;
+}
+
+std::optional<int> SmallestEvery(std::uint64_t flights, int steps, std::size_t budget) {
+    const int last = std::max(steps, 0) + 1;  // every > steps reports second 0 alone
+    if (flights * kSampleBytes > budget) return std::nullopt;
+    // The store shrinks as K grows; the smallest K that fits is found by halving.
+    int low = 1;
+    int high = last;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (EnvelopeStoreBytes(flights, steps, mid) <= budget) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+double NearestRankValue(std::span<double> values, int percent) {
+    const std::size_t rank = flightlog::NearestRank(values.size(), percent);
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+Envelope::Envelope(int steps, int every) : steps_(std::max(steps, 0)), every_(std::max(every, 1)) {}
+
+EnvelopeFlight Envelope::StartFlight() const {
+    EnvelopeFlight flight;
+    flight.values.reserve(ReportedSeconds(steps_, every_) * kQuantities);
+    return flight;
+}
+
+void Envelope::Keep(EnvelopeFlight& flight, const FlightSample& sample) const {
+    if (!Reports(sample.time_s)) return;
+    for (const FlightQuantity& quantity : kFlightQuantities) {
+        flight.values.push_back(sample.*quantity.member);
+    }
+}
+
+void Envelope::Add(EnvelopeFlight flight) {
+    flights_.push_back(std::move(flight));
+    csvLine_ = -1;
+}
+
+void Envelope::Merge(const Envelope& other) {
+    flights_.insert(flights_.end(), other.flights_.begin(), other.flights_.end());
+    csvLine_ = -1;
+}
+
+bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    const std::size_t comma = row.find(',');
+    long long line = 0;
+    if (comma == std::string_view::npos ||
+        std::from_chars(row.data(), row.data() + comma, line).ptr != row.data() + comma) {
+        problem = "expected LINE,time_s and the eight quantities";
+        return false;
+    }
+    std::array<double, 1 + kQuantities> fields{};
+    std::size_t count = 0;
+    for (std::size_t start = comma + 1;;) {
+        const std::size_t next = row.find(',', start);
+        if (count >= fields.size()) {
+            problem = "more than ten fields";
+            return false;
+        }
+        const std::optional<double> value = ExactNumber(row.substr(start, next - start));
+        if (!value) {
+            problem = "a field is not a number";
+            return false;
+        }
+        fields[count++] = *value;
+        if (next == std::string_view::npos) break;
+        start = next + 1;
+    }
+    if (count != fields.size()) {
+        problem = "expected LINE,time_s and the eight quantities";
+        return false;
+    }
+    FlightSample sample;
+    sample.time_s = static_cast<int>(fields[0]);
+    if (static_cast<double>(sample.time_s) != fields[0]) {
+        problem = "time_s is not a whole second";
+        return false;
+    }
+    if (!Reports(sample.time_s)) return true;
+    for (std::size_t q = 0; q < kQuantities; ++q) {
+        sample.*kFlightQuantities[q].member = fields[q + 1];
+    }
+    const auto index = static_cast<std::uint32_t>(sample.time_s / every_);
+    if (line != csvLine_ || flights_.empty()) {
+        EnvelopeFlight flight;
+        flight.first = index;
+        flights_.push_back(std::move(flight));
+        csvLine_ = line;
+    }
+    EnvelopeFlight& flight = flights_.back();
+    if (flight.first + flight.values.size() / kQuantities != index) {
+        problem = "a flight's rows are not together and in time order";
+        return false;
+    }
+    Keep(flight, sample);
+    return true;
+}
+
+std::uint64_t Envelope::FlightsAt(int second) const {
+    if (!Reports(second)) return 0;
+    const auto index = static_cast<std::size_t>(second / every_);
+    std::uint64_t flying = 0;
+    for (const EnvelopeFlight& flight : flights_) {
+        if (index >= flight.first && (index - flight.first) * kQuantities < flight.values.size()) {
+            ++flying;
+        }
+    }
+    return flying;
+}
+
+void Envelope::Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const {
+    for (std::vector<double>& values : out) values.clear();
+    for (const EnvelopeFlight& flight : flights_) {
+        if (index < flight.first) continue;
+        const std::size_t at = (index - flight.first) * kQuantities;
+        if (at >= flight.values.size()) continue;
+        for (std::size_t q = 0; q < kQuantities; ++q) out[q].push_back(flight.values[at + q]);
+    }
+}
+
+std::vector<EnvelopePoint> Envelope::Points(std::size_t quantity) const {
+    const std::uint64_t seconds = ReportedSeconds(steps_, every_);
+    std::vector<EnvelopePoint> points;
+    points.reserve(seconds);
+    std::vector<double> scratch;
+    for (std::size_t i = 0; i < seconds; ++i) {
+        EnvelopePoint point;
+        point.time_s = static_cast<int>(i) * every_;
+        scratch.clear();
+        for (const EnvelopeFlight& flight : flights_) {
+            if (i < flight.first) continue;
+            const std::size_t at = (i - flight.first) * kQuantities + quantity;
+            if (at < flight.values.size()) scratch.push_back(flight.values[at]);
+        }
+        point.flights = scratch.size();
+        if (!scratch.empty()) {
+            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+                point.values[p] = NearestRankValue(scratch, kEnvelopePercents[p]);
+            }
+        }
+        points.push_back(point);
+    }
+    return points;
+}
+
+void Envelope::Write(std::string& out) const {
+    out += "time_s,quantity,flights";
+    for (const int percent : kEnvelopePercents) {
+        out += ",p";
+        AppendWhole(out, static_cast<std::uint64_t>(percent));
+    }
+    out += '\n';
+    std::array<std::vector<double>, kQuantities> values;
+    const std::uint64_t seconds = ReportedSeconds(steps_, every_);
+    for (std::size_t i = 0; i < seconds; ++i) {
+        Gather(i, values);
+        for (std::size_t q = 0; q < kQuantities; ++q) {
+            AppendWhole(out, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(every_));
+            out += ',';
+            out += kFlightQuantities[q].column;
+            out += ',';
+            AppendWhole(out, values[q].size());
+            for (const int percent : kEnvelopePercents) {
+                out += ',';
+                if (!values[q].empty())
+                    AppendExactNumber(out, NearestRankValue(values[q], percent));
+            }
+            out += '\n';
+        }
+    }
+}
+
+}  // namespace korvella::spread

@@ -1,0 +1,106 @@
+// The envelope of many flights against time: for each reported second and each per-second
+// quantity, how many flights were still flying then and the 5/25/50/75/95 % nearest-rank values
+// among them, exact. Exact percentiles need every value (no summary of a part decides where a
+// rank of the whole falls), so the store keeps them all, for every K-th second only, with K the
+// smallest that keeps the store within its budget for the flights expected. Stores of parts
+// merge exactly by joining their values; the part form in text is the flights' CSV rows at the
+// reported seconds (`flightlog --batch --csv`'s rows with their line number).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight_quantities.h"
+#include "flight_record.h"
+
+namespace korvella::spread {
+
+// The store's budget: the values kept, 8 bytes each, stay within this whatever N is.
+inline constexpr std::size_t kEnvelopeStoreBytes = std::size_t{128} << 20;
+
+inline constexpr std::array<int, 5> kEnvelopePercents{5, 25, 50, 75, 95};
+
+// Bytes of values a store holds at most for `flights` flights of `steps` seconds reported
+// every `every` seconds: each flight flying at every reported second, 0 to steps.
+std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every);
+
+// The smallest K whose store fits `budget` bytes; none when even second 0 alone does not fit
+// (more than budget / 64 flights), so that no exact envelope is possible in that room.
+std::optional<int> SmallestEvery(std::uint64_t flights, int steps,
+                                 std::size_t budget = kEnvelopeStoreBytes);
+
+// One reported second of one quantity.
+struct EnvelopePoint {
+    int time_s = 0;
+    std::uint64_t flights = 0;                              // still flying at that second
+    std::array<double, kEnvelopePercents.size()> values{};  // meaningful only when flights > 0
+};
+
+// One flight's values at the reported seconds it flew, kFlightQuantities' values for each,
+// from the reported second numbered `first` (0 for a flight flown here; a part read from CSV
+// rows starts at the first row's second, since the rows have no launch point).
+struct EnvelopeFlight {
+    std::uint32_t first = 0;
+    std::vector<double> values;
+};
+
+class Envelope {
+  public:
+    // Reports seconds 0, every, 2 every, ... up to steps.
+    Envelope(int steps, int every);
+
+    int every() const { return every_; }
+    int steps() const { return steps_; }
+    bool Reports(int second) const {
+        return second >= 0 && second <= steps_ && second % every_ == 0;
+    }
+
+    // A flight's values, kept whole and in one piece: a flight is added where it was flown,
+    // with room for every reported second reserved at once, so that a store of them stays within
+    // the budget counted by EnvelopeStoreBytes (plus a vector's 32 bytes a flight).
+    EnvelopeFlight StartFlight() const;
+    // The flight's sample at a second; seconds not reported are passed over. Samples come once
+    // per second in order; a flight that stopped early adds no later seconds.
+    void Keep(EnvelopeFlight& flight, const FlightSample& sample) const;
+    void Add(EnvelopeFlight flight);
+
+    // Every flight of `other` (same steps and every) joins this store: the result equals one
+    // store fed every flight of both, in any order.
+    void Merge(const Envelope& other);
+    // The part form: "LINE,time_s,altitude_m,..." as `flightlog --batch --csv` writes its rows,
+    // each flight's rows together and in time order; rows at seconds not reported are passed
+    // over. False, with `problem`, for a row that is not one.
+    bool AddCsvRow(std::string_view row, std::string& problem);
+
+    std::uint64_t flights() const { return flights_.size(); }
+    // The flights flying at each reported second (second 0: every flight flown here).
+    std::uint64_t FlightsAt(int second) const;
+    // The quantity's envelope, one point per reported second, each exact among the flights
+    // flying then.
+    std::vector<EnvelopePoint> Points(std::size_t quantity) const;
+
+    // "time_s,quantity,flights,p5,p25,p50,p75,p95", a row per reported second and quantity,
+    // numbers in their shortest exact text; a second nobody reached has empty percentiles.
+    void Write(std::string& out) const;
+
+  private:
+    static constexpr std::size_t kQuantities = kFlightQuantities.size();
+    // The flights flying at reported second `index`, each value of each quantity in `out`.
+    void Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const;
+
+    int steps_;
+    int every_;
+    std::vector<EnvelopeFlight> flights_;
+    long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
+};
+
+// The nearest-rank percentile of `values` (reordered), as --dispersion takes it.
+double NearestRankValue(std::span<double> values, int percent);
+
+}  // namespace korvella::spread

@@ -1,0 +1,45 @@
+// Flying a spread: the sample's lines (the same text `flightlog --sample` prints for the seed),
+// each flown once on the batch's worker pool, into the summary lines `flightlog --batch
+// --summary` prints for those lines, the table and the envelope. The pool hands the flights back
+// in line order, and everything is taken from them in that order, so a run stopped midway holds
+// exactly its first flights, consistent across the lines, the table and the envelope.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "envelope.h"
+#include "flight_design.h"
+#include "spread_table.h"
+
+namespace korvella::spread {
+
+struct SpreadRequest {
+    flightlog::SampleRequest sample;  // the given flight, the seed and the inputs' spreads
+    std::uint64_t flights = 1000;
+    int workers = 1;
+    std::optional<int> every;  // the envelope's K; the smallest within its budget if none
+};
+
+struct SpreadResult {
+    std::uint64_t flown = 0;  // the first `flown` lines, all of them unless cancelled
+    bool cancelled = false;
+    std::string summaryLines;  // "line,volume_m3,...\n" then one line per flight, in order
+    SpreadTable table;
+    std::unique_ptr<Envelope> envelope;  // none when no K fits the budget
+};
+
+// Called from the pool's writer thread after each flight taken, with the flights taken so far.
+using SpreadProgress = std::function<void(std::uint64_t done)>;
+
+// Flies the spread; stops taking flights once `cancel` is set, keeping those taken.
+SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& cancel,
+                       const SpreadProgress& progress);
+
+// Line `index` (from 0) of the sample as the batch reads it: the flight it asks for.
+FlightRequest SampleFlight(const flightlog::SampleRequest& sample, std::uint64_t index);
+
+}  // namespace korvella::spread

@@ -1,0 +1,171 @@
+#include "spread_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "envelope.h"
+#include "flight_csv.h"
+
+namespace korvella::spread {
+
+namespace {
+
+void AppendWhole(std::string& out, std::uint64_t value) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
+
+void AppendNumber(std::string& out, double value) {
+    if (std::isfinite(value)) AppendExactNumber(out, value);
+}
+
+std::optional<double> Finite(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ColumnStats Describe(std::span<double> values, Level level) {
+    ColumnStats stats;
+    const std::size_t n = values.size();
+    stats.count = n;
+    if (n == 0) return stats;
+    const double first = values[0];
+    double sum = 0;
+    for (const double v : values) sum += v - first;
+    stats.mean = first + sum / static_cast<double>(n);
+    double squares = 0;
+    for (const double v : values) squares += (v - stats.mean) * (v - stats.mean);
+    if (n > 1) stats.sd = std::sqrt(squares / static_cast<double>(n - 1));
+    // Sorting once serves every rank: the percentiles and both ends of each interval.
+    std::sort(values.begin(), values.end());
+    stats.min = values.front();
+    stats.max = values.back();
+    for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
+        const int percent = kTablePercents[i];
+        Percentile& p = stats.percentiles[i];
+        p.value = values[flightlog::NearestRank(n, percent) - 1];
+        const RankInterval ranks = PercentileRanks(n, percent / 100.0, level);
+        if (ranks.lower) p.lower = values[*ranks.lower - 1];
+        if (ranks.upper) p.upper = values[*ranks.upper - 1];
+    }
+    return stats;
+}
+
+SummaryValues ValuesOf(const LaunchInputs& inputs, const SummarizedFlight& flight) {
+    SummaryValues values;
+    std::size_t c = 0;
+    for (const LaunchInput& input : kLaunchInputs) values[c++] = Finite(inputs.*input.member);
+    const FlightSummary& s = flight.summary;
+    values[c++] = s.seconds;
+    values[c++] = Finite(s.peak_altitude_m);
+    values[c++] = s.peak_time_s;
+    if (s.landing_time_s) values[c] = *s.landing_time_s;
+    ++c;
+    if (s.landing_distance_m) values[c] = Finite(*s.landing_distance_m);
+    ++c;
+    values[c++] = Finite(s.final_altitude_m);
+    values[c++] = Finite(s.final_distance_m);
+    values[c++] = Finite(s.final_volume_l);
+    return values;
+}
+
+void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight) {
+    const SummaryValues values = ValuesOf(inputs, flight);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        if (values[c]) columns_[c].push_back(*values[c]);
+    }
+    const std::string_view stop = StopName(flight.end.refusedBy);
+    const auto at = std::find(kStopNames.begin(), kStopNames.end(), stop);
+    if (at != kStopNames.end()) ++stops_[static_cast<std::size_t>(at - kStopNames.begin())];
+    if (!flight.summary.landing_time_s) ++neverLanded_;
+    ++flights_;
+}
+
+std::vector<ColumnStats> SpreadTable::Describe(Level level) const {
+    std::vector<ColumnStats> all;
+    all.reserve(columns_.size());
+    for (const std::vector<double>& column : columns_) {
+        std::vector<double> copy = column;
+        all.push_back(spread::Describe(copy, level));
+    }
+    return all;
+}
+
+void SpreadTable::WriteCsv(std::string& out, Level level) const {
+    out += "column,count,mean,sd,min";
+    for (const int percent : kTablePercents) {
+        out += ",p";
+        AppendWhole(out, static_cast<std::uint64_t>(percent));
+    }
+    out += ",max";
+    for (const int percent : kTablePercents) {
+        for (const std::string_view end : {"_low", "_high"}) {
+            out += ",p";
+            AppendWhole(out, static_cast<std::uint64_t>(percent));
+            out += end;
+        }
+    }
+    out += '\n';
+    const std::vector<ColumnStats> all = Describe(level);
+    for (std::size_t c = 0; c < all.size(); ++c) {
+        const ColumnStats& s = all[c];
+        out += flightlog::kNumericColumns[c];
+        out += ',';
+        AppendWhole(out, s.count);
+        if (s.count == 0) {
+            out += std::string(4 + 2 * kTablePercents.size() + kTablePercents.size(), ',');
+            out += '\n';
+            continue;
+        }
+        out += ',';
+        AppendNumber(out, s.mean);
+        out += ',';
+        if (s.sd) AppendNumber(out, *s.sd);
+        out += ',';
+        AppendNumber(out, s.min);
+        for (const Percentile& p : s.percentiles) {
+            out += ',';
+            AppendNumber(out, p.value);
+        }
+        out += ',';
+        AppendNumber(out, s.max);
+        for (const Percentile& p : s.percentiles) {
+            out += ',';
+            if (p.lower) AppendNumber(out, *p.lower);
+            out += ',';
+            if (p.upper) AppendNumber(out, *p.upper);
+        }
+        out += '\n';
+    }
+    out += "\nstop,flights\n";
+    for (std::size_t s = 0; s < kStopNames.size(); ++s) {
+        out += kStopNames[s];
+        out += ',';
+        AppendWhole(out, stops_[s]);
+        out += '\n';
+    }
+    out += "\nlanding,flights\nlanded,";
+    AppendWhole(out, flights_ - neverLanded_);
+    out += "\nnever_landed,";
+    AppendWhole(out, neverLanded_);
+    out += '\n';
+}
+
+std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare compare,
+                                         double threshold, Level level) {
+    if (values.empty()) return std::nullopt;
+    Probability p;
+    p.of = values.size();
+    for (const double v : values) {
+        if (compare == Compare::kAtLeast ? v >= threshold : v <= threshold) ++p.hits;
+    }
+    p.fraction = static_cast<double>(p.hits) / static_cast<double>(p.of);
+    p.interval = WilsonInterval(p.hits, p.of, level);
+    return p;
+}
+
+}  // namespace korvella::spread

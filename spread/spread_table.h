@@ -1,0 +1,88 @@
+// The spread's table: for each of the summary's numeric columns the count, mean, SD, min, the
+// 5/25/50/75/95 % nearest-rank percentiles each with its distribution-free confidence interval,
+// and max; then the flights by stop and by landing. Its CSV is --dispersion's tables with the
+// intervals' ends as extra columns after max, so that without them it is --dispersion's text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight_batch.h"
+#include "flight_design.h"
+#include "order_statistics.h"
+
+namespace korvella::spread {
+
+using flightlog::FlightRequest;
+using flightlog::SummarizedFlight;
+
+inline constexpr std::array<int, 5> kTablePercents{5, 25, 50, 75, 95};
+
+// The summary's reasons a flight stops, in --dispersion's order.
+inline constexpr std::array<std::string_view, 6> kStopNames{"steps",       "counter", "pressure",
+                                                            "temperature", "volume",  "range"};
+
+struct Percentile {
+    double value = 0;
+    std::optional<double> lower;  // none where n is too small for that end at the level
+    std::optional<double> upper;
+};
+
+struct ColumnStats {
+    std::uint64_t count = 0;
+    double mean = 0;
+    std::optional<double> sd;  // from two values on
+    double min = 0;
+    double max = 0;
+    std::array<Percentile, kTablePercents.size()> percentiles{};
+};
+
+// The statistics of one column's values, which it reorders. Mean and SD as --dispersion takes
+// them: the sum of distances from the first value, then the squares about the mean.
+ColumnStats Describe(std::span<double> values, Level level);
+
+// One flight's value in each numeric column, as its summary line writes it: none where the
+// line's field is empty (no landing, or a value beyond a double).
+using SummaryValues = std::array<std::optional<double>, flightlog::kNumericColumns.size()>;
+SummaryValues ValuesOf(const LaunchInputs& inputs, const SummarizedFlight& flight);
+
+// Every flight's values, kept for the table, the histograms and the queries.
+class SpreadTable {
+  public:
+    void Add(const LaunchInputs& inputs, const SummarizedFlight& flight);
+    std::uint64_t flights() const { return flights_; }
+    // The column's values in the flights' order (flights without one left out).
+    const std::vector<double>& Column(std::size_t column) const { return columns_[column]; }
+    std::uint64_t StopCount(std::size_t stop) const { return stops_[stop]; }
+    std::uint64_t NeverLanded() const { return neverLanded_; }
+
+    std::vector<ColumnStats> Describe(Level level) const;
+    // The CSV: the columns' table, a blank line, "stop,flights", a blank line,
+    // "landing,flights".
+    void WriteCsv(std::string& out, Level level) const;
+
+  private:
+    std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
+    std::array<std::uint64_t, kStopNames.size()> stops_{};
+    std::uint64_t neverLanded_ = 0;
+    std::uint64_t flights_ = 0;
+};
+
+// How many of the column's values are >= (or <=) the threshold, of how many, and the fraction's
+// Wilson interval.
+struct Probability {
+    std::uint64_t hits = 0;
+    std::uint64_t of = 0;
+    double fraction = 0;
+    Interval interval;
+};
+enum class Compare { kAtLeast, kAtMost };
+std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare compare,
+                                         double threshold, Level level);
+
+}  // namespace korvella::spread

@@ -1,0 +1,273 @@
+// The envelope and the table of a spread against what the batch itself prints for the same
+// lines: its CSV rows (every second of every flight) and its summary lines, so that the window's
+// spread and flightlog can only agree.
+#include "envelope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "flight_batch.h"
+#include "flight_design.h"
+#include "spread_run.h"
+#include "spread_table.h"
+
+namespace korvella::spread {
+namespace {
+
+using flightlog::SampleRequest;
+using Vary = flightlog::Spread;
+
+// Volumes from 0.02 to 0.06 m3: the larger balloons reach the top of the atmosphere and stop
+// within the steps, the smaller ones fly them all, so the count at late seconds falls.
+SampleRequest VariedSample(int steps) {
+    SampleRequest sample;
+    sample.flight.steps = steps;
+    sample.flight.inputs = kDefaultInputs;
+    sample.seed = 20240611;
+    sample.spreads.push_back({Vary::Kind::kUniform, 0, false, 0.02, 0.06});
+    sample.spreads.push_back({Vary::Kind::kNormal, 1, true, 10, 0});
+    return sample;
+}
+
+std::string SampleText(const SampleRequest& sample, std::uint64_t flights) {
+    std::string text;
+    for (std::uint64_t i = 0; i < flights; ++i) flightlog::AppendSampleLine(text, sample, i);
+    return text;
+}
+
+// The batch's output for the lines, as `flightlog --batch` prints it.
+std::string Batch(const std::string& lines, flightlog::BatchOutput output, int workers) {
+    std::istringstream in(lines);
+    std::string out;
+    flightlog::BatchOptions options;
+    options.output = output;
+    options.workers = workers;
+    flightlog::BatchIo io;
+    io.readLine = [&](std::string& line) { return static_cast<bool>(std::getline(in, line)); };
+    io.writeOut = [&](std::string_view text) {
+        out += text;
+        return true;
+    };
+    io.writeErr = [](std::string_view) {};
+    flightlog::RunBatch(options, io);
+    return out;
+}
+
+SpreadResult Spread(const SampleRequest& sample, std::uint64_t flights, std::optional<int> every,
+                    int workers = 2) {
+    SpreadRequest request;
+    request.sample = sample;
+    request.flights = flights;
+    request.workers = workers;
+    request.every = every;
+    const std::atomic<bool> cancel{false};
+    return RunSpread(request, cancel, {});
+}
+
+TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
+    constexpr int kSteps = 7000;
+    constexpr std::uint64_t kFlights = 15;
+    const SampleRequest sample = VariedSample(kSteps);
+    const std::string csv = Batch(SampleText(sample, kFlights), flightlog::BatchOutput::kCsv, 2);
+
+    // Straight from the rows: every value of every quantity at each second, sorted.
+    std::map<int, std::array<std::vector<double>, kFlightQuantities.size()>> bySecond;
+    std::istringstream rows(csv);
+    std::string row;
+    std::getline(rows, row);  // header
+    while (std::getline(rows, row)) {
+        std::vector<double> fields;
+        std::istringstream cells(row);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) fields.push_back(std::stod(cell));
+        ASSERT_EQ(fields.size(), 2 + kFlightQuantities.size());
+        for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
+            bySecond[static_cast<int>(fields[1])][q].push_back(fields[2 + q]);
+        }
+    }
+
+    const SpreadResult result = Spread(sample, kFlights, 1);
+    ASSERT_TRUE(result.envelope);
+    bool someStoppedEarly = false;
+    for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
+        const std::vector<EnvelopePoint> points = result.envelope->Points(q);
+        ASSERT_EQ(points.size(), static_cast<std::size_t>(kSteps + 1));
+        for (const EnvelopePoint& point : points) {
+            if (point.time_s == 0) {
+                // The CSV has no launch row; every flight is there at second 0.
+                EXPECT_EQ(point.flights, kFlights);
+                continue;
+            }
+            std::vector<double> values = bySecond[point.time_s][q];
+            std::sort(values.begin(), values.end());
+            ASSERT_EQ(point.flights, values.size()) << point.time_s;
+            if (values.empty()) continue;
+            someStoppedEarly |= values.size() < kFlights;
+            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+                const std::size_t rank =
+                    flightlog::NearestRank(values.size(), kEnvelopePercents[p]);
+                ASSERT_EQ(point.values[p], values[rank - 1])
+                    << kFlightQuantities[q].column << " second " << point.time_s << " p"
+                    << kEnvelopePercents[p];
+            }
+        }
+    }
+    EXPECT_TRUE(someStoppedEarly);
+
+    // The part form: the same rows fed in two halves and merged give the same envelope.
+    Envelope first(kSteps, 1), second(kSteps, 1);
+    std::istringstream again(csv);
+    std::getline(again, row);
+    std::string problem;
+    for (int i = 0; std::getline(again, row); ++i) {
+        const long long line = std::stoll(row.substr(0, row.find(',')));
+        ASSERT_TRUE((line % 2 ? first : second).AddCsvRow(row, problem)) << problem;
+    }
+    // Second 0 is not among the rows; the launch samples come from the run.
+    first.Merge(second);
+    std::string merged, whole;
+    first.Write(merged);
+    result.envelope->Write(whole);
+    const auto afterLaunch = [](const std::string& text) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= kFlightQuantities.size(); ++i) at = text.find('\n', at) + 1;
+        return text.substr(at);
+    };
+    EXPECT_EQ(afterLaunch(merged), afterLaunch(whole));
+}
+
+TEST(SpreadRun, GivesTheBatchSummaryLinesAndDispersionTable) {
+    const SampleRequest sample = VariedSample(kLastSecond);
+    constexpr std::uint64_t kFlights = 40;
+    const std::string batch =
+        Batch(SampleText(sample, kFlights), flightlog::BatchOutput::kSummary, 3);
+    for (const int workers : {1, 3}) {
+        const SpreadResult result = Spread(sample, kFlights, std::nullopt, workers);
+        EXPECT_EQ(result.flown, kFlights);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.summaryLines, batch);
+    }
+
+    // Without the intervals' columns the table is --dispersion's for the same lines.
+    flightlog::Dispersion dispersion;
+    std::istringstream lines(batch);
+    std::string line, problem;
+    while (std::getline(lines, line)) ASSERT_TRUE(dispersion.Add(line, problem)) << problem;
+    std::string expected;
+    dispersion.Write(expected);
+
+    std::string table;
+    Spread(sample, kFlights, std::nullopt).table.WriteCsv(table, Level{0.95});
+    std::istringstream tableLines(table);
+    std::string stripped;
+    while (std::getline(tableLines, line)) {
+        std::size_t commas = 0, at = 0;
+        for (; at < line.size(); ++at) {
+            if (line[at] == ',' && ++commas == 11) break;
+        }
+        stripped += line.substr(0, at);
+        stripped += '\n';
+    }
+    EXPECT_EQ(stripped, expected);
+}
+
+TEST(SpreadRun, CancelledKeepsExactlyItsFirstFlights) {
+    const SampleRequest sample = VariedSample(kLastSecond);
+    SpreadRequest request;
+    request.sample = sample;
+    request.flights = 400;
+    request.workers = 2;
+    std::atomic<bool> cancel{false};
+    const SpreadResult result = RunSpread(request, cancel, [&](std::uint64_t done) {
+        if (done == 25) cancel = true;
+    });
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(result.flown, 25u);
+    // Lines, table and envelope all hold the same first 25 flights.
+    const SpreadResult first25 = Spread(sample, 25, result.envelope->every());
+    EXPECT_EQ(result.summaryLines, first25.summaryLines);
+    EXPECT_EQ(result.table.flights(), 25u);
+    std::string a, b;
+    result.table.WriteCsv(a, Level{0.95});
+    first25.table.WriteCsv(b, Level{0.95});
+    EXPECT_EQ(a, b);
+    a.clear();
+    b.clear();
+    result.envelope->Write(a);
+    first25.envelope->Write(b);
+    EXPECT_EQ(a, b);
+}
+
+TEST(SpreadRun, OfOneFixedFlightCollapsesToThatFlight) {
+    SampleRequest sample;
+    sample.flight.steps = 5000;
+    sample.flight.inputs = kDefaultInputs;
+    const SpreadResult result = Spread(sample, 7, 1);
+    const SummarizedFlight alone = flightlog::FlySummary(sample.flight);
+    const SummaryValues values = ValuesOf(sample.flight.inputs, alone);
+    const std::vector<ColumnStats> stats = result.table.Describe(Level{0.95});
+    for (std::size_t c = 0; c < stats.size(); ++c) {
+        const ColumnStats& s = stats[c];
+        if (!values[c]) {
+            EXPECT_EQ(s.count, 0u);
+            continue;
+        }
+        EXPECT_EQ(s.count, 7u);
+        EXPECT_EQ(s.mean, *values[c]) << flightlog::kNumericColumns[c];
+        EXPECT_EQ(s.sd, 0.0);
+        EXPECT_EQ(s.min, *values[c]);
+        EXPECT_EQ(s.max, *values[c]);
+        for (const Percentile& p : s.percentiles) {
+            EXPECT_EQ(p.value, *values[c]);
+            if (p.lower) {
+                EXPECT_EQ(*p.lower, *values[c]);
+            }
+            if (p.upper) {
+                EXPECT_EQ(*p.upper, *values[c]);
+            }
+        }
+    }
+    std::vector<FlightSample> seconds;
+    FlyFlight(sample.flight.inputs, sample.flight.steps, [&](const FlightState& state, double vh) {
+        seconds.push_back(SampleAfterStep(state, vh));
+    });
+    for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
+        for (const EnvelopePoint& point : result.envelope->Points(q)) {
+            if (point.time_s == 0) continue;
+            const double alone =
+                seconds[static_cast<std::size_t>(point.time_s - 1)].*kFlightQuantities[q].member;
+            EXPECT_EQ(point.flights, 7u);
+            for (const double v : point.values) ASSERT_EQ(v, alone);
+        }
+    }
+}
+
+TEST(SmallestEvery, KeepsTheStoreWithinItsBudget) {
+    // 1000 whole flights: 32768 seconds x 64 bytes x 1000 = 2 GiB at K = 1.
+    const std::optional<int> k = SmallestEvery(1000, kLastSecond);
+    ASSERT_TRUE(k);
+    EXPECT_LE(EnvelopeStoreBytes(1000, kLastSecond, *k), kEnvelopeStoreBytes);
+    EXPECT_GT(EnvelopeStoreBytes(1000, kLastSecond, *k - 1), kEnvelopeStoreBytes);
+    EXPECT_EQ(SmallestEvery(10, 100), 1);
+    // Second 0 alone takes 64 bytes a flight: beyond 2^21 flights nothing exact fits.
+    EXPECT_TRUE(SmallestEvery(std::uint64_t{1} << 21, kLastSecond));
+    EXPECT_FALSE(SmallestEvery((std::uint64_t{1} << 21) + 1, kLastSecond));
+}
+
+TEST(ProbabilityOf, CountsBothSidesWithTheirIntervals) {
+    const std::vector<double> values{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const auto atLeast = ProbabilityOf(values, Compare::kAtLeast, 6, Level{0.95});
+    ASSERT_TRUE(atLeast);
+    EXPECT_EQ(atLeast->hits, 5u);
+    EXPECT_NEAR(atLeast->interval.lower, 0.236593090512564, 1e-12);
+    const auto none = ProbabilityOf(values, Compare::kAtMost, 0.5, Level{0.95});
+    EXPECT_EQ(none->hits, 0u);
+    EXPECT_EQ(none->interval.lower, 0.0);
+    EXPECT_FALSE(ProbabilityOf({}, Compare::kAtMost, 0, Level{0.95}));
+}
+
+}  // namespace
+}  // namespace korvella::spread

@@ -1,0 +1,156 @@
+// The flight's spread window, «Разброс полёта»: the current flight's launch inputs, each fixed or
+// varied (normal with an SD in per cent or in its unit, uniform ± per cent or between two
+// values), N flights and a seed, in --sample's terms, so that the same seed gives the same
+// flights as `flightlog --sample`. «Запустить» flies them on the batch's worker pool, on every
+// core but one, off the GUI thread; the window polls the flights done, and shows what the spread
+// came to: the envelope of a quantity against time (median, 25–75 % and 5–95 % bands, the
+// unvaried flight over them) and a histogram of a summary column (the unvaried value marked), in
+// one QCustomPlot with two axis rects, the table of every summary column with the percentiles'
+// confidence intervals, and the chance that a column is at least or at most a value.
+//
+//   «Запустить» -> SpreadSetup -> QtConcurrent: RunSpread (spread_run.h) -> finished -> Show
+//   poll timer -> flights done, time left, progress bar
+//   «Отмена» -> the run stops taking flights; the first flights taken are kept and shown
+//   saves -> RenderPlot (PNG, SVG, PDF) / the table's CSV / the summary lines -> WriteAtomically
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "flight_design.h"
+#include "launch_inputs.h"
+#include "readers.h"
+#include "spread_run.h"
+
+class QComboBox;
+class QCustomPlot;
+class QCPAxisRect;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace korvella {
+
+// How one input varies, as the window's row offers it.
+enum class SpreadKind { kFixed, kNormalPercent, kNormalUnit, kUniformPercent, kUniformBetween };
+
+class SpreadWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr std::uint64_t kDefaultFlights = 1000;
+    static constexpr std::uint64_t kMaxFlights = 1'000'000;
+
+    SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent = nullptr);
+    ~SpreadWindow() override;
+
+    // The inputs the spread is around, as «Ввод данных» would read them now.
+    void SetGiven(const LaunchInputs& given);
+
+    // The setting of one input's row; `a` and `b` as typed in the window's number format.
+    void SetSpread(std::size_t input, SpreadKind kind, const QString& a, const QString& b = {});
+    void SetFlights(std::uint64_t flights);
+    void SetSeed(std::uint64_t seed);
+    void SetSteps(int steps);
+
+    // The request the rows describe, or the reason they describe none.
+    std::optional<spread::SpreadRequest> Request(QString& problem) const;
+    // `flightlog --sample ...` for the same lines.
+    QString SampleCommand() const;
+
+    // «Запустить»: false (the reason in the status line) when the rows describe no request or a
+    // spread is running.
+    bool Start();
+    void Cancel();
+    bool running() const { return future_.isRunning(); }
+    // The last spread shown: finished, or the first flights of a cancelled one.
+    const spread::SpreadResult* result() const { return result_.get(); }
+
+    void SetQuantity(int index);         // into kFlightQuantities
+    void SetHistogramColumn(int index);  // into flightlog::kNumericColumns
+    // «Вероятность, что COLUMN ≥ VALUE» (or ≤), answered in the query's line.
+    void Query(int column, spread::Compare compare, const QString& value);
+    QString queryText() const;
+
+    QTableWidget& table() const { return *table_; }
+    QString statusText() const;
+
+    // Saves: the picture as the name's extension says (.png, .svg, .pdf), the table as CSV, the
+    // summary lines. An empty string on success, else the reason.
+    QString SavePictureTo(const QString& path);
+    QString SaveTableTo(const QString& path) const;
+    QString SaveLinesTo(const QString& path) const;
+
+    // A cell's figure: six significant digits in the window's number format.
+    static QString Figure(double value, const NumberFormat& format);
+
+  private:
+    struct InputRow {
+        QLabel* label = nullptr;
+        QComboBox* kind = nullptr;
+        QLineEdit* a = nullptr;
+        QLineEdit* b = nullptr;
+    };
+    struct Run;
+
+    void Build();
+    void Poll();
+    void Finished();
+    void ShowResult();
+    void DrawEnvelope();
+    void DrawHistogram();
+    void FillTable();
+    void UpdateRowTexts();
+    void UpdateCommand();
+    std::optional<double> ReadFigure(const QString& text) const;
+    void OpenSave(int what);
+
+    LaunchInputs given_;
+    NumberFormat format_;
+    std::array<InputRow, kLaunchInputs.size()> rows_{};
+    QLineEdit* flights_ = nullptr;
+    QLineEdit* seed_ = nullptr;
+    QLineEdit* steps_ = nullptr;
+    QLineEdit* command_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QComboBox* quantity_ = nullptr;
+    QComboBox* column_ = nullptr;
+    QCustomPlot* plot_ = nullptr;
+    QCPAxisRect* envelopeRect_ = nullptr;
+    QCPAxisRect* histogramRect_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QLabel* counts_ = nullptr;
+    QComboBox* queryColumn_ = nullptr;
+    QComboBox* queryCompare_ = nullptr;
+    QLineEdit* queryValue_ = nullptr;
+    QLabel* queryAnswer_ = nullptr;
+    QTimer poll_{this};
+    QElapsedTimer clock_;
+
+    std::shared_ptr<Run> run_;
+    QFuture<void> future_;
+    QFutureWatcher<void> watcher_;
+    std::unique_ptr<spread::SpreadResult> result_;
+    std::vector<FlightSample> unvaried_;  // launch, then every second of the unvaried flight
+    // Worked out on the run's thread, so that showing them takes the window's thread no longer
+    // than drawing does.
+    std::vector<std::vector<spread::EnvelopePoint>> points_;  // per quantity
+    std::vector<spread::ColumnStats> stats_;
+    spread::SummaryValues unvariedValues_{};
+};
+
+}  // namespace korvella
