@@ -52,8 +52,8 @@ constexpr std::string_view kHelp =
     "  -reverse         lay the window out from right to left\n"
     "Any other argument is refused.\n"
     "\n"
-    "The window opens on the display that DISPLAY (X11) or WAYLAND_DISPLAY names, or on the\n"
-    "platform that QT_QPA_PLATFORM names.\n"
+    "The window opens on the display that -display, DISPLAY (X11) or WAYLAND_DISPLAY names, or\n"
+    "on the platform that -platform or QT_QPA_PLATFORM names (offscreen draws it nowhere).\n"
     "\n"
     "Exit status: 0 when the window is closed, and after --help and --version; 1 when no\n"
     "display can be opened; 2 for an unknown option or argument.\n";
@@ -77,6 +77,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         // Qt reads "--style" as "-style".
         const std::string_view name = arg.starts_with("--") ? arg.substr(1) : arg;
         if (Contains(kQtOptionsWithValue, name)) {
+            line.choosesDisplay = line.choosesDisplay || name == "-platform" || name == "-display";
             if (i + 1 == argc) {
                 line.action = CommandLine::Action::kUsageError;
                 line.problem = "option '" + std::string(arg) + "' needs a value";

@@ -13,6 +13,9 @@ struct CommandLine {
     enum class Action { kRun, kHelp, kVersion, kUsageError };
     Action action = Action::kRun;
     std::string problem;  // for kUsageError: what is wrong, in one line
+    // Whether -platform or -display (either spelling) chose where the window opens; then the
+    // environment's display variables need not name one, and Qt judges whether it can open it.
+    bool choosesDisplay = false;
 };
 
 // Reads argv as given to main; argv itself is left for QApplication to read.
