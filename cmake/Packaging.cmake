@@ -24,8 +24,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "altitude, air pressure and temperature, volume, lift, speeds and distance to\n"
     "the flight log.\n"
     ".\n"
-    "The window is in Russian. The flightlog command prints the same log for\n"
-    "batch use.")
+    "The window speaks Russian or English, following the desktop's language. The\n"
+    "flightlog command prints the same log for batch use.")
 # The DEB generator installs under /usr by itself; setting the prefix here would also push the
 # source tarball under usr/.
 set(CPACK_STRIP_FILES ON)
