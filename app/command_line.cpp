@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "korvella_version.h"
+#include "korvella_about.h"
 
 namespace korvella {
 
@@ -109,14 +109,7 @@ std::string_view HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("korvella ") + kVersion +
-           "\n"
-           "Copyright (C) 2026 Korvella developers\n"
-           "\n"
-           "As distributed, linked with QCustomPlot, korvella is licensed under the GNU GPL,\n"
-           "version 3 or later; its own source files are under the MIT (Expat) licence.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return VersionAnswer("korvella");
 }
 
 }  // namespace korvella
