@@ -21,7 +21,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 exec python3 - "$here" "$@" <<'PY'
-import json, os, re, statistics, subprocess, sys, tempfile, time
+import json, os, re, shlex, statistics, subprocess, sys, tempfile, time
 
 here = sys.argv[1]
 args = sys.argv[2:]
@@ -65,7 +65,7 @@ def show(command):
     for w in command:
         if w.startswith(bin_dir + "/"):
             w = "build/bin/" + w[len(bin_dir) + 1:]
-        words.append(w)
+        words.append(shlex.quote(w))
     return " ".join(words)
 
 
@@ -156,6 +156,8 @@ def repeat(measure):
 def rows(title, table):
     print(f"\n{title}\n\n| Measure | Median (range) of {runs} runs | Command |\n|---|---|---|", flush=True)
     for measure, text, command in table:
+        # A table cell cannot hold a bare "|", not even in code.
+        command = command.replace("|", "\\|")
         print(f"| {measure} | {text} | `{command}` |", flush=True)
 
 
@@ -385,7 +387,7 @@ def part_flightlog():
                 "ratio": (sample_s + dispersion_s) / batch_s, "big_rss": big_rss}
 
     v = repeat(chain)
-    c = f"{show(sample_cmd)} \\| {show(batch_cmd)}"
+    c = f"{show(sample_cmd)} | {show(batch_cmd)}"
     table += [(f"`--sample {lines}`", figure(v["sample"], "s"), show(sample_cmd)),
               (f"the batch of those {lines} flights", figure(v["batch"], "s"), c),
               (f"`--dispersion` of their {lines} summaries", figure(v["dispersion"], "s"), show(dispersion_cmd)),
