@@ -74,12 +74,14 @@ def run(command, stdin=None, stdout=subprocess.DEVNULL):
     timing = os.path.join(work, "time")
     out = os.path.join(work, "out")
     with open(stdin or os.devnull, "rb") as inp, open(out, "wb") as o:
-        subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing] + command, stdin=inp,
+        start = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", timing] + command, stdin=inp,
                        stdout=o if stdout is None else stdout, stderr=subprocess.DEVNULL,
                        env=env, check=True)
-    wall, kb = open(timing).read().split()[-2:]
+        wall = time.perf_counter() - start
+    kb = open(timing).read().split()[-1]
     text = open(out, encoding="utf-8", errors="replace").read() if stdout is None else ""
-    return float(wall), int(kb) / 1024, text
+    return wall, int(kb) / 1024, text
 
 
 def keyed(text):
@@ -336,13 +338,13 @@ def part_flightlog():
                 "batch_ratio": wall / flights / text, "rss": rss, "rss200": rss200}
 
     v = repeat(process)
-    b = show(batch_cmd) + f" < {flights} full flights"
+    b = show(batch_cmd) + f" < {flights:,} full flights"
     table += [(f"`flightlog` text log of the default full flight, mean of {each} runs", figure(v["text"], "ms"), show(text_cmd)),
               ("`--summary` of the same flight", figure(v["summary"], "ms"), show(summary_cmd)),
               ("`--summary` ÷ the text log", figure(v["summary_ratio"]), show(summary_cmd)),
-              (f"`--batch --summary -j 2`, {flights} full flights: wall time a flight", figure(v["batch_ms"], "ms"), b),
+              (f"`--batch --summary -j 2`, {flights:,} full flights: wall time a flight", figure(v["batch_ms"], "ms"), b),
               ("the same ÷ one text run", figure(v["batch_ratio"]), b),
-              (f"the same batch's peak resident memory, {flights} flights", figure(v["rss"], "MB"), b),
+              (f"the same batch's peak resident memory, {flights:,} flights", figure(v["rss"], "MB"), b),
               ("the same with 200 flights", figure(v["rss200"], "MB"), show(batch_cmd) + " < 200 full flights"),
               ("`--solve` that ends exact (14 flights) ÷ `--summary`", figure(v["exact_ratio"]), show(exact_cmd)),
               ("`--solve` that ends at a jump (53 flights) ÷ `--summary`", figure(v["jump_ratio"]), show(jump_cmd))]
@@ -388,12 +390,12 @@ def part_flightlog():
 
     v = repeat(chain)
     c = f"{show(sample_cmd)} | {show(batch_cmd)}"
-    table += [(f"`--sample {lines}`", figure(v["sample"], "s"), show(sample_cmd)),
-              (f"the batch of those {lines} flights", figure(v["batch"], "s"), c),
-              (f"`--dispersion` of their {lines} summaries", figure(v["dispersion"], "s"), show(dispersion_cmd)),
+    table += [(f"`--sample {lines:,}`", figure(v["sample"], "s"), show(sample_cmd)),
+              (f"the batch of those {lines:,} flights", figure(v["batch"], "s"), c),
+              (f"`--dispersion` of their {lines:,} summaries", figure(v["dispersion"], "s"), show(dispersion_cmd)),
               ("`--sample` plus `--dispersion` ÷ the batch", figure(v["ratio"]), c),
-              (f"`--dispersion`'s peak resident memory over {lines * 10} summary lines ({lines * 10 * 14 * 8 / 1e6:.1f} MB of values)",
-               figure(v["big_rss"], "MB"), show(dispersion_cmd) + f" < {lines * 10} summary lines")]
+              (f"`--dispersion`'s peak resident memory over {lines * 10:,} summary lines ({lines * 10 * 14 * 8 / 1e6:.1f} MB of values)",
+               figure(v["big_rss"], "MB"), show(dispersion_cmd) + f" < {lines * 10:,} summary lines")]
     rows("flightlog, whole processes", table)
 
 
@@ -403,7 +405,9 @@ print(f"bench/figures.sh on {os.cpu_count()} cores, load {load} at the start, {r
       + (" (quick mode: these figures are for trying the script, not for the README)" if quick else ""))
 try:
     for part in parts:
+        began = time.perf_counter()
         globals()["part_" + part]()
+        print(f"\n({part}: {time.perf_counter() - began:.0f} s)", flush=True)
 finally:
     subprocess.run(["rm", "-rf", work])
 PY
