@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "korvella_version.h"
+#include "korvella_about.h"
 
 namespace korvella {
 
@@ -54,8 +54,8 @@ constexpr std::string_view kHelp =
     "  -reverse         lay the window out from right to left\n"
     "Any other option, and a second FILE, is refused.\n"
     "\n"
-    "The window opens on the display that DISPLAY (X11) or WAYLAND_DISPLAY names, or on the\n"
-    "platform that QT_QPA_PLATFORM names.\n"
+    "The window opens on the display that -display, DISPLAY (X11) or WAYLAND_DISPLAY names, or\n"
+    "on the platform that -platform or QT_QPA_PLATFORM names (offscreen draws it nowhere).\n"
     "\n"
     "Exit status: 0 when the window is closed, and after --help and --version; 1 when no\n"
     "display can be opened; 2 for an unknown option or argument.\n";
@@ -79,6 +79,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         // Qt reads "--style" as "-style".
         const std::string_view name = arg.starts_with("--") ? arg.substr(1) : arg;
         if (Contains(kQtOptionsWithValue, name)) {
+            line.choosesDisplay = line.choosesDisplay || name == "-platform" || name == "-display";
             if (i + 1 == argc) {
                 line.action = CommandLine::Action::kUsageError;
                 line.problem = "option '" + std::string(arg) + "' needs a value";
@@ -115,14 +116,7 @@ std::string_view HelpText() {
 }
 
 std::string VersionText() {
-    return std::string("korvella ") + kVersion +
-           "\n"
-           "Copyright (C) 2026 Korvella developers\n"
-           "\n"
-           "As distributed, linked with QCustomPlot, korvella is licensed under the GNU GPL,\n"
-           "version 3 or later; its own source files are under the MIT (Expat) licence.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
+    return VersionAnswer("korvella");
 }
 
 }  // namespace korvella

@@ -16,6 +16,9 @@ struct CommandLine {
     Action action = Action::kRun;
     std::string problem;                    // for kUsageError: what is wrong, in one line
     std::optional<std::string> flightFile;  // for kRun: the flight file to open, as given
+    // Whether -platform or -display (either spelling) chose where the window opens; then the
+    // environment's display variables need not name one, and Qt judges whether it can open it.
+    bool choosesDisplay = false;
 };
 
 // Reads argv as given to main; argv itself is left for QApplication to read.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,25 +22,47 @@ namespace {
 
 bool startingUp = true;
 QtMessageHandler toolkitHandler = nullptr;
+// What the platform plugin said while the application started: the reason when it fails, shown
+// after the start when it does not.
+QStringList platformMessages;
+QString platformReason;
 
 void NoDisplay(const char* detail) {
     std::fprintf(stderr,
                  "korvella: cannot open a window: %s\n"
-                 "korvella: run it on a desktop, or set DISPLAY (X11) or WAYLAND_DISPLAY.\n",
+                 "korvella: run it on a desktop, or name a display with DISPLAY (X11),\n"
+                 "korvella: WAYLAND_DISPLAY, -display NAME or -platform NAME.\n",
                  detail);
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-// While the application starts, a fatal message can only be the platform plugin failing to
-// reach the display.
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (startingUp && type == QtFatalMsg) NoDisplay("no usable display connection");
+void Print(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (toolkitHandler != nullptr) {
         toolkitHandler(type, context, message);
     } else {
         std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
     }
+}
+
+// While the application starts, a fatal message can only be the platform plugin failing to
+// reach the display (or to load at all); its first message of its own says why, where Qt's
+// fatal text would only suggest reinstalling.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (startingUp) {
+        if (type == QtFatalMsg) {
+            NoDisplay(platformReason.isEmpty() ? "no usable display connection"
+                                               : qUtf8Printable(platformReason));
+        }
+        const bool platform =
+            context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+        if (platform) {
+            if (platformReason.isEmpty()) platformReason = message;
+            platformMessages.append(qFormatLogMessage(type, context, message));
+            return;
+        }
+    }
+    Print(type, context, message);
 }
 
 // Prints the answer to --help or --version; a failed write (a full disk, a closed pipe) is an
@@ -65,8 +88,10 @@ int main(int argc, char** argv) {
         case korvella::CommandLine::Action::kRun:
             break;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    // Where nothing names a display, say so in those words; wherever something does, Qt judges
+    // whether it can be opened.
+    if (!line.choosesDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     // A save beyond the user's file-size limit must fail with "File too large" and leave the
@@ -75,6 +100,9 @@ int main(int argc, char** argv) {
     toolkitHandler = qInstallMessageHandler(OnToolkitMessage);
     QApplication app(argc, argv);
     startingUp = false;
+    for (const QString& held : std::as_const(platformMessages)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(held));
+    }
     QApplication::setApplicationName(QStringLiteral("korvella"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvella.Korvella"));
     const QStringList missing = korvella::InstallTranslations(

@@ -59,3 +59,18 @@ function(korvella_add_qt_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HOME=${home};${T_ENVIRONMENT}"
         LABELS "${T_LABELS}" TIMEOUT ${timeout})
 endfunction()
+
+# korvella_discover_gtests(<program> LABELS <label>... [<gtest_discover_tests option>...])
+# Discovers a GoogleTest program's tests, as gtest_discover_tests does, and gives every one of
+# them all the labels: gtest_discover_tests's own PROPERTIES lose a list's semicolons on the way
+# and keep only the first label, so the labels are set by a file ctest reads after the discovered
+# tests.
+function(korvella_discover_gtests target)
+    cmake_parse_arguments(G "" "" "LABELS" ${ARGN})
+    gtest_discover_tests(${target} TEST_LIST ${target}_TESTS ${G_UNPARSED_ARGUMENTS})
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${file} "if(${target}_TESTS)\n"
+                       "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${G_LABELS}\")\n"
+                       "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()

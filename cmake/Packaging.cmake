@@ -13,20 +13,35 @@ set(CPACK_PACKAGE_NAME korvella)
 set(CPACK_PACKAGE_VENDOR "Korvella developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KORVELLA_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of a small hydrogen balloon's free flight")
-# Debian's extended description: paragraphs are separated by a line holding a lone dot.
-# Each line gains a leading blank in the control file, and Debian wants them within 80 columns.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Korvella simulates the free flight of a small hydrogen balloon carrying a\n"
-    "probe, one simulated second at a time. The user enters the balloon's volume,\n"
-    "its gas loss, the masses of probe and envelope, the speed gained per gram of\n"
-    "lift and the initial horizontal speed; every second then adds a row with\n"
-    "altitude, air pressure and temperature, volume, lift, speeds and distance to\n"
-    "the flight log.\n"
-    ".\n"
-    "The window is in Russian. The flightlog command prints the same log for\n"
-    "batch use, and the Python module korvella gives the same flights, batches,\n"
-    "solves and spreads as NumPy arrays.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+
+# korvella_wrap(<out-var> <text>): the text's words in lines of at most 79 columns, as Debian
+# wants them within 80 once each gains its leading blank.
+function(korvella_wrap out text)
+    string(REPLACE " " ";" words "${text}")
+    set(lines "")
+    set(line "")
+    foreach(word IN LISTS words)
+        string(LENGTH "${line} ${word}" width)
+        if(line STREQUAL "")
+            set(line "${word}")
+        elseif(width GREATER 79)
+            string(APPEND lines "${line}\n")
+            set(line "${word}")
+        else()
+            string(APPEND line " ${word}")
+        endif()
+    endforeach()
+    set(${out} "${lines}${line}" PARENT_SCOPE)
+endfunction()
+
+# Debian's extended description: the about-record's sentence, then what the user does;
+# paragraphs are separated by a line holding a lone dot.
+korvella_wrap(korvella_package_text
+    "${KORVELLA_ABOUT_SENTENCE} The user enters the balloon's volume, its gas loss, the masses of probe and envelope, the speed gained per gram of lift and the initial horizontal speed; every second then adds a row with altitude, air pressure and temperature, volume, lift, speeds and distance to the flight log.")
+korvella_wrap(korvella_package_more
+    "The window speaks Russian or English, following the desktop's language. The flightlog command prints the same log for batch use, and the Python module korvella gives the same flights, batches, solves and spreads as NumPy arrays.")
+set(CPACK_PACKAGE_DESCRIPTION "${korvella_package_text}\n.\n${korvella_package_more}")
 # The DEB generator installs under /usr by itself; setting the prefix here would also push the
 # source tarball under usr/.
 set(CPACK_STRIP_FILES ON)

@@ -4,16 +4,20 @@
 <context>
     <name>AboutBox</name>
     <message>
-        <source>&lt;h3&gt;Корвелла (Korvella)&lt;/h3&gt;&lt;p&gt;Версия %1&lt;/p&gt;&lt;p&gt;Моделирование свободного полёта небольшого водородного шара с зондом.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (GPL-3.0-or-later). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %2 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Korvella (Корвелла)&lt;/h3&gt;&lt;p&gt;Version %1&lt;/p&gt;&lt;p&gt;Simulates the free flight of a small hydrogen balloon carrying a probe.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (GPL-3.0-or-later). Korvella&apos;s own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %2 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
-    </message>
-    <message>
         <source>О программе Корвелла</source>
         <translation>About Korvella</translation>
     </message>
     <message>
         <source>О Qt</source>
         <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;%1 (%2)&lt;/h3&gt;&lt;p&gt;Версия %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (%5). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %6 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;%2 (%1)&lt;/h3&gt;&lt;p&gt;Version %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (%5). Korvella&apos;s own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %6 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Корвелла моделирует свободный полёт небольшого водородного шара с зондом, секунда за секундой.</source>
+        <translation>Korvella simulates the free flight of a small hydrogen balloon carrying a probe, one simulated second at a time.</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
-// The window in the language the environment asks for, as the program chooses it: run once with
-// LANGUAGE=en (English) and once with LC_ALL=ru_RU.UTF-8 (Russian, the language the program is
-// written in). Every caption, title and menu entry is in that one language, Qt's own entries of
-// the log's context menu included; the log's header and rows stay as flightlog writes them.
+// The window in the language the environment asks for, as the program chooses it: run with
+// several environments (LANGUAGE=en, LANGUAGE=de:en, LC_ALL=ru_RU.UTF-8, ...), each naming the
+// language it expects. Every caption, title and menu entry is in that one language, Qt's own
+// entries of the log's context menu included; the log's header and rows stay as flightlog writes
+// them.
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -21,7 +22,6 @@
 #include "translations.h"
 
 using korvella::Form1;
-using korvella::Language;
 
 namespace {
 
@@ -36,13 +36,13 @@ class LanguageTest final : public QObject {
     Q_OBJECT
 
   private:
-    Language language = Language::kRussian;
+    bool russian = true;
     std::unique_ptr<Form1> form;
 
     // Whether `text` is written in the window's language. Russian captions may hold Latin
     // symbols ("k", "Vh0", "CSV"), never whole English words; English ones no Cyrillic.
     bool InLanguage(const QString& text) const {
-        if (language == Language::kEnglish) return !HasCyrillic(text);
+        if (!russian) return !HasCyrillic(text);
         return HasCyrillic(text) && !text.contains(QRegularExpression(
                                         QStringLiteral("\\b(Undo|Redo|Copy|Paste|Select|Delete)")));
     }
@@ -50,10 +50,10 @@ class LanguageTest final : public QObject {
   private slots:
     void initTestCase() {
         const QStringList ui = QLocale::system().uiLanguages();
-        language = korvella::ChooseLanguage(ui);
+        const QLocale language = korvella::ChooseLanguage(ui);
         const QString wanted = qEnvironmentVariable("KORVELLA_EXPECT_LANGUAGE");
-        QCOMPARE(language == Language::kEnglish ? QStringLiteral("en") : QStringLiteral("ru"),
-                 wanted);
+        QCOMPARE(QLocale::languageToCode(language.language()), wanted);
+        russian = language.language() == QLocale::Russian;
         const QStringList missing = korvella::InstallTranslations(*qApp, language);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
     }
@@ -80,8 +80,7 @@ class LanguageTest final : public QObject {
         }
         const QString start =
             korvella::support::ButtonOf(*form, korvella::support::Command::kStart)->text();
-        QCOMPARE(start,
-                 language == Language::kEnglish ? QStringLiteral("Start") : QStringLiteral("Пуск"));
+        QCOMPARE(start, russian ? QStringLiteral("Пуск") : QStringLiteral("Start"));
     }
 
     // Qt's own entries (undo, copy, select all...) speak the window's language, not English

@@ -8,30 +8,39 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <string_view>
 
-#include "korvella_version.h"
+#include "korvella_about.h"
+#include "translations.h"
 
 namespace korvella {
 
 namespace {
 
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString AboutText() {
-    // The licence named first is the one the built program is under: QCustomPlot is GPL, and a
-    // program linking it can only be passed on under the GPL as a whole (data/copyright says the
-    // same for the package).
+    // Name, version, sentence and licence come from the about-record that --version and the
+    // package share. The licence named first is the one the built program is under: QCustomPlot
+    // is GPL, and a program linking it can only be passed on under the GPL as a whole
+    // (data/copyright says the same for the package).
     return QCoreApplication::translate(
                "AboutBox",
-               "<h3>Корвелла (Korvella)</h3>"
-               "<p>Версия %1</p>"
-               "<p>Моделирование свободного полёта небольшого водородного шара с зондом.</p>"
+               "<h3>%1 (%2)</h3>"
+               "<p>Версия %3</p>"
+               "<p>%4</p>"
                "<p><b>Лицензия.</b> Программа в этой сборке связана с библиотекой QCustomPlot и "
                "поэтому распространяется на условиях GNU General Public License версии 3 или "
-               "более поздней (GPL-3.0-or-later). Собственные исходные тексты Корвеллы "
+               "более поздней (%5). Собственные исходные тексты Корвеллы "
                "распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. "
                "Программа поставляется без каких-либо гарантий.</p>"
-               "<p><b>Благодарности.</b> Окна построены на Qt %2 (The Qt Company, LGPL-3.0), "
+               "<p><b>Благодарности.</b> Окна построены на Qt %6 (The Qt Company, LGPL-3.0), "
                "график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).</p>")
-        .arg(QLatin1String(kVersion), QLatin1String(qVersion()));
+        .arg(Text(kAbout.nativeName), Text(kAbout.name), Text(kAbout.version),
+             Translated("AboutBox", kAbout.nativeSentence), Text(kAbout.licence),
+             QLatin1String(qVersion()));
 }
 
 }  // namespace

@@ -2,36 +2,49 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 namespace korvella {
 
-Language ChooseLanguage(const QStringList& uiLanguages) {
-    if (uiLanguages.isEmpty()) return Language::kRussian;
-    // "en", "en-GB", "en_US": the language part alone decides; "C" reads as no language.
-    const QLocale first(uiLanguages.front());
-    return first.language() == QLocale::English && uiLanguages.front() != QLatin1String("C")
-               ? Language::kEnglish
-               : Language::kRussian;
+namespace {
+
+// The program's translations, compiled in as :/i18n/korvella_<language>.qm.
+const QString kFolder = QStringLiteral(":/i18n");
+const QString kName = QStringLiteral("korvella");
+const QString kSeparator = QStringLiteral("_");
+
+}  // namespace
+
+QLocale ChooseLanguage(const QStringList& uiLanguages) {
+    for (const QString& entry : uiLanguages) {
+        const QLocale locale(entry);
+        // "C" and "POSIX" name no language; Russian needs no translation, being the source.
+        if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) continue;
+        if (locale.language() == QLocale::Russian) break;
+        // Qt tries the entry's own forms ("en_GB", then "en") for a file.
+        QTranslator probe;
+        if (probe.load(locale, kName, kSeparator, kFolder)) return locale;
+    }
+    return QLocale(QLocale::Russian, QLocale::Russia);
 }
 
-QStringList InstallTranslations(QCoreApplication& app, Language language) {
+QStringList InstallTranslations(QCoreApplication& app, const QLocale& language) {
     QStringList missing;
-    const auto load = [&app, &missing](const QString& name, const QString& folder) {
+    const auto load = [&app, &missing, &language](const QString& name, const QString& folder) {
         auto* translator = new QTranslator(&app);
-        if (translator->load(name, folder)) {
+        if (translator->load(language, name, kSeparator, folder)) {
             QCoreApplication::installTranslator(translator);
         } else {
-            missing.append(folder + u'/' + name);
+            missing.append(folder + u'/' + name + kSeparator +
+                           QLocale::languageToCode(language.language()));
             delete translator;
         }
     };
-    if (language == Language::kEnglish) {
-        load(QStringLiteral("korvella_en"), QStringLiteral(":/i18n"));
-    } else {
-        // Qt's texts are English as compiled; in Russian they come from Qt's own translations.
-        load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (language.language() != QLocale::Russian) load(kName, kFolder);
+    // Qt's texts are English as compiled; in any other language they come from Qt's own
+    // translations.
+    if (language.language() != QLocale::English) {
+        load(QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     }
     return missing;
 }

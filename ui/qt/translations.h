@@ -1,10 +1,11 @@
-// The program's language: English when the user's first UI language is English, Russian (the
-// language the program is written in) otherwise, the C and POSIX locales included. The program's
-// English comes from the Qt Linguist file compiled into it; Qt's own texts (standard context
-// menus, file dialogs, their buttons, error reasons) follow in the same language from Qt's
-// translations.
+// The program's language: the first of the user's UI languages that has a translation compiled
+// into the program (translations/korvella_*.ts, one file a language), or Russian, the language
+// the program is written in, when none has; the C and POSIX locales ask for none. Qt's own texts
+// (standard context menus, file dialogs, their buttons, error reasons) follow in the same
+// language from Qt's translations. Adding a language adds a file, not code.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <string_view>
@@ -15,14 +16,13 @@ class QCoreApplication;
 
 namespace korvella {
 
-enum class Language { kRussian, kEnglish };
-
-// From QLocale::uiLanguages() order: the first entry decides.
-Language ChooseLanguage(const QStringList& uiLanguages);
+// From QLocale::uiLanguages() order, most wanted first: the locale of the first entry that has a
+// translation, or Russian.
+QLocale ChooseLanguage(const QStringList& uiLanguages);
 
 // Loads the translators for `language` into `app` (which owns them). Returns the names of the
 // translation files that should be there but could not be loaded, for a warning.
-QStringList InstallTranslations(QCoreApplication& app, Language language);
+QStringList InstallTranslations(QCoreApplication& app, const QLocale& language);
 
 // A text of the program's own, written in Russian in a table, in the user's language.
 QString Translated(const char* context, std::string_view russian);

@@ -1,0 +1,413 @@
+#!/usr/bin/env bash
+# Re-measures every figure the README's Performance section states, each several times, and
+# prints it as the median and range of those runs beside the command that gives it, as Markdown
+# table rows ready to paste. A ratio is taken within each run (both sides measured in the same
+# run, one right after the other) and only then summarised over the runs.
+#
+#   bench/figures.sh [--quick] [--runs N] [--bin DIR] [PART...]
+#
+# PART is any of model, window, save, memory, plot, flightlog (all of them by default):
+#   model      bench_model: one simulated second and its row
+#   window     bench_tick and pace: a tick by log length, the rows kept up at 1 ms, a whole flight
+#   save       bench_save and pace --save-every-ms: a save's cost and how long it holds the window
+#   memory     paste_memory and flight_memory: resident memory of large pastes and long flights
+#   plot       bench_plot and pace --plot/--readout: redraws, a zoom step, the pace with the plot
+#   flightlog  flightlog's forms as whole processes: --summary, --batch (time and memory),
+#              --solve, --sample and --dispersion
+# --runs N repeats each measurement N times (default 5). --quick is for trying the script, not
+# for figures: 2 runs, short flights and small batches, Google Benchmark's shortest timing.
+# --bin DIR names the programs' folder (default build/bin). A full run takes about an hour on 2
+# cores; every part prints its rows as soon as it is done.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exec python3 - "$here" "$@" <<'PY'
+import json, os, re, shlex, statistics, subprocess, sys, tempfile, time
+
+here = sys.argv[1]
+args = sys.argv[2:]
+parts_all = ["model", "window", "save", "memory", "plot", "flightlog"]
+quick = False
+runs = None
+bin_dir = os.path.join(os.path.dirname(here), "build", "bin")
+parts = []
+while args:
+    a = args.pop(0)
+    if a == "--quick":
+        quick = True
+    elif a == "--runs" and args:
+        runs = int(args.pop(0))
+    elif a == "--bin" and args:
+        bin_dir = args.pop(0)
+    elif a in parts_all:
+        parts.append(a)
+    else:
+        sys.exit(f"usage: bench/figures.sh [--quick] [--runs N] [--bin DIR] [{'|'.join(parts_all)}]...")
+runs = runs or (2 if quick else 5)
+parts = parts or parts_all
+bin_dir = os.path.abspath(bin_dir)
+work = tempfile.mkdtemp(prefix="figures.")
+env = dict(os.environ)
+if not env.get("DISPLAY") and not env.get("WAYLAND_DISPLAY"):
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+env["LC_ALL"] = "C.UTF-8"
+# The plot window remembers its quantity and place; measurements must not read or change the
+# user's settings.
+env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+
+
+def program(name):
+    return os.path.join(bin_dir, name)
+
+
+def show(command):
+    """The command as the README writes it: build/bin/... relative to the source tree."""
+    words = []
+    for w in command:
+        if w.startswith(bin_dir + "/"):
+            w = "build/bin/" + w[len(bin_dir) + 1:]
+        words.append(shlex.quote(w))
+    return " ".join(words)
+
+
+def run(command, stdin=None, stdout=subprocess.DEVNULL):
+    """Runs a command under GNU time; returns (wall seconds, peak resident MB, its stdout)."""
+    timing = os.path.join(work, "time")
+    out = os.path.join(work, "out")
+    with open(stdin or os.devnull, "rb") as inp, open(out, "wb") as o:
+        start = time.perf_counter()
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", timing] + command, stdin=inp,
+                       stdout=o if stdout is None else stdout, stderr=subprocess.DEVNULL,
+                       env=env, check=True)
+        wall = time.perf_counter() - start
+    kb = open(timing).read().split()[-1]
+    text = open(out, encoding="utf-8", errors="replace").read() if stdout is None else ""
+    return wall, int(kb) / 1024, text
+
+
+def keyed(text):
+    """key=value pairs of a program's report, as floats where they read as numbers."""
+    values = {}
+    for word in text.split():
+        if "=" in word:
+            k, _, v = word.partition("=")
+            try:
+                values[k] = float(v)
+            except ValueError:
+                pass
+    return values
+
+
+def gbench(command):
+    """Runs a Google Benchmark program; returns {name: entry} with times in ms."""
+    out = os.path.join(work, "gbench.json")
+    extra = ["--benchmark_min_time=0.05"] if quick else []
+    subprocess.run(command + extra + [f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    entries = {}
+    for b in json.load(open(out))["benchmarks"]:
+        b = dict(b)
+        b["ms"] = b["real_time"] * scale[b["time_unit"]]
+        # "BM_Tick/0/iterations:5000" is BM_Tick/0 here; aggregates keep their "_median".
+        entries[re.sub(r"/(iterations|min_time|repeats):[^/_]*", "", b["name"])] = b
+    return entries
+
+
+def mean_wall(command, times):
+    """Mean wall seconds of `times` runs of a quick command, output thrown away."""
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    start = time.perf_counter()
+    for _ in range(times):
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                       check=True)
+    return (time.perf_counter() - start) / times
+
+
+def number(x, digits=None):
+    if x == 0:
+        return "0"
+    a = abs(x)
+    if digits is None:
+        digits = 3 if a < 10 else (2 if a < 100 else (1 if a < 1000 else 0))
+    text = f"{x:,.{digits}f}" if a >= 0.01 else f"{x:.2g}"
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return text
+
+
+def figure(values, unit="", digits=None):
+    """median (min to max), as the README gives a figure."""
+    unit = f" {unit}" if unit else ""
+    med = statistics.median(values)
+    if len(values) == 1:
+        return f"{number(med, digits)}{unit} (one run)"
+    return (f"{number(med, digits)}{unit} "
+            f"({number(min(values), digits)} to {number(max(values), digits)})")
+
+
+def repeat(measure):
+    """Runs measure() `runs` times; returns {key: [values]} over the runs."""
+    collected = {}
+    for i in range(runs):
+        for k, v in measure().items():
+            collected.setdefault(k, []).append(v)
+        print(f"  ... run {i + 1} of {runs} done", file=sys.stderr, flush=True)
+    return collected
+
+
+def rows(title, table):
+    print(f"\n{title}\n\n| Measure | Median (range) of {runs} runs | Command |\n|---|---|---|", flush=True)
+    for measure, text, command in table:
+        # A table cell cannot hold a bare "|", not even in code.
+        command = command.replace("|", "\\|")
+        print(f"| {measure} | {text} | `{command}` |", flush=True)
+
+
+# ---- model ----------------------------------------------------------------------------------
+def part_model():
+    cmd = [program("bench_model"), "--benchmark_filter=BM_StepAndRow"]
+    v = repeat(lambda: {"us": gbench(cmd)["BM_StepAndRow"]["ms"] * 1e3})
+    rows("bench_model", [("`BM_StepAndRow`: one simulated second plus its row",
+                          figure(v["us"], "µs"), show(cmd))])
+
+
+# ---- window ---------------------------------------------------------------------------------
+def pace(*options):
+    return [program("pace"), "--period-ms", "1"] + [str(o) for o in options]
+
+
+def part_window():
+    cmd = [program("bench_tick"), "--benchmark_filter=BM_(Tick|WholeTextRewrite)/(0|32767)/"]
+
+    def tick():
+        b = gbench(cmd)
+        t0, t = b["BM_Tick/0"]["ms"], b["BM_Tick/32767"]["ms"]
+        return {"tick_us": t * 1e3, "flat": t / t0,
+                "rewrite": b["BM_WholeTextRewrite/32767"]["ms"] / t}
+
+    v = repeat(tick)
+    table = [("`BM_Tick/32767`: one tick with a whole flight in the log", figure(v["tick_us"], "µs"), show(cmd)),
+             ("`BM_Tick/32767` ÷ `BM_Tick/0`", figure(v["flat"]), show(cmd)),
+             ("`BM_WholeTextRewrite/32767` ÷ `BM_Tick/32767`", figure(v["rewrite"]), show(cmd))]
+    seconds = 2 if quick else 5
+    p = pace("--seconds", seconds, "--prefill", 32767)
+    v = repeat(lambda: keyed(run(p, stdout=None)[2]))
+    table += [("rows made ÷ rows due, 1 ms a second, a whole flight in the log", figure(v["ratio"], digits=4), show(p)),
+              ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p))]
+    whole = 5 if quick else 34
+    p = pace("--seconds", whole)
+
+    def flight():
+        r = keyed(run(p, stdout=None)[2])
+        return {"rows": r["rows"], "rss": r["peak_rss_mb"]}
+
+    v = repeat(flight)
+    table += [(f"rows of a {whole}-second run at 1 ms", figure(v["rows"]), show(p)),
+              ("the same: peak resident memory", figure(v["rss"], "MB"), show(p))]
+    rows("bench_tick and pace (the window, offscreen)", table)
+
+
+# ---- save -----------------------------------------------------------------------------------
+def part_save():
+    cmd = [program("bench_save"), "--benchmark_filter=BM_SaveLog/seconds:32767"]
+
+    def save():
+        b = gbench(cmd)
+        text, csv = b["BM_SaveLog/seconds:32767/csv:0"], b["BM_SaveLog/seconds:32767/csv:1"]
+        return {"text_ms": text["ms"], "csv_ms": csv["ms"], "text_held": text["held_ms"],
+                "csv_held": csv["held_ms"]}
+
+    v = repeat(save)
+    table = [("a whole flight saved as text, on a pool thread", figure(v["text_ms"], "ms"), show(cmd)),
+             ("the same: `held_ms`, the window's thread held", figure(v["text_held"], "ms"), show(cmd)),
+             ("a whole flight saved as CSV", figure(v["csv_ms"], "ms"), show(cmd)),
+             ("the same: `held_ms`", figure(v["csv_held"], "ms"), show(cmd))]
+    seconds = 2 if quick else 5
+    p = pace("--seconds", seconds, "--prefill", 27000, "--save-every-ms", 250)
+    v = repeat(lambda: keyed(run(p, stdout=None)[2]))
+    table += [("rows made ÷ rows due while saving every 250 ms", figure(v["ratio"], digits=4), show(p)),
+              ("the same: saves", figure(v["saves"]), show(p)),
+              ("the same: the longest hold of the window's thread", figure(v["worst_held_ms"], "ms"), show(p))]
+    rows("bench_save and pace --save-every-ms", table)
+
+
+# ---- memory ---------------------------------------------------------------------------------
+def pastes(text):
+    return [float(line.split(":")[1].split()[0]) for line in text.splitlines()
+            if line.startswith("paste ")]
+
+
+def part_memory():
+    times = 3 if quick else 10
+    table = []
+    for plain in (True, False):
+        cmd = [program("paste_memory")] + (["--plain"] if plain else []) + ["--times", str(times)]
+
+        def paste():
+            p = pastes(run(cmd, stdout=None)[2])
+            return {"first": p[0], "last": p[-1]}
+
+        v = repeat(paste)
+        what = "a bare `QLineEdit`" if plain else "the window's field"
+        table += [(f"1 MB pasted over 1 MB in {what}: resident after the first paste", figure(v["first"], "MB"), show(cmd)),
+                  (f"the same after paste {times}", figure(v["last"], "MB"), show(cmd))]
+    flights = ["--flights", "2"] if quick else []
+    plain_cmd = [program("flight_memory")] + flights
+    plot_cmd = plain_cmd + ["--plot"]
+
+    def flight():
+        a, b = keyed(run(plain_cmd, stdout=None)[2]), keyed(run(plot_cmd, stdout=None)[2])
+        # "after_enter_data rss_mb=..." is the one rss_mb on its line; keyed() keeps the last.
+        return {"peak": a["peak_rss_mb"], "peak_plot": b["peak_rss_mb"],
+                "ratio": b["peak_rss_mb"] / a["peak_rss_mb"], "after": a["rss_mb"],
+                "after_plot": b["rss_mb"]}
+
+    v = repeat(flight)
+    table += [("five long flights (Vh0 1e300 to 1e304): peak resident memory", figure(v["peak"], "MB"), show(plain_cmd)),
+              ("the same with the plot window open", figure(v["peak_plot"], "MB"), show(plot_cmd)),
+              ("the two peaks' ratio, plot ÷ none", figure(v["ratio"]), show(plot_cmd)),
+              ("resident after the last «Ввод данных» empties the log", figure(v["after"], "MB"), show(plain_cmd)),
+              ("the same with the plot window", figure(v["after_plot"], "MB"), show(plot_cmd))]
+    rows("paste_memory and flight_memory", table)
+
+
+# ---- plot -----------------------------------------------------------------------------------
+def part_plot():
+    cmd = [program("bench_plot")]
+
+    def plot():
+        b = gbench(cmd)
+        short, whole = b["BM_Redraw/1000_median"]["ms"], b["BM_Redraw/32767_median"]["ms"]
+        zoom = b["BM_ZoomStep_median"]["ms"]
+        return {"short": short, "whole": whole, "zoom": zoom, "flat": whole / short,
+                "zoom_ratio": zoom / short}
+
+    v = repeat(plot)
+    table = [("`BM_Redraw/1000`, one redraw of the plot window", figure(v["short"], "ms"), show(cmd)),
+             ("`BM_Redraw/32767` ÷ `BM_Redraw/1000`", figure(v["flat"]), show(cmd)),
+             ("`BM_ZoomStep` (six whole flights) ÷ `BM_Redraw/1000`", figure(v["zoom_ratio"]), show(cmd))]
+    seconds = 2 if quick else 5
+    for option in ("--plot", "--readout"):
+        p = pace(option, "--seconds", seconds, "--prefill", 32767)
+        v = repeat(lambda: keyed(run(p, stdout=None)[2]))
+        table += [("rows made ÷ rows due", figure(v["ratio"], digits=4), show(p)),
+                  ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p)),
+                  ("the same: peak resident memory", figure(v["peak_rss_mb"], "MB"), show(p))]
+        if option == "--readout":
+            table.append(("the same: read-out moves", figure(v["readout_moves"]), show(p)))
+    whole = 5 if quick else 34
+    p = pace("--plot", "--seconds", whole)
+    v = repeat(lambda: keyed(run(p, stdout=None)[2]))
+    table += [(f"rows of a {whole}-second run at 1 ms with the plot", figure(v["rows"]), show(p)),
+              ("the same: points drawn", figure(v["plot_points"]), show(p)),
+              ("the same: peak resident memory", figure(v["peak_rss_mb"], "MB"), show(p))]
+    rows("bench_plot and pace with the plot window", table)
+
+
+# ---- flightlog ------------------------------------------------------------------------------
+FLIGHT = ["32767", "0.025", "0.00138", "20", "7", "0.25", "2"]
+
+
+def grid(path, n, line="32767,0.025,0.00138,20,7,0.25,{}"):
+    with open(path, "w") as f:
+        for i in range(1, n + 1):
+            # The horizontal speed varied, so that no two lines are alike.
+            f.write(line.format(f"{1 + i / 1000:g}") + "\n")
+
+
+def part_flightlog():
+    fl = program("flightlog")
+    table = []
+    each = 5 if quick else 20
+    text_cmd, summary_cmd = [fl] + FLIGHT, [fl, "--summary"] + FLIGHT
+    exact_cmd = [fl, "--solve", "probe_mass_g", "--target", "landing_time_s=5000"] + FLIGHT
+    jump_cmd = [fl, "--solve", "probe_mass_g", "--target", "peak_altitude_m=1000"] + FLIGHT
+    flights = 200 if quick else 2000
+    grid(os.path.join(work, "grid"), flights)
+    grid(os.path.join(work, "grid200"), 200)
+    batch_cmd = [fl, "--batch", "--summary", "-j", "2"]
+
+    def process():
+        text, summary = mean_wall(text_cmd, each), mean_wall(summary_cmd, each)
+        exact, jump = mean_wall(exact_cmd, max(each // 4, 2)), mean_wall(jump_cmd, max(each // 4, 2))
+        wall, rss, _ = run(batch_cmd, stdin=os.path.join(work, "grid"))
+        _, rss200, _ = run(batch_cmd, stdin=os.path.join(work, "grid200"))
+        return {"text": text * 1e3, "summary": summary * 1e3, "summary_ratio": summary / text,
+                "exact": exact * 1e3, "exact_ratio": exact / summary, "jump": jump * 1e3,
+                "jump_ratio": jump / summary, "batch_ms": wall / flights * 1e3,
+                "batch_ratio": wall / flights / text, "rss": rss, "rss200": rss200}
+
+    v = repeat(process)
+    b = show(batch_cmd) + f" < {flights:,} full flights"
+    table += [(f"`flightlog` text log of the default full flight, mean of {each} runs", figure(v["text"], "ms"), show(text_cmd)),
+              ("`--summary` of the same flight", figure(v["summary"], "ms"), show(summary_cmd)),
+              ("`--summary` ÷ the text log", figure(v["summary_ratio"]), show(summary_cmd)),
+              (f"`--batch --summary -j 2`, {flights:,} full flights: wall time a flight", figure(v["batch_ms"], "ms"), b),
+              ("the same ÷ one text run", figure(v["batch_ratio"]), b),
+              (f"the same batch's peak resident memory, {flights:,} flights", figure(v["rss"], "MB"), b),
+              ("the same with 200 flights", figure(v["rss200"], "MB"), show(batch_cmd) + " < 200 full flights"),
+              ("`--solve` that ends exact (14 flights) ÷ `--summary`", figure(v["exact_ratio"]), show(exact_cmd)),
+              ("`--solve` that ends at a jump (53 flights) ÷ `--summary`", figure(v["jump_ratio"]), show(jump_cmd))]
+
+    full = os.path.join(work, "full")
+    csv_sizes = [(64, 2), (64, 64), (64, 256), (512, 1024)] if not quick else [(16, 2), (16, 64)]
+
+    def csv_memory():
+        out = {}
+        for count, j in csv_sizes:
+            with open(full, "w") as f:
+                f.write("32767,0.025,0.00138,20,7,0.25,2\n" * count)
+            out[f"{count}/{j}"] = run([fl, "--batch", "--csv", "-j", str(j)], stdin=full)[1]
+        return out
+
+    v = repeat(csv_memory)
+    for count, j in csv_sizes:
+        table.append((f"`--batch --csv -j {j}`, {count} full flights: peak resident memory",
+                      figure(v[f"{count}/{j}"], "MB"),
+                      f"/usr/bin/time -v build/bin/flightlog --batch --csv -j {j} < full{count}.txt > /dev/null"))
+
+    lines = 1000 if quick else 10000
+    sample_cmd = [fl, "--sample", str(lines), "--seed", "1", "--vary",
+                  "gas_loss_g_m2_s=normal:10%"] + FLIGHT
+    dispersion_cmd = [fl, "--dispersion"]
+    sample_out, summaries, joined = (os.path.join(work, n) for n in ("sample", "summaries", "joined"))
+
+    def chain():
+        with open(sample_out, "wb") as o:
+            sample_s = run(sample_cmd, stdout=o)[0]
+        with open(summaries, "wb") as o:
+            batch_s = run(batch_cmd, stdin=sample_out, stdout=o)[0]
+        dispersion_s = run(dispersion_cmd, stdin=summaries)[0]
+        # Ten copies of the summaries, headers and all: 10 times the lines, as --dispersion
+        # passes repeated headers over.
+        with open(joined, "wb") as o:
+            data = open(summaries, "rb").read()
+            for _ in range(10):
+                o.write(data)
+        _, big_rss, _ = run(dispersion_cmd, stdin=joined)
+        return {"sample": sample_s, "batch": batch_s, "dispersion": dispersion_s,
+                "ratio": (sample_s + dispersion_s) / batch_s, "big_rss": big_rss}
+
+    v = repeat(chain)
+    c = f"{show(sample_cmd)} | {show(batch_cmd)}"
+    table += [(f"`--sample {lines:,}`", figure(v["sample"], "s"), show(sample_cmd)),
+              (f"the batch of those {lines:,} flights", figure(v["batch"], "s"), c),
+              (f"`--dispersion` of their {lines:,} summaries", figure(v["dispersion"], "s"), show(dispersion_cmd)),
+              ("`--sample` plus `--dispersion` ÷ the batch", figure(v["ratio"]), c),
+              (f"`--dispersion`'s peak resident memory over {lines * 10:,} summary lines ({lines * 10 * 14 * 8 / 1e6:.1f} MB of values)",
+               figure(v["big_rss"], "MB"), show(dispersion_cmd) + f" < {lines * 10:,} summary lines")]
+    rows("flightlog, whole processes", table)
+
+
+with open("/proc/loadavg") as f:
+    load = f.read().split()[0]
+print(f"bench/figures.sh on {os.cpu_count()} cores, load {load} at the start, {runs} runs each"
+      + (" (quick mode: these figures are for trying the script, not for the README)" if quick else ""))
+try:
+    for part in parts:
+        began = time.perf_counter()
+        globals()["part_" + part]()
+        print(f"\n({part}: {time.perf_counter() - began:.0f} s)", flush=True)
+finally:
+    subprocess.run(["rm", "-rf", work])
+PY

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Starts korvella with no display variable in its environment, only what the case gives, and
+# checks that its window opens where Qt's options or QT_QPA_PLATFORM say, or that it is refused
+# with status 1 and the reason. An argument @DISPLAY@ stands for an X server of the script's own
+# (Xvfb on a display number it picks itself, stopped by its PID at the end).
+#   check_window.sh KORVELLA window|refused:STDERR-REGEX [VAR=value...] [-- ARG...]
+# "window" waits until Qt has painted the whole 995 x 511 window and flushed it to the platform,
+# which Qt's painting log reports, then stops the program.
+set -uo pipefail
+korvella=$1 expect=$2
+shift 2
+variables=()
+while (($#)) && [[ $1 != -- ]]; do
+    variables+=("$1")
+    shift
+done
+(($#)) && shift
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- command: ${variables[*]} $korvella ${arguments[*]}" >&2
+    echo "--- stderr:" >&2
+    cat "$work/err" >&2 2>/dev/null
+    exit 1
+}
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+arguments=("$@")
+if [[ " ${arguments[*]} " == *" @DISPLAY@ "* ]]; then
+    # -displayfd makes the server choose a free display and write its number once it listens.
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    listening() { [[ -s $work/display ]]; }
+    wait_for 20 listening || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    display=":$(head -n 1 "$work/display")"
+    arguments=("${arguments[@]/#@DISPLAY@/$display}")
+fi
+
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
+    QT_LOGGING_RULES='qt.widgets.painting=true' "${variables[@]}" \
+    "$korvella" "${arguments[@]}" >/dev/null 2>"$work/err" &
+program=$!
+pids+=("$program")
+
+case $expect in
+window)
+    painted() { grep -q 'Syncing QRegion(0,0 995x511) of QWidget(.*name="Form1")' "$work/err"; }
+    ended() { ! kill -0 "$program" 2>/dev/null; }
+    settled() { painted || ended; }
+    wait_for 30 settled || fail "the window was not painted within 30 s"
+    painted || fail "the program ended without painting its window"
+    ended && fail "the program ended after painting its window"
+    ! grep -q '^korvella:' "$work/err" || fail "the program complained"
+    echo "ok: window painted by ${variables[*]} korvella ${arguments[*]}"
+    ;;
+refused:*)
+    wait "$program"
+    status=$?
+    [[ $status == 1 ]] || fail "exit status $status, not 1"
+    pattern=${expect#refused:}
+    text=$(cat "$work/err")
+    [[ $text =~ $pattern ]] || fail "stderr does not match: $pattern"
+    echo "ok: refused, ${variables[*]} korvella ${arguments[*]} -> 1"
+    ;;
+*)
+    fail "unknown expectation $expect"
+    ;;
+esac
