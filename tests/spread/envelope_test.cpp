@@ -46,7 +46,9 @@ std::string Batch(const std::string& lines, flightlog::BatchOutput output, int w
     options.output = output;
     options.workers = workers;
     flightlog::BatchIo io;
-    io.readLine = [&](std::string& line) { return static_cast<bool>(std::getline(in, line)); };
+    io.readLine = [&](std::string& line) {
+        return std::getline(in, line) ? flightlog::LineRead::kLine : flightlog::LineRead::kEnd;
+    };
     io.writeOut = [&](std::string_view text) {
         out += text;
         return true;
