@@ -51,27 +51,22 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 // field (no landing, or a value beyond a double).
 using SummaryNumbers = std::array<double, kNumbers>;
 
-double Field(double value) {
-    return std::isfinite(value) ? value : kEmpty;
+double Field(std::optional<double> value) {
+    return value && std::isfinite(*value) ? *value : kEmpty;
 }
 
+// The launch inputs, then every summary column but the stop, each as the table reads it.
 SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
-    const korvella::FlightSummary& s = flight.summary;
     SummaryNumbers row;
     std::size_t at = 0;
     for (const korvella::LaunchInput& input : kLaunchInputs)
         row[at++] = Field(inputs.*input.member);
-    row[at++] = s.seconds;
-    row[at++] = Field(s.peak_altitude_m);
-    row[at++] = s.peak_time_s;
-    row[at++] = s.landing_time_s ? *s.landing_time_s : kEmpty;
-    row[at++] = s.landing_distance_m ? Field(*s.landing_distance_m) : kEmpty;
-    row[at++] = Field(s.final_altitude_m);
-    row[at++] = Field(s.final_distance_m);
-    row[at++] = Field(s.final_volume_l);
+    for (const korvella::SummaryColumn& column : korvella::kSummaryColumns) {
+        if (column.form != korvella::SummaryColumn::Form::kStop)
+            row[at++] = Field(column.value(flight.summary));
+    }
     return row;
 }
-static_assert(kInputs + 8 == kNumbers, "NumbersOf fills every numeric column of the summary");
 
 // "steps", then the limits' tokens: a flight's stop as a small index.
 std::uint8_t StopIndex(const korvella::FlightEnd& end) {
@@ -296,72 +291,38 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
     return py::make_tuple(numbers, stops);
 }
 
-// The command line's words for a solve's outcome.
-std::string Number(double value) {
-    std::string text;
-    korvella::AppendExactNumber(text, value);
-    return text;
-}
-
-std::string ColumnValue(int column, double value) {
-    if (!std::isinf(value)) return Number(value);
-    const std::string_view name = fl::kTargetColumns[static_cast<std::size_t>(column)];
-    return name == "landing_time_s" || name == "landing_distance_m" ? "never" : "beyond a double";
-}
-
 py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std::string& input,
                const std::string& target, std::optional<std::pair<double, double>> within) {
     const fl::FlightRequest flight = Request(seconds, values);
     const std::optional<int> index = fl::InputIndex(input);
-    if (!index) {
-        std::string problem = "--solve takes a launch column: ";
-        for (std::size_t i = 0; i < kInputs; ++i) {
-            if (i > 0) problem += i + 1 == kInputs ? " or " : ", ";
-            problem += kLaunchInputs[i].column;
-        }
-        throw py::value_error(problem);
-    }
+    if (!index) throw py::value_error(fl::SolveInputProblem());
     const std::size_t equals = target.find('=');
     const std::optional<int> column =
         equals == std::string::npos
             ? std::nullopt
             : fl::TargetColumnIndex(std::string_view(target).substr(0, equals));
-    if (!column) {
-        std::string problem = "--target takes COLUMN=VALUE, COLUMN one of ";
-        for (std::size_t i = 0; i < fl::kTargetColumns.size(); ++i) {
-            if (i > 0) problem += ", ";
-            problem += fl::kTargetColumns[i];
-        }
-        throw py::value_error(problem);
-    }
+    if (!column) throw py::value_error(fl::SolveTargetProblem());
     const std::string_view wanted = std::string_view(target).substr(equals + 1);
     double goal = 0;
     const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), goal);
     if (ec != std::errc{} || end != wanted.data() + wanted.size() || !std::isfinite(goal)) {
-        throw py::value_error("--target's VALUE must be a finite number");
+        throw py::value_error(std::string(fl::kTargetValueProblem));
     }
     if (within && !(std::isfinite(within->first) && std::isfinite(within->second))) {
-        throw py::value_error("--within takes two finite numbers, LOW and HIGH");
+        throw py::value_error(std::string(fl::kWithinProblem));
     }
+    const fl::SolveRequest request{
+        .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
     fl::SolveResult result;
     {
         py::gil_scoped_release unlocked;
-        result = fl::Solve({.flight = flight,
-                            .input = *index,
-                            .column = *column,
-                            .target = goal,
-                            .within = within});
+        result = fl::Solve(request);
     }
-    const std::string inputName(kLaunchInputs[static_cast<std::size_t>(*index)].column);
-    const std::string columnName(fl::kTargetColumns[static_cast<std::size_t>(*column)]);
     py::dict out;
     out["flights"] = result.flights;
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         out["kind"] = "none";
-        out["message"] = columnName + " stays from " + ColumnValue(*column, result.lowest) +
-                         " to " + ColumnValue(*column, result.highest) + " for " + inputName +
-                         " from " + Number(result.searchedFrom) + " to " +
-                         Number(result.searchedTo) + ": no value searched gives " + Number(goal);
+        out["message"] = fl::SolveNoBracketMessage(request, result);
         return out;
     }
     std::string text = "solved,";
@@ -390,13 +351,7 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     out["stops"] = stops;
     out["sides"] = sides;
     if (result.kind == fl::SolveResult::Kind::kJump) {
-        const fl::SolvePoint& low = result.points[0];
-        const fl::SolvePoint& high = result.points[1];
-        out["message"] = "no " + inputName + " gives " + columnName + " = " + Number(goal) +
-                         " exactly: between the neighbouring values " + Number(low.input) +
-                         " and " + Number(high.input) + " it goes from " +
-                         ColumnValue(*column, low.value) + " to " +
-                         ColumnValue(*column, high.value);
+        out["message"] = fl::SolveJumpMessage(request, result);
     } else {
         out["message"] = py::none();
     }
@@ -523,7 +478,8 @@ PYBIND11_MODULE(_core, m) {
     for (const korvella::DomainLimitText& limit : korvella::kDomainLimits)
         stops.append(limit.token);
     m.attr("STOPS") = py::tuple(stops);
-    m.attr("TARGET_COLUMNS") = Names(fl::kTargetColumns, [](std::string_view c) { return c; });
+    m.attr("TARGET_COLUMNS") =
+        Names(fl::kTargetColumns, [](std::size_t c) { return korvella::kSummaryColumns[c].name; });
     m.attr("LAST_SECOND") = fl::kMaxSteps;
     m.attr("STEPS_PROBLEM") = fl::StepsRangeProblem();
     m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
@@ -542,6 +498,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"),
           "The summaries' numbers and stops of a table of flights, flown on this many threads "
           "without the interpreter's lock.");
+    m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
+          "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
           py::arg("target"), py::arg("within"),
           "flightlog --solve: the flights found, or why none was, in the command line's words.");

@@ -195,7 +195,7 @@ def test_solve_equals_flightlog(flightlog, name, seconds, input, target, within,
     found = korvella.solve(seconds, input, target, within=within, **inputs)
     assert found.text.encode() == cli.stdout
     complaints = cli.stderr.decode().splitlines()
-    assert complaints[0] == f"flightlog: {found.flights} flights flown"
+    assert complaints[0] == "flightlog: " + korvella._core.flights_flown(found.flights)
     assert complaints[1:] == ([f"flightlog: {found.message}"] if found.message else [])
     for record, line in zip(found.summaries, cli.stdout.decode().splitlines()[1:]):
         assert_summary_equal(record, line.split(",", 1)[1])
