@@ -27,6 +27,7 @@
 #include "flight_batch.h"
 #include "flight_csv.h"
 #include "flight_design.h"
+#include "flight_file.h"
 #include "flight_log.h"
 #include "flight_quantities.h"
 #include "flight_record.h"
@@ -438,6 +439,79 @@ py::tuple DispersionText(const std::vector<std::string>& lines) {
     return py::make_tuple(text, problems);
 }
 
+// A flight file read by the library, as plain values: the inputs' texts in kLaunchInputs'
+// order, and the spread's lines as (column, distribution) pairs.
+py::dict FlightDict(const korvella::FlightFile& flight) {
+    py::dict out;
+    py::list inputs;
+    for (const std::string& text : flight.inputs) inputs.append(text);
+    out["inputs"] = py::tuple(inputs);
+    const auto optional = [](const std::optional<std::string>& text) {
+        return text ? py::object(py::str(*text)) : py::none();
+    };
+    out["tick_ms"] = optional(flight.tickMs);
+    out["title"] = optional(flight.title);
+    out["note"] = optional(flight.note);
+    if (flight.spread) {
+        py::list vary;
+        for (const korvella::SpreadInput& input : flight.spread->vary) {
+            const std::string_view column = kLaunchInputs[input.input].column;
+            vary.append(py::make_tuple(py::str(column.data(), column.size()), input.dist));
+        }
+        py::dict spread;
+        spread["n"] = flight.spread->n;
+        spread["seed"] = flight.spread->seed;
+        spread["vary"] = vary;
+        out["spread"] = spread;
+    } else {
+        out["spread"] = py::none();
+    }
+    return out;
+}
+
+py::dict LoadFlight(const std::string& path) {
+    korvella::FlightFileRead read;
+    {
+        py::gil_scoped_release unlocked;
+        read = korvella::LoadFlightFile(path);
+    }
+    if (!read.flight) throw py::value_error(read.problem);
+    return FlightDict(*read.flight);
+}
+
+// The bytes the window saves for these values, once the library has read them back: whatever
+// it would refuse to open is refused here, with its own message, before a file is written.
+py::bytes FlightBytes(
+    const std::vector<std::string>& inputs, const std::optional<std::string>& tickMs,
+    const std::optional<std::string>& title, const std::optional<std::string>& note,
+    const std::optional<std::tuple<std::uint64_t, std::uint64_t,
+                                   std::vector<std::pair<std::string, std::string>>>>& spread,
+    const std::string& name) {
+    if (inputs.size() != kInputs) throw py::value_error("a flight has six launch inputs");
+    korvella::FlightFile flight;
+    std::copy(inputs.begin(), inputs.end(), flight.inputs.begin());
+    flight.tickMs = tickMs;
+    flight.title = title;
+    flight.note = note;
+    if (spread) {
+        korvella::FlightSpread made{
+            .n = std::get<0>(*spread), .seed = std::get<1>(*spread), .vary = {}};
+        for (const auto& [column, dist] : std::get<2>(*spread)) {
+            std::string problem;
+            const std::optional<fl::Spread> parsed = fl::ParseSpread(column + "=" + dist, problem);
+            if (!parsed) throw py::value_error(problem);
+            made.vary.push_back({.input = static_cast<std::size_t>(parsed->input),
+                                 .dist = dist,
+                                 .spread = *parsed});
+        }
+        flight.spread = std::move(made);
+    }
+    const std::string bytes = korvella::FlightFileBytes(flight);
+    const korvella::FlightFileRead read = korvella::ParseFlightFile(bytes, name);
+    if (!read.flight) throw py::value_error(read.problem);
+    return py::bytes(bytes);
+}
+
 py::tuple Names(auto&& range, auto&& name) {
     py::list names;
     for (const auto& item : range) {
@@ -498,6 +572,20 @@ PYBIND11_MODULE(_core, m) {
     m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"),
           "The summaries' numbers and stops of a table of flights, flown on this many threads "
           "without the interpreter's lock.");
+    m.def("load_flight", &LoadFlight, py::arg("path"),
+          "A flight file read as the window opens it, or ValueError with the reason.");
+    m.def("flight_bytes", &FlightBytes, py::arg("inputs"), py::arg("tick_ms"), py::arg("title"),
+          py::arg("note"), py::arg("spread"), py::arg("name"),
+          "The flight file's bytes as the window saves them, refused as the window would open "
+          "them.");
+    m.def(
+        "number_text",
+        [](double value) {
+            std::string text;
+            korvella::AppendExactNumber(text, value);
+            return text;
+        },
+        py::arg("value"), "The shortest text that reads back as exactly this number.");
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),

@@ -5,6 +5,7 @@ import ast
 import inspect
 import math
 import pathlib
+import re
 import subprocess
 import sys
 import threading
@@ -310,3 +311,60 @@ def test_everything_public_is_documented():
         item = getattr(korvella._core, name)
         if callable(item) and not name.startswith("_"):
             assert len(item.__doc__.splitlines()) > 2, name  # pybind11's signature line, then ours
+
+
+# ---- Flight files ------------------------------------------------------------------------------
+
+EXAMPLE_FLIGHTS = sorted(
+    (pathlib.Path(__file__).resolve().parents[2] / "examples").glob("*.korvella")
+)
+
+
+@pytest.mark.parametrize("path", EXAMPLE_FLIGHTS, ids=[p.stem for p in EXAMPLE_FLIGHTS])
+def test_flight_file_saved_back_byte_for_byte(tmp_path, path):
+    found = korvella.load_flight(path)
+    again = tmp_path / "again.korvella"
+    korvella.save_flight(
+        again, title=found.title, note=found.note, spread=found.spread, tick_ms=found.tick_ms,
+        **found.inputs,
+    )
+    assert again.read_bytes() == path.read_bytes()
+    assert not [p for p in tmp_path.iterdir() if p != again], "the temporary file is left"
+
+
+def test_loaded_flight_flies_as_typed_values(tmp_path):
+    path = tmp_path / "typed.korvella"
+    korvella.save_flight(path, volume_m3="0,03", gas_loss_g_m2_s="1e-3", probe_mass_g=18)
+    loaded = korvella.fly_flight(path, 3000)
+    typed = korvella.fly(3000, volume_m3="0,03", gas_loss_g_m2_s="1e-3", probe_mass_g=18)
+    for column in korvella.COLUMNS:
+        np.testing.assert_array_equal(loaded.columns[column], typed.columns[column])
+    assert korvella.load_flight(path).inputs["probe_mass_g"] == "18"
+
+
+@pytest.mark.parametrize(
+    "name,text",
+    [
+        ("not_json", b"{ no"),
+        ("other_format", b'{"format": "other", "version": 1}\n'),
+        ("later_version", b'{"format": "korvella-flight", "version": 99}\n'),
+    ],
+)
+def test_refused_flight_file_raises_the_window_message(tmp_path, name, text):
+    path = tmp_path / f"{name}.korvella"
+    path.write_bytes(text)
+    with pytest.raises(ValueError, match=re.escape(str(path)) + ": ") as raised:
+        korvella.load_flight(path)
+    assert "\n" not in str(raised.value)
+
+
+def test_missing_flight_file_and_bad_spread_raise(tmp_path):
+    with pytest.raises(ValueError, match="missing.korvella"):
+        korvella.load_flight(tmp_path / "missing.korvella")
+    with pytest.raises(ValueError, match="--vary.s distribution is"):
+        korvella.save_flight(
+            tmp_path / "bad.korvella", spread={"n": 5, "seed": 1, "vary": {"volume_m3": "odd:3"}}
+        )
+    assert not list(tmp_path.iterdir())
+    with pytest.raises(OSError):
+        korvella.save_flight(tmp_path / "no-such-folder" / "f.korvella")
