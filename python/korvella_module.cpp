@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "envelope.h"
 #include "flight_batch.h"
 #include "flight_csv.h"
 #include "flight_design.h"
@@ -512,6 +513,91 @@ py::bytes FlightBytes(
     return py::bytes(bytes);
 }
 
+// The envelope of a table of flights against time, by the spread window's own store: each
+// thread keeps the flights it flew in a store of its own, and the stores merge exactly.
+py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
+                    int seconds, std::optional<int> every, int threads) {
+    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
+        throw py::value_error("inputs must have one row of six launch values a flight");
+    }
+    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
+    if (threads < 1 || threads > 1024)
+        throw py::value_error("-j takes a whole number from 1 to 1024");
+    const auto n = static_cast<std::size_t>(inputs.shape(0));
+    if (!every) every = korvella::spread::SmallestEvery(n, seconds);
+    if (!every || *every < 1 ||
+        korvella::spread::EnvelopeStoreBytes(n, seconds, *every) >
+            korvella::spread::kEnvelopeStoreBytes) {
+        throw py::value_error(
+            "the envelope of " + std::to_string(n) + " flights does not fit its store of " +
+            std::to_string(korvella::spread::kEnvelopeStoreBytes >> 20) + " MiB at this every");
+    }
+    korvella::spread::Envelope whole(seconds, *every);
+    {
+        const double* in = inputs.data();
+        py::gil_scoped_release unlocked;
+        const std::size_t workers =
+            std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(threads), n));
+        std::vector<korvella::spread::Envelope> parts(workers, whole);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&](korvella::spread::Envelope& part) {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+                std::array<double, kInputs> values;
+                std::copy_n(in + i * kInputs, kInputs, values.begin());
+                korvella::spread::EnvelopeFlight kept = part.StartFlight();
+                korvella::FlyFlight(
+                    InputsOf(values), seconds,
+                    [&](const korvella::FlightState& state, double vh) {
+                        part.Keep(kept, korvella::SampleAfterStep(state, vh));
+                    },
+                    [&](const korvella::FlightState& state) {
+                        part.Keep(kept, korvella::LaunchSample(state));
+                    });
+                part.Add(std::move(kept));
+            }
+        };
+        {
+            std::vector<std::jthread> pool;
+            for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work, std::ref(parts[w]));
+            work(parts[0]);
+        }
+        for (const korvella::spread::Envelope& part : parts) whole.Merge(part);
+    }
+    py::dict quantities;
+    py::array_t<std::int64_t> times;
+    py::array_t<std::uint64_t> flights;
+    for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
+        const std::vector<korvella::spread::EnvelopePoint> points = whole.Points(q);
+        constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
+        py::array_t<double> values(
+            {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});
+        double* to = values.mutable_data();
+        if (q == 0) {
+            times = Column<std::int64_t>(points.size());
+            flights = Column<std::uint64_t>(points.size());
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (q == 0) {
+                times.mutable_data()[i] = points[i].time_s;
+                flights.mutable_data()[i] = points[i].flights;
+            }
+            for (std::size_t p = 0; p < kPercents; ++p)
+                to[i * kPercents + p] = points[i].flights > 0 ? points[i].values[p] : kEmpty;
+        }
+        const std::string_view name = korvella::kFlightQuantities[q].column;
+        quantities[py::str(name.data(), name.size())] = values;
+    }
+    py::list percents;
+    for (const int percent : korvella::spread::kEnvelopePercents) percents.append(percent);
+    py::dict out;
+    out["time_s"] = times;
+    out["flights"] = flights;
+    out["values"] = quantities;
+    out["percents"] = py::tuple(percents);
+    out["every"] = *every;
+    return out;
+}
+
 py::tuple Names(auto&& range, auto&& name) {
     py::list names;
     for (const auto& item : range) {
@@ -586,6 +672,10 @@ PYBIND11_MODULE(_core, m) {
             return text;
         },
         py::arg("value"), "The shortest text that reads back as exactly this number.");
+    m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
+          py::arg("threads"),
+          "The spread window's envelope of a table of flights: per reported second the flights "
+          "still flying and each quantity's exact 5/25/50/75/95 % values.");
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),

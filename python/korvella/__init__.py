@@ -53,6 +53,8 @@ __all__ = [
     "load_flight",
     "save_flight",
     "fly_flight",
+    "Envelope",
+    "envelope",
     "read_number",
     "INPUT_COLUMNS",
     "DEFAULTS",
@@ -684,3 +686,53 @@ def _umask() -> int:
 def fly_flight(path: str | os.PathLike[str], seconds: int) -> Flight:
     """Flies the launch inputs of the flight file at ``path`` for ``seconds`` seconds."""
     return load_flight(path).fly(seconds)
+
+
+class Envelope:
+    """The envelope of many flights against time, as the spread window draws it.
+
+    Attributes:
+        time_s: the reported seconds (0, every, 2 every, ... up to the seconds flown), int64.
+        flights: how many flights were still flying at each reported second, uint64.
+        percents: the percentiles given, (5, 25, 50, 75, 95).
+        values: by quantity (:data:`COLUMNS` but ``time_s``), a float array of shape
+            (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
+            that second, NaN where none was.
+        every: the step between reported seconds.
+    """
+
+    def __init__(self, found: Mapping[str, Any]) -> None:
+        self.time_s: np.ndarray = found["time_s"]
+        self.flights: np.ndarray = found["flights"]
+        self.percents: tuple[int, ...] = tuple(found["percents"])
+        self.values: dict[str, np.ndarray] = dict(found["values"])
+        self.every: int = found["every"]
+
+    def __getitem__(self, quantity: str) -> np.ndarray:
+        return self.values[quantity]
+
+    def __repr__(self) -> str:
+        return f"<korvella.Envelope of {len(self.time_s)} seconds, every {self.every}>"
+
+
+def envelope(
+    inputs: Any, seconds: int, every: int | None = None, threads: int | None = None
+) -> Envelope:
+    """The envelope of a table of flights (as :func:`batch` takes it) flown ``seconds``
+    seconds: per reported second, the flights still flying and each quantity's exact
+    5/25/50/75/95 % values, as the spread window computes them.
+
+    ``every`` is the step between reported seconds; by default the smallest that keeps the
+    store of values within its budget. Flown on ``threads`` threads (default: one per core)
+    without the interpreter's lock. Raises ValueError when the values would not fit.
+    """
+    table = np.ascontiguousarray(_input_table(inputs))
+    steps = _seconds(seconds)
+    if every is not None:
+        every = operator.index(every)
+        if every < 1:
+            raise ValueError("every takes a whole number of seconds from 1")
+    if threads is None:
+        threads = os.cpu_count() or 1
+    threads = operator.index(threads)
+    return Envelope(_core.envelope(table, steps, every, threads))

@@ -368,3 +368,32 @@ def test_missing_flight_file_and_bad_spread_raise(tmp_path):
     assert not list(tmp_path.iterdir())
     with pytest.raises(OSError):
         korvella.save_flight(tmp_path / "no-such-folder" / "f.korvella")
+
+
+# ---- Envelope ----------------------------------------------------------------------------------
+
+def nearest_rank(values, percent):
+    ordered = np.sort(values)
+    rank = max(1, math.ceil(percent / 100 * len(ordered)))
+    return ordered[rank - 1]
+
+
+@pytest.mark.parametrize("every,threads", [(1, 1), (7, 3)], ids=["every_second", "every_7_threads"])
+def test_envelope_equals_percentiles_of_each_flight(every, threads):
+    table = korvella.sample(11, seed=4, vary={"gas_loss_g_m2_s": "normal:40%",
+                                              "volume_m3": "uniform:5%"})
+    table = np.concatenate([table, np.array([(1e300, 0, 0, 0, 0, 0)], dtype=table.dtype)])
+    flights = [korvella.fly(3000, **dict(zip(korvella.INPUT_COLUMNS, row))) for row in table]
+    found = korvella.envelope(table, 3000, every=every, threads=threads)
+    assert found.time_s.tolist() == list(range(0, 3001, every))
+    assert found.flights[0] == len(flights)
+    for i, second in enumerate(found.time_s[1:], start=1):
+        flying = [f for f in flights if len(f.columns["time_s"]) >= second]
+        assert found.flights[i] == len(flying)
+        for quantity in korvella.COLUMNS[1:]:
+            if not flying:
+                assert np.isnan(found[quantity][i]).all()
+                continue
+            values = np.sort([f.columns[quantity][second - 1] for f in flying])
+            ranks = [max(1, math.ceil(p * len(values) / 100)) for p in found.percents]
+            np.testing.assert_array_equal(found[quantity][i], values[np.array(ranks) - 1])
