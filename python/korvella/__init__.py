@@ -19,6 +19,8 @@ Example::
     flight.altitude_m, flight.summary["peak_altitude_m"]
     runs = korvella.batch(korvella.sample(1000, seed=1, vary={"gas_loss_g_m2_s": "normal:10%"}),
                           3600)
+    band = korvella.envelope(korvella.sample(100, seed=1, vary={"volume_m3": "uniform:5%"}), 3600)
+    saved = korvella.load_flight("examples/lands.korvella")
 """
 
 from __future__ import annotations
