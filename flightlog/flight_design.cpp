@@ -88,6 +88,64 @@ double Clamp(double x) {
 
 }  // namespace
 
+namespace {
+
+std::string Number(double value) {
+    std::string text;
+    AppendExactNumber(text, value);
+    return text;
+}
+
+}  // namespace
+
+std::string SolveColumnValue(int column, double value) {
+    if (!std::isinf(value)) return Number(value);
+    const std::string_view absent = kSummaryColumns[static_cast<std::size_t>(column)].absent;
+    return absent.empty() ? "beyond a double" : std::string(absent);
+}
+
+std::string SolveFlightsMessage(int flights) {
+    return std::to_string(flights) + (flights == 1 ? " flight flown" : " flights flown");
+}
+
+std::string SolveNoBracketMessage(const SolveRequest& request, const SolveResult& result) {
+    const std::string input(kLaunchInputs[static_cast<std::size_t>(request.input)].column);
+    const std::string column(kSummaryColumns[static_cast<std::size_t>(request.column)].name);
+    return column + " stays from " + SolveColumnValue(request.column, result.lowest) + " to " +
+           SolveColumnValue(request.column, result.highest) + " for " + input + " from " +
+           Number(result.searchedFrom) + " to " + Number(result.searchedTo) +
+           ": no value searched gives " + Number(request.target);
+}
+
+std::string SolveJumpMessage(const SolveRequest& request, const SolveResult& result) {
+    const std::string input(kLaunchInputs[static_cast<std::size_t>(request.input)].column);
+    const std::string column(kSummaryColumns[static_cast<std::size_t>(request.column)].name);
+    const SolvePoint& low = result.points[0];
+    const SolvePoint& high = result.points[1];
+    return "no " + input + " gives " + column + " = " + Number(request.target) +
+           " exactly: between the neighbouring values " + Number(low.input) + " and " +
+           Number(high.input) + " it goes from " + SolveColumnValue(request.column, low.value) +
+           " to " + SolveColumnValue(request.column, high.value);
+}
+
+std::string SolveInputProblem() {
+    std::string text = "--solve takes a launch column: ";
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (i > 0) text += i + 1 == kLaunchInputs.size() ? " or " : ", ";
+        text += kLaunchInputs[i].column;
+    }
+    return text;
+}
+
+std::string SolveTargetProblem() {
+    std::string text = "--target takes COLUMN=VALUE, COLUMN one of ";
+    for (const std::size_t each : kTargetColumns) {
+        if (each != kTargetColumns.front()) text += ", ";
+        text += kSummaryColumns[each].name;
+    }
+    return text;
+}
+
 SolveResult Solve(const SolveRequest& request) {
     SolveResult result;
     const auto fly = [&](double x) {

@@ -77,6 +77,22 @@ inline constexpr int kMaxSolveFlights = 1 + 2 * kWideningRounds + 64;
 
 SolveResult Solve(const SolveRequest& request);
 
+// The solve's words, which flightlog and the Python module both give. How a column's value is
+// named: +infinity is a landing that never came, or, for any other column, a value the summary
+// leaves empty.
+std::string SolveColumnValue(int column, double value);
+// "N flights flown", or "1 flight flown".
+std::string SolveFlightsMessage(int flights);
+// Why a solve found nothing (Kind::kNoBracket), and why it has no exact answer (Kind::kJump).
+std::string SolveNoBracketMessage(const SolveRequest& request, const SolveResult& result);
+std::string SolveJumpMessage(const SolveRequest& request, const SolveResult& result);
+// A --solve naming no launch input, a --target naming no target column.
+std::string SolveInputProblem();
+std::string SolveTargetProblem();
+inline constexpr std::string_view kTargetValueProblem = "--target's VALUE must be a finite number";
+inline constexpr std::string_view kWithinProblem =
+    "--within takes two finite numbers, LOW and HIGH";
+
 // ---- Sample -----------------------------------------------------------------------------------
 
 struct Spread {

@@ -385,7 +385,7 @@ int main(int argc, char** argv) {
     if (line.has(Id::kWithin)) {
         const std::optional<double> low = korvella::ReadStrictNumber(line.all(Id::kWithin)[0]);
         const std::optional<double> high = korvella::ReadStrictNumber(line.all(Id::kWithin)[1]);
-        if (!low || !high) return Usage("--within takes two finite numbers, LOW and HIGH");
+        if (!low || !high) return Usage(fl::kWithinProblem);
         within.emplace(*low, *high);
     }
     std::vector<fl::Spread> spreads;
@@ -469,7 +469,7 @@ int main(int argc, char** argv) {
     if (mode == kSolve) {
         fl::SolveOptions options{.within = within};
         const std::optional<int> input = fl::InputIndex(*line.value(Id::kSolve));
-        if (!input) return Usage("--solve takes a launch column: " + LaunchColumns());
+        if (!input) return Usage(fl::SolveInputProblem());
         options.input = *input;
         const std::optional<std::string_view> target = line.value(Id::kTarget);
         if (!target) return Usage("--solve needs --target COLUMN=VALUE");
@@ -477,17 +477,10 @@ int main(int argc, char** argv) {
         const std::optional<int> column = equals == std::string_view::npos
                                               ? std::nullopt
                                               : fl::TargetColumnIndex(target->substr(0, equals));
-        if (!column) {
-            std::string text = "--target takes COLUMN=VALUE, COLUMN one of ";
-            for (const std::size_t each : fl::kTargetColumns) {
-                if (each != fl::kTargetColumns.front()) text += ", ";
-                text += korvella::kSummaryColumns[each].name;
-            }
-            return Usage(text);
-        }
+        if (!column) return Usage(fl::SolveTargetProblem());
         options.column = *column;
         const std::optional<double> value = korvella::ReadStrictNumber(target->substr(equals + 1));
-        if (!value) return Usage("--target's VALUE must be a finite number");
+        if (!value) return Usage(fl::kTargetValueProblem);
         options.target = *value;
         return fl::RunSolveMode(request, options);
     }

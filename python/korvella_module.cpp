@@ -24,9 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "envelope.h"
 #include "flight_batch.h"
 #include "flight_csv.h"
 #include "flight_design.h"
+#include "flight_file.h"
 #include "flight_log.h"
 #include "flight_quantities.h"
 #include "flight_record.h"
@@ -51,27 +53,22 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 // field (no landing, or a value beyond a double).
 using SummaryNumbers = std::array<double, kNumbers>;
 
-double Field(double value) {
-    return std::isfinite(value) ? value : kEmpty;
+double Field(std::optional<double> value) {
+    return value && std::isfinite(*value) ? *value : kEmpty;
 }
 
+// The launch inputs, then every summary column but the stop, each as the table reads it.
 SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
-    const korvella::FlightSummary& s = flight.summary;
     SummaryNumbers row;
     std::size_t at = 0;
     for (const korvella::LaunchInput& input : kLaunchInputs)
         row[at++] = Field(inputs.*input.member);
-    row[at++] = s.seconds;
-    row[at++] = Field(s.peak_altitude_m);
-    row[at++] = s.peak_time_s;
-    row[at++] = s.landing_time_s ? *s.landing_time_s : kEmpty;
-    row[at++] = s.landing_distance_m ? Field(*s.landing_distance_m) : kEmpty;
-    row[at++] = Field(s.final_altitude_m);
-    row[at++] = Field(s.final_distance_m);
-    row[at++] = Field(s.final_volume_l);
+    for (const korvella::SummaryColumn& column : korvella::kSummaryColumns) {
+        if (column.form != korvella::SummaryColumn::Form::kStop)
+            row[at++] = Field(column.value(flight.summary));
+    }
     return row;
 }
-static_assert(kInputs + 8 == kNumbers, "NumbersOf fills every numeric column of the summary");
 
 // "steps", then the limits' tokens: a flight's stop as a small index.
 std::uint8_t StopIndex(const korvella::FlightEnd& end) {
@@ -296,72 +293,38 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
     return py::make_tuple(numbers, stops);
 }
 
-// The command line's words for a solve's outcome.
-std::string Number(double value) {
-    std::string text;
-    korvella::AppendExactNumber(text, value);
-    return text;
-}
-
-std::string ColumnValue(int column, double value) {
-    if (!std::isinf(value)) return Number(value);
-    const std::string_view name = fl::kTargetColumns[static_cast<std::size_t>(column)];
-    return name == "landing_time_s" || name == "landing_distance_m" ? "never" : "beyond a double";
-}
-
 py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std::string& input,
                const std::string& target, std::optional<std::pair<double, double>> within) {
     const fl::FlightRequest flight = Request(seconds, values);
     const std::optional<int> index = fl::InputIndex(input);
-    if (!index) {
-        std::string problem = "--solve takes a launch column: ";
-        for (std::size_t i = 0; i < kInputs; ++i) {
-            if (i > 0) problem += i + 1 == kInputs ? " or " : ", ";
-            problem += kLaunchInputs[i].column;
-        }
-        throw py::value_error(problem);
-    }
+    if (!index) throw py::value_error(fl::SolveInputProblem());
     const std::size_t equals = target.find('=');
     const std::optional<int> column =
         equals == std::string::npos
             ? std::nullopt
             : fl::TargetColumnIndex(std::string_view(target).substr(0, equals));
-    if (!column) {
-        std::string problem = "--target takes COLUMN=VALUE, COLUMN one of ";
-        for (std::size_t i = 0; i < fl::kTargetColumns.size(); ++i) {
-            if (i > 0) problem += ", ";
-            problem += fl::kTargetColumns[i];
-        }
-        throw py::value_error(problem);
-    }
+    if (!column) throw py::value_error(fl::SolveTargetProblem());
     const std::string_view wanted = std::string_view(target).substr(equals + 1);
     double goal = 0;
     const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), goal);
     if (ec != std::errc{} || end != wanted.data() + wanted.size() || !std::isfinite(goal)) {
-        throw py::value_error("--target's VALUE must be a finite number");
+        throw py::value_error(std::string(fl::kTargetValueProblem));
     }
     if (within && !(std::isfinite(within->first) && std::isfinite(within->second))) {
-        throw py::value_error("--within takes two finite numbers, LOW and HIGH");
+        throw py::value_error(std::string(fl::kWithinProblem));
     }
+    const fl::SolveRequest request{
+        .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
     fl::SolveResult result;
     {
         py::gil_scoped_release unlocked;
-        result = fl::Solve({.flight = flight,
-                            .input = *index,
-                            .column = *column,
-                            .target = goal,
-                            .within = within});
+        result = fl::Solve(request);
     }
-    const std::string inputName(kLaunchInputs[static_cast<std::size_t>(*index)].column);
-    const std::string columnName(fl::kTargetColumns[static_cast<std::size_t>(*column)]);
     py::dict out;
     out["flights"] = result.flights;
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
         out["kind"] = "none";
-        out["message"] = columnName + " stays from " + ColumnValue(*column, result.lowest) +
-                         " to " + ColumnValue(*column, result.highest) + " for " + inputName +
-                         " from " + Number(result.searchedFrom) + " to " +
-                         Number(result.searchedTo) + ": no value searched gives " + Number(goal);
+        out["message"] = fl::SolveNoBracketMessage(request, result);
         return out;
     }
     std::string text = "solved,";
@@ -390,13 +353,7 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     out["stops"] = stops;
     out["sides"] = sides;
     if (result.kind == fl::SolveResult::Kind::kJump) {
-        const fl::SolvePoint& low = result.points[0];
-        const fl::SolvePoint& high = result.points[1];
-        out["message"] = "no " + inputName + " gives " + columnName + " = " + Number(goal) +
-                         " exactly: between the neighbouring values " + Number(low.input) +
-                         " and " + Number(high.input) + " it goes from " +
-                         ColumnValue(*column, low.value) + " to " +
-                         ColumnValue(*column, high.value);
+        out["message"] = fl::SolveJumpMessage(request, result);
     } else {
         out["message"] = py::none();
     }
@@ -483,6 +440,164 @@ py::tuple DispersionText(const std::vector<std::string>& lines) {
     return py::make_tuple(text, problems);
 }
 
+// A flight file read by the library, as plain values: the inputs' texts in kLaunchInputs'
+// order, and the spread's lines as (column, distribution) pairs.
+py::dict FlightDict(const korvella::FlightFile& flight) {
+    py::dict out;
+    py::list inputs;
+    for (const std::string& text : flight.inputs) inputs.append(text);
+    out["inputs"] = py::tuple(inputs);
+    const auto optional = [](const std::optional<std::string>& text) {
+        return text ? py::object(py::str(*text)) : py::none();
+    };
+    out["tick_ms"] = optional(flight.tickMs);
+    out["title"] = optional(flight.title);
+    out["note"] = optional(flight.note);
+    if (flight.spread) {
+        py::list vary;
+        for (const korvella::SpreadInput& input : flight.spread->vary) {
+            const std::string_view column = kLaunchInputs[input.input].column;
+            vary.append(py::make_tuple(py::str(column.data(), column.size()), input.dist));
+        }
+        py::dict spread;
+        spread["n"] = flight.spread->n;
+        spread["seed"] = flight.spread->seed;
+        spread["vary"] = vary;
+        out["spread"] = spread;
+    } else {
+        out["spread"] = py::none();
+    }
+    return out;
+}
+
+py::dict LoadFlight(const std::string& path) {
+    korvella::FlightFileRead read;
+    {
+        py::gil_scoped_release unlocked;
+        read = korvella::LoadFlightFile(path);
+    }
+    if (!read.flight) throw py::value_error(read.problem);
+    return FlightDict(*read.flight);
+}
+
+// The bytes the window saves for these values, once the library has read them back: whatever
+// it would refuse to open is refused here, with its own message, before a file is written.
+py::bytes FlightBytes(
+    const std::vector<std::string>& inputs, const std::optional<std::string>& tickMs,
+    const std::optional<std::string>& title, const std::optional<std::string>& note,
+    const std::optional<std::tuple<std::uint64_t, std::uint64_t,
+                                   std::vector<std::pair<std::string, std::string>>>>& spread,
+    const std::string& name) {
+    if (inputs.size() != kInputs) throw py::value_error("a flight has six launch inputs");
+    korvella::FlightFile flight;
+    std::copy(inputs.begin(), inputs.end(), flight.inputs.begin());
+    flight.tickMs = tickMs;
+    flight.title = title;
+    flight.note = note;
+    if (spread) {
+        korvella::FlightSpread made{
+            .n = std::get<0>(*spread), .seed = std::get<1>(*spread), .vary = {}};
+        for (const auto& [column, dist] : std::get<2>(*spread)) {
+            std::string problem;
+            const std::optional<fl::Spread> parsed = fl::ParseSpread(column + "=" + dist, problem);
+            if (!parsed) throw py::value_error(problem);
+            made.vary.push_back({.input = static_cast<std::size_t>(parsed->input),
+                                 .dist = dist,
+                                 .spread = *parsed});
+        }
+        flight.spread = std::move(made);
+    }
+    const std::string bytes = korvella::FlightFileBytes(flight);
+    const korvella::FlightFileRead read = korvella::ParseFlightFile(bytes, name);
+    if (!read.flight) throw py::value_error(read.problem);
+    return py::bytes(bytes);
+}
+
+// The envelope of a table of flights against time, by the spread window's own store: each
+// thread keeps the flights it flew in a store of its own, and the stores merge exactly.
+py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
+                    int seconds, std::optional<int> every, int threads) {
+    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
+        throw py::value_error("inputs must have one row of six launch values a flight");
+    }
+    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
+    if (threads < 1 || threads > 1024)
+        throw py::value_error("-j takes a whole number from 1 to 1024");
+    const auto n = static_cast<std::size_t>(inputs.shape(0));
+    if (!every) every = korvella::spread::SmallestEvery(n, seconds);
+    if (!every || *every < 1 ||
+        korvella::spread::EnvelopeStoreBytes(n, seconds, *every) >
+            korvella::spread::kEnvelopeStoreBytes) {
+        throw py::value_error(
+            "the envelope of " + std::to_string(n) + " flights does not fit its store of " +
+            std::to_string(korvella::spread::kEnvelopeStoreBytes >> 20) + " MiB at this every");
+    }
+    korvella::spread::Envelope whole(seconds, *every);
+    {
+        const double* in = inputs.data();
+        py::gil_scoped_release unlocked;
+        const std::size_t workers =
+            std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(threads), n));
+        std::vector<korvella::spread::Envelope> parts(workers, whole);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&](korvella::spread::Envelope& part) {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+                std::array<double, kInputs> values;
+                std::copy_n(in + i * kInputs, kInputs, values.begin());
+                korvella::spread::EnvelopeFlight kept = part.StartFlight();
+                korvella::FlyFlight(
+                    InputsOf(values), seconds,
+                    [&](const korvella::FlightState& state, double vh) {
+                        part.Keep(kept, korvella::SampleAfterStep(state, vh));
+                    },
+                    [&](const korvella::FlightState& state) {
+                        part.Keep(kept, korvella::LaunchSample(state));
+                    });
+                part.Add(std::move(kept));
+            }
+        };
+        {
+            std::vector<std::jthread> pool;
+            for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work, std::ref(parts[w]));
+            work(parts[0]);
+        }
+        for (const korvella::spread::Envelope& part : parts) whole.Merge(part);
+    }
+    py::dict quantities;
+    py::array_t<std::int64_t> times;
+    py::array_t<std::uint64_t> flights;
+    for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
+        const std::vector<korvella::spread::EnvelopePoint> points = whole.Points(q);
+        constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
+        py::array_t<double> values(
+            {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});
+        double* to = values.mutable_data();
+        if (q == 0) {
+            times = Column<std::int64_t>(points.size());
+            flights = Column<std::uint64_t>(points.size());
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (q == 0) {
+                times.mutable_data()[i] = points[i].time_s;
+                flights.mutable_data()[i] = points[i].flights;
+            }
+            for (std::size_t p = 0; p < kPercents; ++p)
+                to[i * kPercents + p] = points[i].flights > 0 ? points[i].values[p] : kEmpty;
+        }
+        const std::string_view name = korvella::kFlightQuantities[q].column;
+        quantities[py::str(name.data(), name.size())] = values;
+    }
+    py::list percents;
+    for (const int percent : korvella::spread::kEnvelopePercents) percents.append(percent);
+    py::dict out;
+    out["time_s"] = times;
+    out["flights"] = flights;
+    out["values"] = quantities;
+    out["percents"] = py::tuple(percents);
+    out["every"] = *every;
+    return out;
+}
+
 py::tuple Names(auto&& range, auto&& name) {
     py::list names;
     for (const auto& item : range) {
@@ -523,7 +638,8 @@ PYBIND11_MODULE(_core, m) {
     for (const korvella::DomainLimitText& limit : korvella::kDomainLimits)
         stops.append(limit.token);
     m.attr("STOPS") = py::tuple(stops);
-    m.attr("TARGET_COLUMNS") = Names(fl::kTargetColumns, [](std::string_view c) { return c; });
+    m.attr("TARGET_COLUMNS") =
+        Names(fl::kTargetColumns, [](std::size_t c) { return korvella::kSummaryColumns[c].name; });
     m.attr("LAST_SECOND") = fl::kMaxSteps;
     m.attr("STEPS_PROBLEM") = fl::StepsRangeProblem();
     m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
@@ -542,6 +658,26 @@ PYBIND11_MODULE(_core, m) {
     m.def("batch", &Batch, py::arg("inputs"), py::arg("seconds"), py::arg("threads"),
           "The summaries' numbers and stops of a table of flights, flown on this many threads "
           "without the interpreter's lock.");
+    m.def("load_flight", &LoadFlight, py::arg("path"),
+          "A flight file read as the window opens it, or ValueError with the reason.");
+    m.def("flight_bytes", &FlightBytes, py::arg("inputs"), py::arg("tick_ms"), py::arg("title"),
+          py::arg("note"), py::arg("spread"), py::arg("name"),
+          "The flight file's bytes as the window saves them, refused as the window would open "
+          "them.");
+    m.def(
+        "number_text",
+        [](double value) {
+            std::string text;
+            korvella::AppendExactNumber(text, value);
+            return text;
+        },
+        py::arg("value"), "The shortest text that reads back as exactly this number.");
+    m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
+          py::arg("threads"),
+          "The spread window's envelope of a table of flights: per reported second the flights "
+          "still flying and each quantity's exact 5/25/50/75/95 % values.");
+    m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
+          "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
           py::arg("target"), py::arg("within"),
           "flightlog --solve: the flights found, or why none was, in the command line's words.");

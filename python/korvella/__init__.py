@@ -19,6 +19,8 @@ Example::
     flight.altitude_m, flight.summary["peak_altitude_m"]
     runs = korvella.batch(korvella.sample(1000, seed=1, vary={"gas_loss_g_m2_s": "normal:10%"}),
                           3600)
+    band = korvella.envelope(korvella.sample(100, seed=1, vary={"volume_m3": "uniform:5%"}), 3600)
+    saved = korvella.load_flight("examples/lands.korvella")
 """
 
 from __future__ import annotations
@@ -27,6 +29,7 @@ import inspect
 import numbers
 import operator
 import os
+import tempfile
 from collections.abc import Iterable, Mapping
 from typing import Any
 
@@ -48,6 +51,12 @@ __all__ = [
     "sample",
     "sample_text",
     "dispersion",
+    "FlightFile",
+    "load_flight",
+    "save_flight",
+    "fly_flight",
+    "Envelope",
+    "envelope",
     "read_number",
     "INPUT_COLUMNS",
     "DEFAULTS",
@@ -553,3 +562,179 @@ def dispersion(summaries: np.ndarray | str | Iterable[str]) -> Dispersion:
     if problems:
         raise ValueError(problems[0])
     return Dispersion(text)
+
+
+class FlightFile:
+    """A flight file (``.korvella``) as the window keeps it.
+
+    Attributes:
+        inputs: the six launch inputs' texts as typed, by :data:`INPUT_COLUMNS` name; they are
+            read as the window reads its fields when flown.
+        tick_ms: the tick duration's text, or None.
+        title, note: texts, or None.
+        spread: None, or a dict with ``n`` (flights), ``seed`` and ``vary``, a list of
+            ``(input column, distribution)`` pairs in ``flightlog --sample --vary`` terms.
+    """
+
+    def __init__(self, found: Mapping[str, Any]) -> None:
+        self.inputs: dict[str, str] = dict(zip(INPUT_COLUMNS, found["inputs"]))
+        self.tick_ms: str | None = found["tick_ms"]
+        self.title: str | None = found["title"]
+        self.note: str | None = found["note"]
+        spread = found["spread"]
+        self.spread: dict[str, Any] | None = (
+            None
+            if spread is None
+            else {"n": spread["n"], "seed": spread["seed"], "vary": list(spread["vary"])}
+        )
+
+    def fly(self, seconds: int) -> Flight:
+        """Flies the file's launch inputs for ``seconds`` seconds, as :func:`fly` does."""
+        return fly(seconds, **self.inputs)
+
+    def __repr__(self) -> str:
+        return f"<korvella.FlightFile {self.title!r}>"
+
+
+def load_flight(path: str | os.PathLike[str]) -> FlightFile:
+    """Reads a flight file as the window opens it and returns a :class:`FlightFile`.
+
+    Raises ValueError with the reason the window gives (naming the file as ``path``) for a
+    file that cannot be read or is no flight file of a version this program knows.
+    """
+    return FlightFile(_core.load_flight(os.fspath(path)))
+
+
+def _spread_argument(spread: Mapping[str, Any] | None) -> Any:
+    if spread is None:
+        return None
+    vary = spread.get("vary", ())
+    pairs = list(vary.items()) if isinstance(vary, Mapping) else [tuple(v) for v in vary]
+    return (_count("n", spread.get("n", 0)), _seed(spread.get("seed", 0)), pairs)
+
+
+@_with_inputs
+def save_flight(
+    path: str | os.PathLike[str],
+    *,
+    title: str | None = None,
+    note: str | None = None,
+    spread: Mapping[str, Any] | None = None,
+    tick_ms: str | None = None,
+    **inputs: float | str,
+) -> None:
+    """Writes a flight file with the same bytes the window saves for these values.
+
+    The launch inputs are keyword arguments, texts or numbers (numbers are written as their
+    shortest exact text); missing ones take the window's defaults. ``spread`` is as in
+    :class:`FlightFile` (``vary`` may also be a dict). The file is written whole or not at
+    all: into a temporary file beside it, synced, then renamed over ``path``. Raises
+    ValueError, with the window's message, for values it would refuse to open, and OSError
+    when the file cannot be written.
+    """
+    unknown = [name for name in inputs if name not in DEFAULTS]
+    if unknown:
+        raise TypeError(
+            f"unknown launch input {unknown[0]!r}: the inputs are {', '.join(INPUT_COLUMNS)}"
+        )
+    texts = []
+    for name in INPUT_COLUMNS:
+        value = inputs.get(name, DEFAULTS[name])
+        if isinstance(value, str):
+            texts.append(value)
+        else:
+            texts.append(_core.number_text(_input_value(name, value)))
+    path = os.fspath(path)
+    data = _core.flight_bytes(
+        texts, tick_ms, title, note, _spread_argument(spread), str(path)
+    )
+    _write_atomically(path, data)
+
+
+def _write_atomically(path: str, data: bytes) -> None:
+    folder = os.path.dirname(os.path.abspath(path))
+    descriptor, temporary = tempfile.mkstemp(
+        prefix="." + os.path.basename(path) + ".", suffix=".tmp", dir=folder
+    )
+    try:
+        with os.fdopen(descriptor, "wb") as out:
+            written = out.write(data)
+            if written != len(data):
+                raise OSError(f"{path}: only {written} of {len(data)} bytes written")
+            out.flush()
+            os.fsync(out.fileno())
+        os.chmod(temporary, 0o666 & ~_umask())
+        os.replace(temporary, path)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except FileNotFoundError:
+            pass
+        raise
+    # The rename itself is kept only once the folder is synced.
+    directory = os.open(folder, os.O_RDONLY)
+    try:
+        os.fsync(directory)
+    finally:
+        os.close(directory)
+
+
+def _umask() -> int:
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def fly_flight(path: str | os.PathLike[str], seconds: int) -> Flight:
+    """Flies the launch inputs of the flight file at ``path`` for ``seconds`` seconds."""
+    return load_flight(path).fly(seconds)
+
+
+class Envelope:
+    """The envelope of many flights against time, as the spread window draws it.
+
+    Attributes:
+        time_s: the reported seconds (0, every, 2 every, ... up to the seconds flown), int64.
+        flights: how many flights were still flying at each reported second, uint64.
+        percents: the percentiles given, (5, 25, 50, 75, 95).
+        values: by quantity (:data:`COLUMNS` but ``time_s``), a float array of shape
+            (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
+            that second, NaN where none was.
+        every: the step between reported seconds.
+    """
+
+    def __init__(self, found: Mapping[str, Any]) -> None:
+        self.time_s: np.ndarray = found["time_s"]
+        self.flights: np.ndarray = found["flights"]
+        self.percents: tuple[int, ...] = tuple(found["percents"])
+        self.values: dict[str, np.ndarray] = dict(found["values"])
+        self.every: int = found["every"]
+
+    def __getitem__(self, quantity: str) -> np.ndarray:
+        return self.values[quantity]
+
+    def __repr__(self) -> str:
+        return f"<korvella.Envelope of {len(self.time_s)} seconds, every {self.every}>"
+
+
+def envelope(
+    inputs: Any, seconds: int, every: int | None = None, threads: int | None = None
+) -> Envelope:
+    """The envelope of a table of flights (as :func:`batch` takes it) flown ``seconds``
+    seconds: per reported second, the flights still flying and each quantity's exact
+    5/25/50/75/95 % values, as the spread window computes them.
+
+    ``every`` is the step between reported seconds; by default the smallest that keeps the
+    store of values within its budget. Flown on ``threads`` threads (default: one per core)
+    without the interpreter's lock. Raises ValueError when the values would not fit.
+    """
+    table = np.ascontiguousarray(_input_table(inputs))
+    steps = _seconds(seconds)
+    if every is not None:
+        every = operator.index(every)
+        if every < 1:
+            raise ValueError("every takes a whole number of seconds from 1")
+    if threads is None:
+        threads = os.cpu_count() or 1
+    threads = operator.index(threads)
+    return Envelope(_core.envelope(table, steps, every, threads))

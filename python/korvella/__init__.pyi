@@ -1,4 +1,5 @@
 # Types of the korvella package; the documentation is in the module's docstrings.
+import os
 from collections.abc import Iterable, Mapping
 from typing import Any
 
@@ -61,6 +62,14 @@ class Dispersion:
     text: str
     def __getitem__(self, column: str) -> np.void: ...
     def to_dataframe(self) -> Any: ...
+
+class FlightFile:
+    inputs: dict[str, str]
+    tick_ms: str | None
+    title: str | None
+    note: str | None
+    spread: dict[str, Any] | None
+    def fly(self, seconds: int) -> Flight: ...
 
 def read_number(text: str) -> float: ...
 def fly(
@@ -150,3 +159,31 @@ def sample_text(
     horizontal_speed_m_s: _Value = ...,
 ) -> str: ...
 def dispersion(summaries: npt.NDArray[np.void] | str | Iterable[str]) -> Dispersion: ...
+def load_flight(path: str | os.PathLike[str]) -> FlightFile: ...
+def save_flight(
+    path: str | os.PathLike[str],
+    *,
+    title: str | None = ...,
+    note: str | None = ...,
+    spread: Mapping[str, Any] | None = ...,
+    tick_ms: str | None = ...,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> None: ...
+def fly_flight(path: str | os.PathLike[str], seconds: int) -> Flight: ...
+
+class Envelope:
+    time_s: npt.NDArray[np.int64]
+    flights: npt.NDArray[np.uint64]
+    percents: tuple[int, ...]
+    values: dict[str, npt.NDArray[np.float64]]
+    every: int
+    def __getitem__(self, quantity: str) -> npt.NDArray[np.float64]: ...
+
+def envelope(
+    inputs: Any, seconds: int, every: int | None = ..., threads: int | None = ...
+) -> Envelope: ...

@@ -5,6 +5,7 @@ import ast
 import inspect
 import math
 import pathlib
+import re
 import subprocess
 import sys
 import threading
@@ -195,7 +196,7 @@ def test_solve_equals_flightlog(flightlog, name, seconds, input, target, within,
     found = korvella.solve(seconds, input, target, within=within, **inputs)
     assert found.text.encode() == cli.stdout
     complaints = cli.stderr.decode().splitlines()
-    assert complaints[0] == f"flightlog: {found.flights} flights flown"
+    assert complaints[0] == "flightlog: " + korvella._core.flights_flown(found.flights)
     assert complaints[1:] == ([f"flightlog: {found.message}"] if found.message else [])
     for record, line in zip(found.summaries, cli.stdout.decode().splitlines()[1:]):
         assert_summary_equal(record, line.split(",", 1)[1])
@@ -310,3 +311,89 @@ def test_everything_public_is_documented():
         item = getattr(korvella._core, name)
         if callable(item) and not name.startswith("_"):
             assert len(item.__doc__.splitlines()) > 2, name  # pybind11's signature line, then ours
+
+
+# ---- Flight files ------------------------------------------------------------------------------
+
+EXAMPLE_FLIGHTS = sorted(
+    (pathlib.Path(__file__).resolve().parents[2] / "examples").glob("*.korvella")
+)
+
+
+@pytest.mark.parametrize("path", EXAMPLE_FLIGHTS, ids=[p.stem for p in EXAMPLE_FLIGHTS])
+def test_flight_file_saved_back_byte_for_byte(tmp_path, path):
+    found = korvella.load_flight(path)
+    again = tmp_path / "again.korvella"
+    korvella.save_flight(
+        again, title=found.title, note=found.note, spread=found.spread, tick_ms=found.tick_ms,
+        **found.inputs,
+    )
+    assert again.read_bytes() == path.read_bytes()
+    assert not [p for p in tmp_path.iterdir() if p != again], "the temporary file is left"
+
+
+def test_loaded_flight_flies_as_typed_values(tmp_path):
+    path = tmp_path / "typed.korvella"
+    korvella.save_flight(path, volume_m3="0,03", gas_loss_g_m2_s="1e-3", probe_mass_g=18)
+    loaded = korvella.fly_flight(path, 3000)
+    typed = korvella.fly(3000, volume_m3="0,03", gas_loss_g_m2_s="1e-3", probe_mass_g=18)
+    for column in korvella.COLUMNS:
+        np.testing.assert_array_equal(loaded.columns[column], typed.columns[column])
+    assert korvella.load_flight(path).inputs["probe_mass_g"] == "18"
+
+
+@pytest.mark.parametrize(
+    "name,text",
+    [
+        ("not_json", b"{ no"),
+        ("other_format", b'{"format": "other", "version": 1}\n'),
+        ("later_version", b'{"format": "korvella-flight", "version": 99}\n'),
+    ],
+)
+def test_refused_flight_file_raises_the_window_message(tmp_path, name, text):
+    path = tmp_path / f"{name}.korvella"
+    path.write_bytes(text)
+    with pytest.raises(ValueError, match=re.escape(str(path)) + ": ") as raised:
+        korvella.load_flight(path)
+    assert "\n" not in str(raised.value)
+
+
+def test_missing_flight_file_and_bad_spread_raise(tmp_path):
+    with pytest.raises(ValueError, match="missing.korvella"):
+        korvella.load_flight(tmp_path / "missing.korvella")
+    with pytest.raises(ValueError, match="--vary.s distribution is"):
+        korvella.save_flight(
+            tmp_path / "bad.korvella", spread={"n": 5, "seed": 1, "vary": {"volume_m3": "odd:3"}}
+        )
+    assert not list(tmp_path.iterdir())
+    with pytest.raises(OSError):
+        korvella.save_flight(tmp_path / "no-such-folder" / "f.korvella")
+
+
+# ---- Envelope ----------------------------------------------------------------------------------
+
+def nearest_rank(values, percent):
+    ordered = np.sort(values)
+    rank = max(1, math.ceil(percent / 100 * len(ordered)))
+    return ordered[rank - 1]
+
+
+@pytest.mark.parametrize("every,threads", [(1, 1), (7, 3)], ids=["every_second", "every_7_threads"])
+def test_envelope_equals_percentiles_of_each_flight(every, threads):
+    table = korvella.sample(11, seed=4, vary={"gas_loss_g_m2_s": "normal:40%",
+                                              "volume_m3": "uniform:5%"})
+    table = np.concatenate([table, np.array([(1e300, 0, 0, 0, 0, 0)], dtype=table.dtype)])
+    flights = [korvella.fly(3000, **dict(zip(korvella.INPUT_COLUMNS, row))) for row in table]
+    found = korvella.envelope(table, 3000, every=every, threads=threads)
+    assert found.time_s.tolist() == list(range(0, 3001, every))
+    assert found.flights[0] == len(flights)
+    for i, second in enumerate(found.time_s[1:], start=1):
+        flying = [f for f in flights if len(f.columns["time_s"]) >= second]
+        assert found.flights[i] == len(flying)
+        for quantity in korvella.COLUMNS[1:]:
+            if not flying:
+                assert np.isnan(found[quantity][i]).all()
+                continue
+            values = np.sort([f.columns[quantity][second - 1] for f in flying])
+            ranks = [max(1, math.ceil(p * len(values) / 100)) for p in found.percents]
+            np.testing.assert_array_equal(found[quantity][i], values[np.array(ranks) - 1])
