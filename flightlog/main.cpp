@@ -14,6 +14,7 @@
 
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "flight_file.h"
 #include "flight_model.h"
 #include "korvella_version.h"
 #include "launch_inputs.h"
@@ -61,6 +62,7 @@ enum class Id {
     kVary,
     kSkip,
     kDispersion,
+    kFlight,
     kCount
 };
 
@@ -101,6 +103,10 @@ constexpr std::array kOptions{
     Option{"--vary", Id::kVary, 1, kNeedsValue, kSample, true, {}},
     Option{"--skip", Id::kSkip, 1, kNeedsNumber, kSample, false, {}},
     Option{"--dispersion", Id::kDispersion, 0, {}, kDispersion, true, {}},
+    Option{"--flight", Id::kFlight, 1, "needs a file", kLog | kSolve | kSample, false,
+           "FILE\nthe six values from a flight file (.korvella); only STEPS is given\n"
+           "then. With --sample, the file's spread gives --seed and the --vary\n"
+           "list where none is given"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -154,6 +160,7 @@ struct CommandLine {
 
 constexpr std::string_view kUsageForms =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+    "       flightlog [--csv | --summary | --solve ... | --sample N ...] --flight FILE STEPS\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
@@ -454,16 +461,31 @@ int main(int argc, char** argv) {
         });
     }
 
-    // The single flight's values, which the solve and the sample start from.
-    if (line.values.size() != 1 + korvella::kLaunchInputs.size()) {
+    // The single flight's values, which the solve and the sample start from: typed, or from a
+    // flight file, which then stands in for all six.
+    const std::optional<std::string_view> flightPath = line.value(Id::kFlight);
+    if (flightPath && line.values.size() != 1) return Usage("expected STEPS alone with --flight");
+    if (!flightPath && line.values.size() != 1 + korvella::kLaunchInputs.size()) {
         return Usage("expected STEPS and six launch values");
     }
     const std::optional<int> steps = fl::ParseSteps(line.values[0]);
     if (!steps) return Usage(fl::StepsRangeProblem());
     fl::FlightRequest request{.steps = *steps, .inputs = {}};
-    for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
-        request.inputs.*korvella::kLaunchInputs[i].member =
-            korvella::ReadNumber(line.values[i + 1]);
+    std::optional<korvella::FlightFile> flightFile;
+    if (flightPath) {
+        korvella::FlightFileRead file =
+            korvella::LoadFlightFile(std::filesystem::path(std::string(*flightPath)));
+        if (!file.flight) {
+            fl::Complain(file.problem);
+            return 1;
+        }
+        flightFile = std::move(file.flight);
+        request.inputs = korvella::InputsOf(*flightFile);
+    } else {
+        for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+            request.inputs.*korvella::kLaunchInputs[i].member =
+                korvella::ReadNumber(line.values[i + 1]);
+        }
     }
 
     if (mode == kSolve) {
@@ -492,11 +514,19 @@ int main(int argc, char** argv) {
         return fl::RunSolveMode(request, options);
     }
     if (mode == kSample) {
-        if (!seed) return Usage("--sample needs --seed S");
+        // A flight file's spread fills in what the command line leaves out.
+        const std::optional<korvella::FlightSpread> fileSpread =
+            flightFile ? flightFile->spread : std::nullopt;
+        const std::optional<std::uint64_t> seedUsed = seed         ? seed
+                                                      : fileSpread ? std::optional(fileSpread->seed)
+                                                                   : std::nullopt;
+        if (spreads.empty() && flightFile) spreads = korvella::SampleSpreads(*flightFile);
+        if (!seedUsed) return Usage("--sample needs --seed S");
         if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
-        return fl::RunSampleMode(
-            request,
-            {.lines = *sampleLines, .skip = skip.value_or(0), .seed = *seed, .spreads = spreads});
+        return fl::RunSampleMode(request, {.lines = *sampleLines,
+                                           .skip = skip.value_or(0),
+                                           .seed = *seedUsed,
+                                           .spreads = spreads});
     }
     return fl::RunLog(request, csv       ? fl::LogForm::kCsv
                                : summary ? fl::LogForm::kSummary
