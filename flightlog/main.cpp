@@ -63,6 +63,8 @@ enum class Id {
     kSkip,
     kDispersion,
     kFlight,
+    kCi,
+    kProb,
     kCount
 };
 
@@ -107,6 +109,16 @@ constexpr std::array kOptions{
            "FILE\nthe six values from a flight file (.korvella); only STEPS is given\n"
            "then. With --sample, the file's spread gives --seed and the --vary\n"
            "list where none is given"},
+    Option{"--ci", Id::kCi, 1, "needs a level", kDispersion, false,
+           "LEVEL\nwith --dispersion: after max, the lower and upper end of each\n"
+           "percentile's distribution-free confidence interval at LEVEL, a\n"
+           "fraction between 0 and 1 such as 0.95 (columns p5_low, p5_high, ...;\n"
+           "an end is empty where too few flights give one)"},
+    Option{"--prob", Id::kProb, 1, "needs COLUMN>=VALUE or COLUMN<=VALUE", kDispersion, true,
+           "COLUMN>=VALUE\nwith --dispersion, also COLUMN<=VALUE and repeatable: after\n"
+           "the tables, the share of flights with a value in COLUMN that meet it\n"
+           "(query,hits,of,fraction,low,high), with its Wilson interval at\n"
+           "--ci's LEVEL or 0.95"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -165,7 +177,7 @@ constexpr std::string_view kUsageForms =
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
-    "       flightlog --dispersion < SUMMARIES\n"
+    "       flightlog --dispersion [--ci LEVEL] [--prob COLUMN>=VALUE ...] < SUMMARIES\n"
     "       flightlog --help | --version\n";
 
 constexpr std::string_view kUsageBatch =
@@ -195,6 +207,7 @@ constexpr std::string_view kUsageRest =
     "--dispersion reads summary lines (batch output, parts joined with their headers) and\n"
     "prints every numeric column's count, mean, standard deviation, min, 5th, 25th, 50th, 75th\n"
     "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
+    "--ci gives the same table and intervals as the spread window's saved table.\n"
     "Options may stand before or after the values; \"--\" ends them (a value never starts\n"
     "with \"--\"). A UTF-8 byte order mark in front of the batch input is skipped.\n"
     "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
@@ -441,7 +454,38 @@ int main(int argc, char** argv) {
         if (!line.values.empty()) {
             return Usage("--dispersion reads summary lines from standard input");
         }
-        return fl::RunDispersionMode();
+        fl::DispersionOptions options;
+        if (const std::optional<std::string_view> level = line.value(Id::kCi)) {
+            const std::optional<double> value = korvella::ReadStrictNumber(*level);
+            if (!value || !(*value > 0 && *value < 1)) {
+                return Usage("--ci takes a level between 0 and 1, such as 0.95");
+            }
+            options.ci = true;
+            options.level = *value;
+        }
+        for (const std::string_view query : line.all(Id::kProb)) {
+            const std::size_t at = query.find_first_of("<>");
+            const bool atLeast = at != std::string_view::npos && query[at] == '>';
+            const auto column =
+                std::find(fl::kNumericColumns.begin(), fl::kNumericColumns.end(),
+                          at == std::string_view::npos ? query : query.substr(0, at));
+            const std::optional<double> threshold =
+                at == std::string_view::npos || at + 1 >= query.size() || query[at + 1] != '='
+                    ? std::nullopt
+                    : korvella::ReadStrictNumber(query.substr(at + 2));
+            if (column == fl::kNumericColumns.end() || !threshold) {
+                return Usage(
+                    "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric "
+                    "summary column and VALUE a finite number: " +
+                    std::string(query));
+            }
+            options.queries.push_back(
+                {.text = std::string(query),
+                 .column = static_cast<std::size_t>(column - fl::kNumericColumns.begin()),
+                 .atLeast = atLeast,
+                 .threshold = *threshold});
+        }
+        return fl::RunDispersionMode(options);
     }
     if (mode == kBatch) {
         if (!csv && !summary) return Usage("--batch goes with --summary or --csv");

@@ -85,6 +85,15 @@ void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight
     ++flights_;
 }
 
+void SpreadTable::Add(const flightlog::SummaryLineValues& line) {
+    for (std::size_t c = 0; c < line.values.size(); ++c) {
+        if (line.values[c]) columns_[c].push_back(*line.values[c]);
+    }
+    if (line.stop < stops_.size()) ++stops_[line.stop];
+    if (!line.landed) ++neverLanded_;
+    ++flights_;
+}
+
 std::vector<ColumnStats> SpreadTable::Describe(Level level) const {
     std::vector<ColumnStats> all;
     all.reserve(columns_.size());
