@@ -40,17 +40,32 @@ ColumnStats Describe(std::span<double> values, Level level) {
     double squares = 0;
     for (const double v : values) squares += (v - stats.mean) * (v - stats.mean);
     if (n > 1) stats.sd = std::sqrt(squares / static_cast<double>(n - 1));
-    // Sorting once serves every rank: the percentiles and both ends of each interval.
-    std::sort(values.begin(), values.end());
-    stats.min = values.front();
-    stats.max = values.back();
+    // Only the percentiles' and the intervals' ranks are needed: each is selected in turn, from
+    // the smallest, among the values above the one before, which costs a fraction of sorting.
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    stats.min = *low;
+    stats.max = *high;
+    std::array<RankInterval, kTablePercents.size()> intervals;
+    std::vector<std::size_t> ranks;
     for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
-        const int percent = kTablePercents[i];
+        intervals[i] = PercentileRanks(n, kTablePercents[i] / 100.0, level);
+        ranks.push_back(flightlog::NearestRank(n, kTablePercents[i]));
+        if (intervals[i].lower) ranks.push_back(static_cast<std::size_t>(*intervals[i].lower));
+        if (intervals[i].upper) ranks.push_back(static_cast<std::size_t>(*intervals[i].upper));
+    }
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    auto from = values.begin();
+    for (const std::size_t rank : ranks) {
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+        std::nth_element(from, at, values.end());
+        from = at + 1;
+    }
+    for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
         Percentile& p = stats.percentiles[i];
-        p.value = values[flightlog::NearestRank(n, percent) - 1];
-        const RankInterval ranks = PercentileRanks(n, percent / 100.0, level);
-        if (ranks.lower) p.lower = values[*ranks.lower - 1];
-        if (ranks.upper) p.upper = values[*ranks.upper - 1];
+        p.value = values[flightlog::NearestRank(n, kTablePercents[i]) - 1];
+        if (intervals[i].lower) p.lower = values[*intervals[i].lower - 1];
+        if (intervals[i].upper) p.upper = values[*intervals[i].upper - 1];
     }
     return stats;
 }

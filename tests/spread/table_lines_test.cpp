@@ -2,8 +2,11 @@
 // keeps them as it flies them. Both must give the same table, to the byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flight_batch.h"
 #include "flight_design.h"
@@ -36,8 +39,8 @@ TEST(SpreadTableFromLines, EqualsTheTableOfTheFlightsFlown) {
     std::string problem;
     for (std::size_t at = 0; at < lines.size();) {
         const std::size_t end = lines.find('\n', at);
-        const auto values = flightlog::ReadSummaryLine(
-            std::string_view(lines).substr(at, end - at), problem);
+        const auto values =
+            flightlog::ReadSummaryLine(std::string_view(lines).substr(at, end - at), problem);
         ASSERT_TRUE(values) << problem;
         read.Add(*values);
         at = end + 1;
@@ -48,6 +51,29 @@ TEST(SpreadTableFromLines, EqualsTheTableOfTheFlightsFlown) {
         flown.WriteCsv(fromFlights, Level{level});
         read.WriteCsv(fromLines, Level{level});
         EXPECT_EQ(fromFlights, fromLines) << "at level " << level;
+    }
+}
+
+// The ranks are selected, not sorted: on shuffled 1..n with ties, each percentile and each end of
+// its interval must still be the value of its rank in sorted order.
+TEST(Describe, GivesEachRanksValueAsSortingWould) {
+    for (const std::size_t n : {1U, 7U, 100U, 1001U, 20000U}) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < n; ++i) values.push_back(static_cast<double>(i / 3));
+        std::vector<double> sorted = values;
+        std::shuffle(values.begin(), values.end(), std::mt19937_64(n));
+        const ColumnStats stats = Describe(values, Level{0.95});
+        EXPECT_EQ(stats.min, sorted.front());
+        EXPECT_EQ(stats.max, sorted.back());
+        for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
+            const Percentile& p = stats.percentiles[i];
+            EXPECT_EQ(p.value, sorted[flightlog::NearestRank(n, kTablePercents[i]) - 1]) << n;
+            const RankInterval ranks = PercentileRanks(n, kTablePercents[i] / 100.0, Level{0.95});
+            ASSERT_EQ(p.lower.has_value(), ranks.lower.has_value());
+            ASSERT_EQ(p.upper.has_value(), ranks.upper.has_value());
+            if (ranks.lower) EXPECT_EQ(*p.lower, sorted[*ranks.lower - 1]) << n;
+            if (ranks.upper) EXPECT_EQ(*p.upper, sorted[*ranks.upper - 1]) << n;
+        }
     }
 }
 
