@@ -14,25 +14,31 @@ trap 'rm -rf "$work"' EXIT
     "$flightlog" --batch --summary -j 2 >"$work/summaries" 2>/dev/null || true
 echo "summary lines: $(($(wc -l <"$work/summaries") - 1))"
 
-# The median wall seconds of 7 runs of each form, taken in turns so that both see the same load.
+# The median wall seconds, and CPU seconds (user + system, which other work on a shared machine
+# does not inflate), of 7 runs of each form, taken in turns so that all see the same load.
+# CPU time needs GNU time (`/usr/bin/time`, Debian package `time`).
 runs=7
-declare -A times
+declare -A times cpu
 forms=("plain:--dispersion" "ci:--dispersion --ci 0.95"
     "ci_prob:--dispersion --ci 0.95 --prob peak_altitude_m>=400 --prob landing_time_s<=300")
 for ((r = 0; r < runs; r++)); do
     for form in "${forms[@]}"; do
         name=${form%%:*}
         read -r -a args <<<"${form#*:}"
-        start=$(date +%s.%N)
-        "$flightlog" "${args[@]}" <"$work/summaries" >/dev/null
-        end=$(date +%s.%N)
-        times[$name]+="$(echo "$end - $start" | bc) "
+        /usr/bin/time -o "$work/time" -f '%e %U %S' "$flightlog" "${args[@]}" \
+            <"$work/summaries" >/dev/null
+        read -r wall user system <"$work/time"
+        times[$name]+="$wall "
+        cpu[$name]+="$(echo "$user + $system" | bc) "
     done
 done
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | sed -n "$(((runs + 1) / 2))p"; }
 plain=$(median "${times[plain]}")
+plain_cpu=$(median "${cpu[plain]}")
 for form in "${forms[@]}"; do
     name=${form%%:*}
     m=$(median "${times[$name]}")
-    printf '%-8s %-75s median %.3f s  ratio %.3f\n' "$name" "${form#*:}" "$m" "$(echo "$m / $plain" | bc -l)"
+    c=$(median "${cpu[$name]}")
+    printf '%-8s wall %.2f s (ratio %.3f)  cpu %.2f s (ratio %.3f)  %s\n' "$name" "$m" \
+        "$(echo "$m / $plain" | bc -l)" "$c" "$(echo "$c / $plain_cpu" | bc -l)" "${form#*:}"
 done

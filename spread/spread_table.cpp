@@ -21,6 +21,21 @@ void AppendNumber(std::string& out, double value) {
     if (std::isfinite(value)) AppendExactNumber(out, value);
 }
 
+// Puts the value of each 1-based rank (ascending, within [from, to)) where sorting would: the
+// middle rank is selected over the whole range, then the ranks below it among the values below
+// and those above among the values above, so k ranks cost about log2(k) passes, not k.
+void SelectRanks(std::span<double> values, std::size_t from, std::size_t to,
+                 std::span<const std::size_t> ranks) {
+    if (ranks.empty() || from >= to) return;
+    const std::size_t middle = ranks.size() / 2;
+    const std::size_t at = ranks[middle] - 1;
+    std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from),
+                     values.begin() + static_cast<std::ptrdiff_t>(at),
+                     values.begin() + static_cast<std::ptrdiff_t>(to));
+    SelectRanks(values, from, at, ranks.first(middle));
+    SelectRanks(values, at + 1, to, ranks.subspan(middle + 1));
+}
+
 std::optional<double> Finite(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     return value;
@@ -40,8 +55,7 @@ ColumnStats Describe(std::span<double> values, Level level) {
     double squares = 0;
     for (const double v : values) squares += (v - stats.mean) * (v - stats.mean);
     if (n > 1) stats.sd = std::sqrt(squares / static_cast<double>(n - 1));
-    // Only the percentiles' and the intervals' ranks are needed: each is selected in turn, from
-    // the smallest, among the values above the one before, which costs a fraction of sorting.
+    // Only the percentiles' and the intervals' ranks are needed, selected rather than sorted.
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     stats.min = *low;
     stats.max = *high;
@@ -55,12 +69,7 @@ ColumnStats Describe(std::span<double> values, Level level) {
     }
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-    auto from = values.begin();
-    for (const std::size_t rank : ranks) {
-        const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-        std::nth_element(from, at, values.end());
-        from = at + 1;
-    }
+    SelectRanks(values, 0, values.size(), ranks);
     for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
         Percentile& p = stats.percentiles[i];
         p.value = values[flightlog::NearestRank(n, kTablePercents[i]) - 1];

@@ -71,8 +71,12 @@ TEST(Describe, GivesEachRanksValueAsSortingWould) {
             const RankInterval ranks = PercentileRanks(n, kTablePercents[i] / 100.0, Level{0.95});
             ASSERT_EQ(p.lower.has_value(), ranks.lower.has_value());
             ASSERT_EQ(p.upper.has_value(), ranks.upper.has_value());
-            if (ranks.lower) EXPECT_EQ(*p.lower, sorted[*ranks.lower - 1]) << n;
-            if (ranks.upper) EXPECT_EQ(*p.upper, sorted[*ranks.upper - 1]) << n;
+            if (ranks.lower) {
+                EXPECT_EQ(*p.lower, sorted[*ranks.lower - 1]) << n;
+            }
+            if (ranks.upper) {
+                EXPECT_EQ(*p.upper, sorted[*ranks.upper - 1]) << n;
+            }
         }
     }
 }
