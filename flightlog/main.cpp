@@ -115,10 +115,10 @@ constexpr std::array kOptions{
            "fraction between 0 and 1 such as 0.95 (columns p5_low, p5_high, ...;\n"
            "an end is empty where too few flights give one)"},
     Option{"--prob", Id::kProb, 1, "needs COLUMN>=VALUE or COLUMN<=VALUE", kDispersion, true,
-           "COLUMN>=VALUE\nwith --dispersion, also COLUMN<=VALUE and repeatable: after\n"
-           "the tables, the share of flights with a value in COLUMN that meet it\n"
-           "(query,hits,of,fraction,low,high), with its Wilson interval at\n"
-           "--ci's LEVEL or 0.95"},
+           "QUERY\nwith --dispersion, QUERY being COLUMN>=VALUE or COLUMN<=VALUE;\n"
+           "repeatable. After the tables, the share of flights with a value in\n"
+           "COLUMN that meet it (query,hits,of,fraction,low,high), with its\n"
+           "Wilson interval at --ci's LEVEL or 0.95"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -177,7 +177,7 @@ constexpr std::string_view kUsageForms =
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
-    "       flightlog --dispersion [--ci LEVEL] [--prob COLUMN>=VALUE ...] < SUMMARIES\n"
+    "       flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n"
     "       flightlog --help | --version\n";
 
 constexpr std::string_view kUsageBatch =
