@@ -427,12 +427,14 @@ std::size_t NearestRank(std::size_t n, int percent) {
     return std::max<std::size_t>(rank, 1);
 }
 
-bool Dispersion::Add(std::string_view line, std::string& problem) {
+std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::string& problem) {
+    problem.clear();
     static_assert(kStops.size() == std::tuple_size_v<decltype(kDomainLimits)> + 1);
     line = TrimLine(line);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
     const std::string_view header = kSummaryHeader.substr(0, kSummaryHeader.size() - 1);
-    if (line == header || (line.starts_with("line,") && line.substr(5) == header)) return true;
+    if (line == header || (line.starts_with("line,") && line.substr(5) == header))
+        return std::nullopt;
 
     std::array<std::string_view, kSummaryFields + 1> fields;
     std::size_t count = 0;
@@ -449,7 +451,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
     if (count == kSummaryFields + 1) {
         if (!ReadStrictWhole(fields[0], 0ULL, ~0ULL)) {
             problem = "the first field, line, is not a whole number";
-            return false;
+            return std::nullopt;
         }
         summary = summary.subspan(1);
     } else if (count != kSummaryFields) {
@@ -459,15 +461,16 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         AppendWhole(problem, kSummaryFields);
         problem += " without, found ";
         AppendWhole(problem, count);
-        return false;
+        return std::nullopt;
     }
 
     const auto stop = std::find(kStops.begin(), kStops.end(), summary[kStopField]);
     if (stop == kStops.end()) {
         problem = "the stop column holds no reason a flight stops for";
-        return false;
+        return std::nullopt;
     }
-    std::array<std::optional<double>, kNumericColumns.size()> values;
+    SummaryLineValues read;
+    auto& values = read.values;
     for (std::size_t field = 0, column = 0; field < summary.size(); ++field) {
         if (field == kStopField) continue;
         const std::string_view text = summary[field];
@@ -476,7 +479,7 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
             if (!values[column]) {
                 problem = kNumericColumns[column];
                 problem += " is not a number";
-                return false;
+                return std::nullopt;
             }
         }
         ++column;
@@ -490,16 +493,28 @@ bool Dispersion::Add(std::string_view line, std::string& problem) {
         if (each.form == SummaryColumn::Form::kWhole && each.absent.empty() && !values[numeric]) {
             problem = each.name;
             problem += " is empty";
-            return false;
+            return std::nullopt;
         }
     }
-    for (std::size_t column = 0; column < values.size(); ++column) {
-        if (values[column]) columns_[column].push_back(*values[column]);
-    }
-    ++stops_[static_cast<std::size_t>(stop - kStops.begin())];
-    if (summary[kLandingField].empty()) ++neverLanded_;
-    ++flights_;
+    read.stop = static_cast<std::size_t>(stop - kStops.begin());
+    read.landed = !summary[kLandingField].empty();
+    return read;
+}
+
+bool Dispersion::Add(std::string_view line, std::string& problem) {
+    const std::optional<SummaryLineValues> read = ReadSummaryLine(line, problem);
+    if (!read) return problem.empty();
+    Add(*read);
     return true;
+}
+
+void Dispersion::Add(const SummaryLineValues& line) {
+    for (std::size_t column = 0; column < line.values.size(); ++column) {
+        if (line.values[column]) columns_[column].push_back(*line.values[column]);
+    }
+    ++stops_[line.stop];
+    if (!line.landed) ++neverLanded_;
+    ++flights_;
 }
 
 void Dispersion::Write(std::string& out) {

@@ -147,12 +147,27 @@ class ValueColumn {
     std::size_t size_ = 0;
 };
 
+// One summary line's values as --dispersion counts them: each numeric column's value (none where
+// its field is empty), the stop's index ("steps", then each limit of the model) and whether the
+// flight landed.
+struct SummaryLineValues {
+    std::array<std::optional<double>, kNumericColumns.size()> values;
+    std::size_t stop = 0;
+    bool landed = false;
+};
+
+// A line of summary output: its values, or none for a header or blank line (`problem` empty) and
+// for a line that is neither (`problem` set).
+std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::string& problem);
+
 class Dispersion {
   public:
     // One line of summary output (batch lines with their `line` column, or the single flight's
     // form without it); header lines and blank lines are passed over. False, with `problem`
     // set, for a line that is neither: nothing of it is counted.
     bool Add(std::string_view line, std::string& problem);
+    // A line ReadSummaryLine has read.
+    void Add(const SummaryLineValues& line);
     // The three tables, each a header and its rows, a blank line between them. Selecting the
     // percentiles reorders the stored values.
     void Write(std::string& out);

@@ -14,6 +14,7 @@
 
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "flight_file.h"
 #include "flight_model.h"
 #include "korvella_version.h"
 #include "launch_inputs.h"
@@ -61,6 +62,9 @@ enum class Id {
     kVary,
     kSkip,
     kDispersion,
+    kFlight,
+    kCi,
+    kProb,
     kCount
 };
 
@@ -101,6 +105,20 @@ constexpr std::array kOptions{
     Option{"--vary", Id::kVary, 1, kNeedsValue, kSample, true, {}},
     Option{"--skip", Id::kSkip, 1, kNeedsNumber, kSample, false, {}},
     Option{"--dispersion", Id::kDispersion, 0, {}, kDispersion, true, {}},
+    Option{"--flight", Id::kFlight, 1, "needs a file", kLog | kSolve | kSample, false,
+           "FILE\nthe six values from a flight file (.korvella); only STEPS is given\n"
+           "then. With --sample, the file's spread gives --seed and the --vary\n"
+           "list where none is given"},
+    Option{"--ci", Id::kCi, 1, "needs a level", kDispersion, false,
+           "LEVEL\nwith --dispersion: after max, the lower and upper end of each\n"
+           "percentile's distribution-free confidence interval at LEVEL, a\n"
+           "fraction between 0 and 1 such as 0.95 (columns p5_low, p5_high, ...;\n"
+           "an end is empty where too few flights give one)"},
+    Option{"--prob", Id::kProb, 1, "needs COLUMN>=VALUE or COLUMN<=VALUE", kDispersion, true,
+           "QUERY\nwith --dispersion, QUERY being COLUMN>=VALUE or COLUMN<=VALUE;\n"
+           "repeatable. After the tables, the share of flights with a value in\n"
+           "COLUMN that meet it (query,hits,of,fraction,low,high), with its\n"
+           "Wilson interval at --ci's LEVEL or 0.95"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -154,11 +172,12 @@ struct CommandLine {
 
 constexpr std::string_view kUsageForms =
     "usage: flightlog [--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+    "       flightlog [--csv | --summary | --solve ... | --sample N ...] --flight FILE STEPS\n"
     "       flightlog --batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n"
     "       flightlog --solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n"
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
-    "       flightlog --dispersion < SUMMARIES\n"
+    "       flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n"
     "       flightlog --help | --version\n";
 
 constexpr std::string_view kUsageBatch =
@@ -188,6 +207,7 @@ constexpr std::string_view kUsageRest =
     "--dispersion reads summary lines (batch output, parts joined with their headers) and\n"
     "prints every numeric column's count, mean, standard deviation, min, 5th, 25th, 50th, 75th\n"
     "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
+    "--ci gives the same table and intervals as the spread window's saved table.\n"
     "Options may stand before or after the values; \"--\" ends them (a value never starts\n"
     "with \"--\"). A UTF-8 byte order mark in front of the batch input is skipped.\n"
     "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
@@ -434,7 +454,38 @@ int main(int argc, char** argv) {
         if (!line.values.empty()) {
             return Usage("--dispersion reads summary lines from standard input");
         }
-        return fl::RunDispersionMode();
+        fl::DispersionOptions options;
+        if (const std::optional<std::string_view> level = line.value(Id::kCi)) {
+            const std::optional<double> value = korvella::ReadStrictNumber(*level);
+            if (!value || !(*value > 0 && *value < 1)) {
+                return Usage("--ci takes a level between 0 and 1, such as 0.95");
+            }
+            options.ci = true;
+            options.level = *value;
+        }
+        for (const std::string_view query : line.all(Id::kProb)) {
+            const std::size_t at = query.find_first_of("<>");
+            const bool atLeast = at != std::string_view::npos && query[at] == '>';
+            const auto column =
+                std::find(fl::kNumericColumns.begin(), fl::kNumericColumns.end(),
+                          at == std::string_view::npos ? query : query.substr(0, at));
+            const std::optional<double> threshold =
+                at == std::string_view::npos || at + 1 >= query.size() || query[at + 1] != '='
+                    ? std::nullopt
+                    : korvella::ReadStrictNumber(query.substr(at + 2));
+            if (column == fl::kNumericColumns.end() || !threshold) {
+                return Usage(
+                    "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric "
+                    "summary column and VALUE a finite number: " +
+                    std::string(query));
+            }
+            options.queries.push_back(
+                {.text = std::string(query),
+                 .column = static_cast<std::size_t>(column - fl::kNumericColumns.begin()),
+                 .atLeast = atLeast,
+                 .threshold = *threshold});
+        }
+        return fl::RunDispersionMode(options);
     }
     if (mode == kBatch) {
         if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
@@ -454,16 +505,31 @@ int main(int argc, char** argv) {
         });
     }
 
-    // The single flight's values, which the solve and the sample start from.
-    if (line.values.size() != 1 + korvella::kLaunchInputs.size()) {
+    // The single flight's values, which the solve and the sample start from: typed, or from a
+    // flight file, which then stands in for all six.
+    const std::optional<std::string_view> flightPath = line.value(Id::kFlight);
+    if (flightPath && line.values.size() != 1) return Usage("expected STEPS alone with --flight");
+    if (!flightPath && line.values.size() != 1 + korvella::kLaunchInputs.size()) {
         return Usage("expected STEPS and six launch values");
     }
     const std::optional<int> steps = fl::ParseSteps(line.values[0]);
     if (!steps) return Usage(fl::StepsRangeProblem());
     fl::FlightRequest request{.steps = *steps, .inputs = {}};
-    for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
-        request.inputs.*korvella::kLaunchInputs[i].member =
-            korvella::ReadNumber(line.values[i + 1]);
+    std::optional<korvella::FlightFile> flightFile;
+    if (flightPath) {
+        korvella::FlightFileRead file =
+            korvella::LoadFlightFile(std::filesystem::path(std::string(*flightPath)));
+        if (!file.flight) {
+            fl::Complain(file.problem);
+            return 1;
+        }
+        flightFile = std::move(file.flight);
+        request.inputs = korvella::InputsOf(*flightFile);
+    } else {
+        for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+            request.inputs.*korvella::kLaunchInputs[i].member =
+                korvella::ReadNumber(line.values[i + 1]);
+        }
     }
 
     if (mode == kSolve) {
@@ -485,11 +551,19 @@ int main(int argc, char** argv) {
         return fl::RunSolveMode(request, options);
     }
     if (mode == kSample) {
-        if (!seed) return Usage("--sample needs --seed S");
+        // A flight file's spread fills in what the command line leaves out.
+        const std::optional<korvella::FlightSpread> fileSpread =
+            flightFile ? flightFile->spread : std::nullopt;
+        const std::optional<std::uint64_t> seedUsed = seed         ? seed
+                                                      : fileSpread ? std::optional(fileSpread->seed)
+                                                                   : std::nullopt;
+        if (spreads.empty() && flightFile) spreads = korvella::SampleSpreads(*flightFile);
+        if (!seedUsed) return Usage("--sample needs --seed S");
         if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
-        return fl::RunSampleMode(
-            request,
-            {.lines = *sampleLines, .skip = skip.value_or(0), .seed = *seed, .spreads = spreads});
+        return fl::RunSampleMode(request, {.lines = *sampleLines,
+                                           .skip = skip.value_or(0),
+                                           .seed = *seedUsed,
+                                           .spreads = spreads});
     }
     return fl::RunLog(request, csv       ? fl::LogForm::kCsv
                                : summary ? fl::LogForm::kSummary

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,7 +40,19 @@ struct SampleOptions {
 };
 int RunSampleMode(const FlightRequest& flight, const SampleOptions& options);
 
-int RunDispersionMode();
+// One --prob query: the share of flights whose column is at least (or at most) the threshold.
+struct ProbQuery {
+    std::string text;    // as given, which names its row
+    std::size_t column;  // in kNumericColumns
+    bool atLeast;
+    double threshold;
+};
+struct DispersionOptions {
+    bool ci = false;      // the percentiles' intervals as extra columns
+    double level = 0.95;  // of those intervals and of the queries' Wilson intervals
+    std::vector<ProbQuery> queries;
+};
+int RunDispersionMode(const DispersionOptions& options);
 
 // "flightlog: MESSAGE" on standard error.
 void Complain(std::string_view message);

@@ -21,6 +21,21 @@ void AppendNumber(std::string& out, double value) {
     if (std::isfinite(value)) AppendExactNumber(out, value);
 }
 
+// Puts the value of each 1-based rank (ascending, within [from, to)) where sorting would: the
+// middle rank is selected over the whole range, then the ranks below it among the values below
+// and those above among the values above, so k ranks cost about log2(k) passes, not k.
+void SelectRanks(std::span<double> values, std::size_t from, std::size_t to,
+                 std::span<const std::size_t> ranks) {
+    if (ranks.empty() || from >= to) return;
+    const std::size_t middle = ranks.size() / 2;
+    const std::size_t at = ranks[middle] - 1;
+    std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from),
+                     values.begin() + static_cast<std::ptrdiff_t>(at),
+                     values.begin() + static_cast<std::ptrdiff_t>(to));
+    SelectRanks(values, from, at, ranks.first(middle));
+    SelectRanks(values, at + 1, to, ranks.subspan(middle + 1));
+}
+
 std::optional<double> Finite(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     return value;
@@ -40,17 +55,26 @@ ColumnStats Describe(std::span<double> values, Level level) {
     double squares = 0;
     for (const double v : values) squares += (v - stats.mean) * (v - stats.mean);
     if (n > 1) stats.sd = std::sqrt(squares / static_cast<double>(n - 1));
-    // Sorting once serves every rank: the percentiles and both ends of each interval.
-    std::sort(values.begin(), values.end());
-    stats.min = values.front();
-    stats.max = values.back();
+    // Only the percentiles' and the intervals' ranks are needed, selected rather than sorted.
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    stats.min = *low;
+    stats.max = *high;
+    std::array<RankInterval, kTablePercents.size()> intervals;
+    std::vector<std::size_t> ranks;
     for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
-        const int percent = kTablePercents[i];
+        intervals[i] = PercentileRanks(n, kTablePercents[i] / 100.0, level);
+        ranks.push_back(flightlog::NearestRank(n, kTablePercents[i]));
+        if (intervals[i].lower) ranks.push_back(static_cast<std::size_t>(*intervals[i].lower));
+        if (intervals[i].upper) ranks.push_back(static_cast<std::size_t>(*intervals[i].upper));
+    }
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    SelectRanks(values, 0, values.size(), ranks);
+    for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
         Percentile& p = stats.percentiles[i];
-        p.value = values[flightlog::NearestRank(n, percent) - 1];
-        const RankInterval ranks = PercentileRanks(n, percent / 100.0, level);
-        if (ranks.lower) p.lower = values[*ranks.lower - 1];
-        if (ranks.upper) p.upper = values[*ranks.upper - 1];
+        p.value = values[flightlog::NearestRank(n, kTablePercents[i]) - 1];
+        if (intervals[i].lower) p.lower = values[*intervals[i].lower - 1];
+        if (intervals[i].upper) p.upper = values[*intervals[i].upper - 1];
     }
     return stats;
 }
@@ -82,6 +106,15 @@ void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight
     const auto at = std::find(kStopNames.begin(), kStopNames.end(), stop);
     if (at != kStopNames.end()) ++stops_[static_cast<std::size_t>(at - kStopNames.begin())];
     if (!flight.summary.landing_time_s) ++neverLanded_;
+    ++flights_;
+}
+
+void SpreadTable::Add(const flightlog::SummaryLineValues& line) {
+    for (std::size_t c = 0; c < line.values.size(); ++c) {
+        if (line.values[c]) columns_[c].push_back(*line.values[c]);
+    }
+    if (line.stop < stops_.size()) ++stops_[line.stop];
+    if (!line.landed) ++neverLanded_;
     ++flights_;
 }
 

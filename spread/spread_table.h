@@ -55,6 +55,8 @@ SummaryValues ValuesOf(const LaunchInputs& inputs, const SummarizedFlight& fligh
 class SpreadTable {
   public:
     void Add(const LaunchInputs& inputs, const SummarizedFlight& flight);
+    // A flight as its summary line reads (--dispersion's input): the same values Add takes.
+    void Add(const flightlog::SummaryLineValues& line);
     std::uint64_t flights() const { return flights_; }
     // The column's values in the flights' order (flights without one left out).
     const std::vector<double>& Column(std::size_t column) const { return columns_[column]; }

@@ -10,6 +10,8 @@
 #        novalues - a summary's header and line, then a line of the right form with no values
 #        longline - a flight, a line of 3,000,000 bytes, a flight
 #        endless  - 3 MB of digits without a line end
+#        flightfile - nothing, but flight.korvella (with a spread) and bad.korvella (not JSON) in
+#                     the folder flightlog runs in
 # STDERR_REGEX is matched against the whole of standard error ("-": must be empty).
 # STDOUT: "-" empty; "~REGEX" some line matches; "=ARGS" equal to a run with those arguments.
 # No field of standard output may be inf or nan, whatever the case.
@@ -40,8 +42,19 @@ case $input in
         head -c 3000000 /dev/zero | tr '\0' 1 >>"$work/in"
         [[ $input == longline ]] && printf '\n2,0.025,0.00138,20,7,0.25,2\n' >>"$work/in"
         ;;
+    flightfile)
+        : >"$work/in"
+        cat >"$work/flight.korvella" <<'EOF'
+{"format": "korvella-flight", "version": 1,
+ "inputs": {"volume_m3": "0.025", "gas_loss_g_m2_s": 0.00138, "probe_mass_g": " 20g",
+            "envelope_mass_g": "7", "speed_per_gram_m_s_g": "0,25", "horizontal_speed_m_s": "-2"},
+ "spread": {"n": 4, "seed": 11, "vary": {"probe_mass_g": "normal:5%", "volume_m3": "uniform:2%"}}}
+EOF
+        printf '{"format": "korvella-flight",\n' >"$work/bad.korvella"
+        ;;
     *) echo "unknown input $input" >&2; exit 2 ;;
 esac
+cd "$work"
 
 status=0
 case $input in
