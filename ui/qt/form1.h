@@ -103,10 +103,8 @@ class Form1 final : public QWidget, public WindowPort {
     FlightFileActions& flightFiles() { return *flightFiles_; }
 
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
-// F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
-// window), Ctrl+S (save the log) and F1 (the About box), and the log's context menu that offers
-// the same five; the flight files' entries and keys (Ctrl+O, Ctrl+Shift+S) are
-// flight_file_actions.h's.
+    // полёта", "Разброс полёта" and "Сохранить журнал…", the flight files' entries
+    // (FlightFileActions::AddTo), another separator and "О программе". The caller owns the menu.
     QMenu* CreateLogMenu();
 
     // Opens the save dialog without blocking, with the file-name field focused, and returns it;
