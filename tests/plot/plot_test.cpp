@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -192,6 +194,72 @@ class PlotTest final : public QObject {
         QVERIFY(form);
     }
     void cleanup() { form.reset(); }
+
+    // Flights from files lie over the plot beside the session's own, named by title or file
+    // name, read out at the pointer; a bad file dropped on the plot is refused naming its line.
+    void addsFlightsFromFilesAndDropsThem() {
+        EnterDataAndStart();
+        PlotWindow* const window = OpenPlot();
+        Ticks(20);
+        QTemporaryDir dir;
+        const QString measured = dir.filePath(QStringLiteral("track.csv"));
+        const QString flight = dir.filePath(QStringLiteral("light.korvella"));
+        const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        write(measured, "time_s,altitude_m,gps\n0,0,x\n5,42.5,y\n10,,z\n12,80,w\n");
+        write(flight, R"({"format": "korvella-flight", "version": 1, "title": "Лёгкий зонд",
+            "inputs": {"volume_m3": "0.7", "gas_loss_g_m2_s": "0.00138", "probe_mass_g": "10",
+            "envelope_mass_g": "80", "speed_per_gram_m_s_g": "0.065",
+            "horizontal_speed_m_s": "2"}})");
+        write(bad, "time_s,altitude_m\n1,1\n2,1e400\n");
+
+        QCOMPARE(window->AddOverlayFile(measured), QString());
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(plot->graphCount(), 2);
+        QCOMPARE(plot->graph(0)->name(), QStringLiteral("track.csv"));
+        QCOMPARE(plot->graph(0)->dataCount(), 13);
+        QCOMPARE(plot->graph(0)->data()->at(5)->value, 42.5);
+        QVERIFY(std::isnan(plot->graph(0)->data()->at(10)->value));
+        QVERIFY(plot->legend->hasItemWithPlottable(plot->graph(0)));
+
+        // Dropped on the plot: a flight file, flown as long as the current flight has flown.
+        auto* const mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(flight)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QTRY_COMPARE(plot->graphCount(), 3);
+        QCOMPARE(plot->graph(1)->name(), QStringLiteral("Лёгкий зонд"));
+        QCOMPARE(plot->graph(1)->dataCount(), 21);
+        QCOMPARE(Current(window)->name(), QStringLiteral("Текущий полёт"));
+
+        MoveTo(window, 5);
+        QTRY_COMPARE(window->readoutSecond().value_or(-1), 5);
+        QVERIFY2(window->readoutText().contains(QStringLiteral("track.csv: 42.5 м")),
+                 qPrintable(window->readoutText()));
+        QVERIFY(window->readoutText().contains(QStringLiteral("Лёгкий зонд: ")));
+
+        auto* const badMime = new QMimeData;
+        badMime->setUrls({QUrl::fromLocalFile(bad)});
+        QDropEvent badDrop(QPointF(10, 10), Qt::CopyAction, badMime, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(window, &badDrop);
+        auto* box = window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"));
+        QVERIFY(box != nullptr);
+        QVERIFY2(box->text().contains(QStringLiteral("bad.csv, line 3")), qPrintable(box->text()));
+        QCOMPARE(plot->graphCount(), 3);
+        delete mime;
+        delete badMime;
+
+        // At most eight files' flights: the oldest gives way.
+        for (int i = 0; i < 8; ++i) QCOMPARE(window->AddOverlayFile(measured), QString());
+        QCOMPARE(window->overlays().size(), PlotWindow::kOverlaysKept);
+        QTRY_COMPARE(plot->graphCount(), 9);
+        QCOMPARE(plot->graph(0)->name(), QStringLiteral("track.csv"));
+    }
 
     void opensAsItsOwnWindowShowingAltitude() {
         PlotWindow* const window = OpenPlot();
