@@ -18,10 +18,10 @@ namespace {
 struct GoodCase {
     const char* name;
     std::string csv;
-    std::size_t seconds;   // samples after the launch point
-    int second;            // a second to check
-    double altitude;       // its altitude (NaN: a gap)
-    double pressure;       // its pressure (NaN: a gap)
+    std::size_t seconds;  // samples after the launch point
+    int second;           // a second to check
+    double altitude;      // its altitude (NaN: a gap)
+    double pressure;      // its pressure (NaN: a gap)
 };
 
 class OverlayGood : public testing::TestWithParam<GoodCase> {};
@@ -35,10 +35,14 @@ TEST_P(OverlayGood, GivesTheValues) {
     const FlightSample& s =
         c.second == 0 ? record.launch() : record.seconds()[static_cast<std::size_t>(c.second) - 1];
     EXPECT_EQ(s.time_s, c.second);
-    if (std::isnan(c.altitude)) EXPECT_TRUE(std::isnan(s.altitude_m));
-    else EXPECT_EQ(s.altitude_m, c.altitude);
-    if (std::isnan(c.pressure)) EXPECT_TRUE(std::isnan(s.pressure_Pa));
-    else EXPECT_EQ(s.pressure_Pa, c.pressure);
+    if (std::isnan(c.altitude))
+        EXPECT_TRUE(std::isnan(s.altitude_m));
+    else
+        EXPECT_EQ(s.altitude_m, c.altitude);
+    if (std::isnan(c.pressure))
+        EXPECT_TRUE(std::isnan(s.pressure_Pa));
+    else
+        EXPECT_EQ(s.pressure_Pa, c.pressure);
 }
 
 const double kNaN = std::nan("");
@@ -46,8 +50,10 @@ const double kNaN = std::nan("");
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OverlayGood,
     testing::Values(
-        GoodCase{"flightlog", std::string(kCsvHeader) + "1,10.5,101000,14,1,2,3,4,5\n2,20.25,100900,13,1,2,3,4,9\n",
-                 2, 2, 20.25, 100900},
+        GoodCase{
+            "flightlog",
+            std::string(kCsvHeader) + "1,10.5,101000,14,1,2,3,4,5\n2,20.25,100900,13,1,2,3,4,9\n",
+            2, 2, 20.25, 100900},
         GoodCase{"plot_long_form_last_flight",
                  "flight,label," + std::string(kCsvHeader) +
                      "1,\"Потеря газа 0.003, x\",1,99,1,1,1,1,1,1,1\n"
@@ -76,22 +82,25 @@ TEST_P(OverlayBad, IsRefusedNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, OverlayBad,
-    testing::Values(
-        BadCase{"empty", "", ": the file is empty"},
-        BadCase{"header_only", "time_s,altitude_m\n", ": no rows below the header"},
-        BadCase{"no_time", "altitude_m\n1\n", ", line 1: no time_s column"},
-        BadCase{"no_quantity", "time_s,speed\n1,2\n",
-                ", line 1: no column of a quantity (altitude_m, ...)"},
-        BadCase{"overflow", "time_s,altitude_m\n1,1\n2,1e400\n",
-                ", line 3: altitude_m: the number \"1e400\" is out of range"},
-        BadCase{"not_a_number", "time_s,altitude_m\n1,abc\n", ", line 2: altitude_m: \"abc\" is not a number"},
-        BadCase{"time_back", "time_s,altitude_m\n1,1\n\n1,2\n", ", line 4: time_s does not increase"},
-        BadCase{"time_beyond", "time_s,altitude_m\n40000,1\n",
-                ", line 2: time_s must lie between 0 and 32767"},
-        BadCase{"open_quote", "time_s,altitude_m\n\"1,1\n", ", line 2: a quote is not closed"},
-        BadCase{"twice", "time_s,altitude_m,altitude_m\n", ", line 1: the column altitude_m appears twice"},
-        BadCase{"endless_line", "time_s,altitude_m\n1," + std::string(100000, '1'),
-                ", line 2: the line is longer than 4096 bytes"}),
+    testing::Values(BadCase{"empty", "", ": the file is empty"},
+                    BadCase{"header_only", "time_s,altitude_m\n", ": no rows below the header"},
+                    BadCase{"no_time", "altitude_m\n1\n", ", line 1: no time_s column"},
+                    BadCase{"no_quantity", "time_s,speed\n1,2\n",
+                            ", line 1: no column of a quantity (altitude_m, ...)"},
+                    BadCase{"overflow", "time_s,altitude_m\n1,1\n2,1e400\n",
+                            ", line 3: altitude_m: the number \"1e400\" is out of range"},
+                    BadCase{"not_a_number", "time_s,altitude_m\n1,abc\n",
+                            ", line 2: altitude_m: \"abc\" is not a number"},
+                    BadCase{"time_back", "time_s,altitude_m\n1,1\n\n1,2\n",
+                            ", line 4: time_s does not increase"},
+                    BadCase{"time_beyond", "time_s,altitude_m\n40000,1\n",
+                            ", line 2: time_s must lie between 0 and 32767"},
+                    BadCase{"open_quote", "time_s,altitude_m\n\"1,1\n",
+                            ", line 2: a quote is not closed"},
+                    BadCase{"twice", "time_s,altitude_m,altitude_m\n",
+                            ", line 1: the column altitude_m appears twice"},
+                    BadCase{"endless_line", "time_s,altitude_m\n1," + std::string(100000, '1'),
+                            ", line 2: the line is longer than 4096 bytes"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 // flightlog's CSV of a whole flight reads back as the very flight.

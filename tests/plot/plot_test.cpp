@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -229,8 +230,17 @@ class PlotTest final : public QObject {
         // Dropped on the plot: a flight file, flown as long as the current flight has flown.
         auto* const mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(flight)});
+        // A drop goes where the drag entered and was accepted.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &drop);
+        if (auto* const refused =
+                window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"))) {
+            QFAIL(qPrintable(refused->text()));
+        }
+        QCOMPARE(window->overlays().size(), std::size_t{2});
         QTRY_COMPARE(plot->graphCount(), 3);
         QCOMPARE(plot->graph(1)->name(), QStringLiteral("Лёгкий зонд"));
         QCOMPARE(plot->graph(1)->dataCount(), 21);
@@ -244,10 +254,13 @@ class PlotTest final : public QObject {
 
         auto* const badMime = new QMimeData;
         badMime->setUrls({QUrl::fromLocalFile(bad)});
+        QDragEnterEvent badEnter(QPoint(10, 10), Qt::CopyAction, badMime, Qt::LeftButton,
+                                 Qt::NoModifier);
+        QApplication::sendEvent(window, &badEnter);
         QDropEvent badDrop(QPointF(10, 10), Qt::CopyAction, badMime, Qt::LeftButton,
                            Qt::NoModifier);
         QApplication::sendEvent(window, &badDrop);
-        auto* box = window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"));
+        auto* const box = window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"));
         QVERIFY(box != nullptr);
         QVERIFY2(box->text().contains(QStringLiteral("bad.csv, line 3")), qPrintable(box->text()));
         QCOMPARE(plot->graphCount(), 3);

@@ -119,12 +119,12 @@ ComparisonTable::ComparisonTable(std::vector<ComparisonRow> rows, QWidget* paren
     }
     table_->resizeColumnsToContents();
 
-    auto* const copy = new QPushButton(
-        QCoreApplication::translate("ComparisonTable", "Копировать"), this);
+    auto* const copy =
+        new QPushButton(QCoreApplication::translate("ComparisonTable", "Копировать"), this);
     copy->setObjectName(QStringLiteral("copyComparison"));
     connect(copy, &QPushButton::clicked, this, &ComparisonTable::CopyToClipboard);
-    auto* const save = new QPushButton(
-        QCoreApplication::translate("ComparisonTable", "Сохранить…"), this);
+    auto* const save =
+        new QPushButton(QCoreApplication::translate("ComparisonTable", "Сохранить…"), this);
     save->setObjectName(QStringLiteral("saveComparison"));
     connect(save, &QPushButton::clicked, this, &ComparisonTable::SaveWithDialog);
     auto* const buttons = new QHBoxLayout;
@@ -157,11 +157,11 @@ QFileDialog* ComparisonTable::SaveWithDialog() {
     return OpenSaveDialog(*this, setup, [this](const QString& path) {
         const std::optional<QString> failure = WriteAtomically(path, ComparisonText(rows_, ','));
         if (!failure) return;
-        ShowSaveFailure(*this, QStringLiteral("saveComparisonError"),
-                        QCoreApplication::translate("ComparisonTable",
-                                                    "Сравнение не сохранено в «%1».")
-                            .arg(QDir::toNativeSeparators(path)),
-                        *failure);
+        ShowSaveFailure(
+            *this, QStringLiteral("saveComparisonError"),
+            QCoreApplication::translate("ComparisonTable", "Сравнение не сохранено в «%1».")
+                .arg(QDir::toNativeSeparators(path)),
+            *failure);
     });
 }
 

@@ -114,9 +114,9 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
         ++lineNumber;
         if (end - at > kMaxOverlayLineBytes) {
-            return Refuse(name, lineNumber,
-                          "the line is longer than " + std::to_string(kMaxOverlayLineBytes) +
-                              " bytes");
+            return Refuse(
+                name, lineNumber,
+                "the line is longer than " + std::to_string(kMaxOverlayLineBytes) + " bytes");
         }
         const std::string_view line = Trimmed(bytes.substr(at, end - at));
         at = end + 1;
@@ -180,7 +180,8 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
             }
             const std::optional<double> value = ReadNumber(fields[*columns[q]], why);
             if (!value) {
-                return Refuse(name, lineNumber, std::string(kFlightQuantities[q].column) + ": " + why);
+                return Refuse(name, lineNumber,
+                              std::string(kFlightQuantities[q].column) + ": " + why);
             }
             sample.*kFlightQuantities[q].member = *value;
         }

@@ -24,8 +24,8 @@ inline constexpr std::size_t kMaxOverlayCsvBytes = 64u * 1024 * 1024;
 inline constexpr std::size_t kMaxOverlayLineBytes = 4096;
 
 struct PlotOverlay {
-    std::string label;  // the file's title, or its name
-    FlightRun run;      // number 0; for a measured flight missing values are NaN
+    std::string label;     // the file's title, or its name
+    FlightRun run;         // number 0; for a measured flight missing values are NaN
     bool measured = true;  // false for a flight file, whose inputs are known
 };
 
