@@ -4,6 +4,7 @@
 // silent; the plot's redraws are waited on by their outcome, never for a fixed time.
 #include <qcustomplot.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +34,7 @@
 #include <optional>
 
 #include "app_settings.h"
+#include "comparison_table.h"
 #include "flight_csv.h"
 #include "flight_model.h"
 #include "form1.h"
@@ -198,6 +201,70 @@ class PlotTest final : public QObject {
 
     // Flights from files lie over the plot beside the session's own, named by title or file
     // name, read out at the pointer; a bad file dropped on the plot is refused naming its line.
+    // Each drawn flight's row in «Сравнение полётов» is flightlog --summary's line for its inputs
+    // and seconds; a measured flight's inputs and stop are blank; Ctrl+C copies it tab-separated.
+    void comparisonTableRowsAreFlightlogsSummaries() {
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        FlyFlight(40);
+        SetField(Field::kGasLoss, korvella::support::DefaultTextOf(Field::kGasLoss));
+        FlyFlight(30);
+        PlotWindow* const window = OpenPlot();
+        QTemporaryDir dir;
+        const QString measured = dir.filePath(QStringLiteral("track.csv"));
+        {
+            QFile file(measured);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                "time_s,altitude_m,distance_m,volume_l\n0,0,0,25\n1,5,2,25\n3,12.5,6,26\n"
+                "4,-1,8,26\n");
+        }
+        QCOMPARE(window->AddOverlayFile(measured), QString());
+        QTRY_COMPARE(Plot(window)->plottableCount(), 3);
+        const auto summaryLine = [](const QStringList& arguments) {
+            QProcess flightlog;
+            flightlog.start(qEnvironmentVariable("FLIGHTLOG"),
+                            QStringList{QStringLiteral("--summary")} + arguments);
+            if (!flightlog.waitForFinished(60000)) return QString();
+            return QString::fromUtf8(flightlog.readAllStandardOutput()).split(u'\n').value(1);
+        };
+        const QStringList common{QStringLiteral("0.025"), QStringLiteral("20"), QStringLiteral("7"),
+                                 QStringLiteral("0.25"), QStringLiteral("2")};
+        const auto argumentsOf = [&](const char* steps, const char* gasLoss) {
+            QStringList arguments{QLatin1String(steps), common[0], QLatin1String(gasLoss)};
+            return arguments + common.mid(1);
+        };
+
+        korvella::ComparisonTable* const table = window->ShowComparison();
+        const auto& rows = table->rows();
+        QCOMPARE(rows.size(), std::size_t{3});
+        const auto joined = [](const korvella::ComparisonRow& row) {
+            QStringList fields;
+            for (const std::string& field : row.fields) fields << QString::fromStdString(field);
+            return fields.join(u',');
+        };
+        QCOMPARE(rows[0].label, QStringLiteral("Текущий полёт"));
+        QCOMPARE(joined(rows[0]), summaryLine(argumentsOf("30", "0.00138")));
+        QCOMPARE(joined(rows[1]), summaryLine(argumentsOf("40", "0.003")));
+        QCOMPARE(rows[2].label, QStringLiteral("track.csv"));
+        QCOMPARE(joined(rows[2]), QStringLiteral(",,,,,,4,,12.5,3,4,8,-1,8,26"));
+        // Only the earlier flight's gas loss differs from the current flight's, and is bold.
+        for (int input = 0; input < 6; ++input) {
+            QCOMPARE(table->table()->item(1, 1 + input)->font().bold(), input == 1);
+            QVERIFY(!table->table()->item(0, 1 + input)->font().bold());
+        }
+
+        QApplication::clipboard()->clear();
+        table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        QTest::keySequence(table->table(), QKeySequence::Copy);
+        const QStringList copied = QApplication::clipboard()->text().split(u'\n');
+        QVERIFY(copied.value(0).startsWith(QStringLiteral("label\tvolume_m3\t")));
+        QCOMPARE(copied.value(3),
+                 QStringLiteral("track.csv\t\t\t\t\t\t\t4\t\t12.5\t3\t4\t8\t-1\t8\t26"));
+        table->close();
+    }
+
     void addsFlightsFromFilesAndDropsThem() {
         EnterDataAndStart();
         PlotWindow* const window = OpenPlot();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -118,6 +119,7 @@ ComparisonTable::ComparisonTable(std::vector<ComparisonRow> rows, QWidget* paren
         }
     }
     table_->resizeColumnsToContents();
+    table_->installEventFilter(this);
 
     auto* const copy =
         new QPushButton(QCoreApplication::translate("ComparisonTable", "Копировать"), this);
@@ -142,6 +144,17 @@ ComparisonTable::ComparisonTable(std::vector<ComparisonRow> rows, QWidget* paren
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(900, 80 + 30 * int(rows_.size()));
+}
+
+bool ComparisonTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress) CopyToClipboard();
+        event->accept();
+        return event->type() == QEvent::KeyPress;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ComparisonTable::CopyToClipboard() const {

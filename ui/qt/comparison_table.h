@@ -56,6 +56,10 @@ class ComparisonTable final : public QWidget {
     // The shared non-blocking save dialog; the CSV written atomically, a failure shown.
     QFileDialog* SaveWithDialog();
 
+  protected:
+    // The table's own Ctrl+C would copy one cell: the whole table is copied instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     std::vector<ComparisonRow> rows_;
     QTableWidget* table_ = nullptr;
