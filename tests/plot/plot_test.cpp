@@ -289,9 +289,12 @@ class PlotTest final : public QObject {
         QCustomPlot* const plot = Plot(window);
         QTRY_COMPARE(plot->graphCount(), 2);
         QCOMPARE(plot->graph(0)->name(), QStringLiteral("track.csv"));
-        QCOMPARE(plot->graph(0)->dataCount(), 13);
-        QCOMPARE(plot->graph(0)->data()->at(5)->value, 42.5);
-        QVERIFY(std::isnan(plot->graph(0)->data()->at(10)->value));
+        // The seconds the file has, the line running across those it leaves out; an empty cell
+        // is a gap.
+        QCOMPARE(plot->graph(0)->dataCount(), 4);
+        QCOMPARE(plot->graph(0)->data()->at(1)->key, 5.0);
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, 42.5);
+        QVERIFY(std::isnan(plot->graph(0)->data()->at(2)->value));
         QVERIFY(plot->legend->hasItemWithPlottable(plot->graph(0)));
 
         // Dropped on the plot: a flight file, flown as long as the current flight has flown.

@@ -195,6 +195,8 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
     overlay.measured = true;
     // The launch point is second 0: the file's own when it has one, else a gap.
     std::size_t next = 0;
+    overlay.given.assign(static_cast<std::size_t>(rows.back().time_s) + 1, false);
+    for (const FlightSample& row : rows) overlay.given[static_cast<std::size_t>(row.time_s)] = true;
     if (rows.front().time_s == 0) {
         overlay.run.record.StartFrom(rows.front());
         next = 1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flight_history.h"
 
@@ -27,6 +28,9 @@ struct PlotOverlay {
     std::string label;     // the file's title, or its name
     FlightRun run;         // number 0; for a measured flight missing values are NaN
     bool measured = true;  // false for a flight file, whose inputs are known
+    // For a CSV, whether the file has each second (0 first): the line runs across seconds it
+    // leaves out, so that a sparse track draws as a line, and breaks only at empty cells.
+    std::vector<bool> given;
 };
 
 struct OverlayRead {

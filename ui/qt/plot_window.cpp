@@ -718,6 +718,7 @@ void PlotWindow::Rebuild() {
             fullNames_.insert(drawn, QString::fromStdString(overlay.label));
             drawn->setPen(QPen(kOverlayColours[i % kOverlayColours.size()], 1.5, Qt::DashLine));
             AddPoints(drawn, overlay.run, 0, overlay.run.record.seconds().size() + 1);
+            if (!overlay.given.empty()) KeepGivenSeconds(drawn, overlay.given);
         }
         currentPlottable_ = plottable();
         fullNames_.insert(currentPlottable_,
@@ -1170,6 +1171,26 @@ QFileDialog* PlotWindow::SaveWithDialog() {
                             .arg(QDir::toNativeSeparators(path)),
                         failure);
     });
+}
+
+void PlotWindow::KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given) {
+    const auto has = [&given](double second) {
+        const auto at = static_cast<std::size_t>(second);
+        return second >= 0 && at < given.size() && given[at];
+    };
+    if (auto* const graph = qobject_cast<QCPGraph*>(plottable)) {
+        QVector<QCPGraphData> kept;
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+            if (has(it->key)) kept.append(*it);
+        }
+        graph->data()->set(kept, true);
+    } else if (auto* const curve = qobject_cast<QCPCurve*>(plottable)) {
+        QVector<QCPCurveData> kept;
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+            if (has(it->t)) kept.append(*it);
+        }
+        curve->data()->set(kept, true);
+    }
 }
 
 QString PlotWindow::AddOverlayFile(const QString& path) {

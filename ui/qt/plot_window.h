@@ -253,6 +253,8 @@ class PlotWindow final : public QWidget {
     QHash<const QCPAbstractPlottable*, QString> fullNames_;
     std::deque<PlotOverlay> overlays_;
     void ShowOverlayFailure(const QString& problem);
+    // Drops the points of seconds a file left out, so that its line runs across them.
+    void KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given);
 };
 
 }  // namespace korvella
