@@ -35,6 +35,12 @@ class FlightRecord {
   public:
     // Forgets the previous flight and keeps the launch point of the new one.
     void Start(const FlightState& afterSetUp);
+    // Forgets the previous flight and keeps `launch` as its launch point: a flight read back
+    // from a file, whose state is not known.
+    void StartFrom(const FlightSample& launch) {
+        launch_ = launch;
+        seconds_.clear();
+    }
     void Add(const FlightSample& second) { seconds_.push_back(second); }
 
     const FlightSample& launch() const { return launch_; }

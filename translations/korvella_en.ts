@@ -21,6 +21,37 @@
     </message>
 </context>
 <context>
+    <name>ComparisonTable</name>
+    <message>
+        <source>Корвелла — сравнение полётов</source>
+        <translation>Korvella — flight comparison</translation>
+    </message>
+    <message>
+        <source>Полёт</source>
+        <translation>Flight</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Сохранить сравнение</source>
+        <translation>Save comparison</translation>
+    </message>
+    <message>
+        <source>сравнение.csv</source>
+        <translation>comparison.csv</translation>
+    </message>
+    <message>
+        <source>Сравнение не сохранено в «%1».</source>
+        <translation>The comparison was not saved to “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>DomainLimit</name>
     <message>
         <source>счётчик секунд дошёл до 32767</source>
@@ -430,6 +461,30 @@
     <message>
         <source>%1: %2 на %3 с</source>
         <translation>%1: %2 at %3 s</translation>
+    </message>
+    <message>
+        <source>Добавить полёт из файла…</source>
+        <translation>Add flight from file…</translation>
+    </message>
+    <message>
+        <source>Сравнение полётов</source>
+        <translation>Flight comparison</translation>
+    </message>
+    <message>
+        <source>Добавить полёт из файла</source>
+        <translation>Add flight from file</translation>
+    </message>
+    <message>
+        <source>Полёты (*.korvella *.csv)</source>
+        <translation>Flights (*.korvella *.csv)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Полёт не добавлен: %1</source>
+        <translation>Flight not added: %1</translation>
     </message>
 </context>
 <context>

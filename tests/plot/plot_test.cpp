@@ -4,12 +4,16 @@
 // silent; the plot's redraws are waited on by their outcome, never for a fixed time.
 #include <qcustomplot.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +34,7 @@
 #include <optional>
 
 #include "app_settings.h"
+#include "comparison_table.h"
 #include "flight_csv.h"
 #include "flight_model.h"
 #include "form1.h"
@@ -192,6 +198,151 @@ class PlotTest final : public QObject {
         QVERIFY(form);
     }
     void cleanup() { form.reset(); }
+
+    // Flights from files lie over the plot beside the session's own, named by title or file
+    // name, read out at the pointer; a bad file dropped on the plot is refused naming its line.
+    // Each drawn flight's row in «Сравнение полётов» is flightlog --summary's line for its inputs
+    // and seconds; a measured flight's inputs and stop are blank; Ctrl+C copies it tab-separated.
+    void comparisonTableRowsAreFlightlogsSummaries() {
+        SetField(Field::kTickDuration, QStringLiteral("0"));
+        SetField(Field::kGasLoss, QStringLiteral("0.003"));
+        FlyFlight(40);
+        SetField(Field::kGasLoss, korvella::support::DefaultTextOf(Field::kGasLoss));
+        FlyFlight(30);
+        PlotWindow* const window = OpenPlot();
+        QTemporaryDir dir;
+        const QString measured = dir.filePath(QStringLiteral("track.csv"));
+        {
+            QFile file(measured);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(
+                "time_s,altitude_m,distance_m,volume_l\n0,0,0,25\n1,5,2,25\n3,12.5,6,26\n"
+                "4,-1,8,26\n");
+        }
+        QCOMPARE(window->AddOverlayFile(measured), QString());
+        QTRY_COMPARE(Plot(window)->plottableCount(), 3);
+        const auto summaryLine = [](const QStringList& arguments) {
+            QProcess flightlog;
+            flightlog.start(qEnvironmentVariable("FLIGHTLOG"),
+                            QStringList{QStringLiteral("--summary")} + arguments);
+            if (!flightlog.waitForFinished(60000)) return QString();
+            return QString::fromUtf8(flightlog.readAllStandardOutput()).split(u'\n').value(1);
+        };
+        const QStringList common{QStringLiteral("0.025"), QStringLiteral("20"), QStringLiteral("7"),
+                                 QStringLiteral("0.25"), QStringLiteral("2")};
+        const auto argumentsOf = [&](const char* steps, const char* gasLoss) {
+            QStringList arguments{QLatin1String(steps), common[0], QLatin1String(gasLoss)};
+            return arguments + common.mid(1);
+        };
+
+        korvella::ComparisonTable* const table = window->ShowComparison();
+        const auto& rows = table->rows();
+        QCOMPARE(rows.size(), std::size_t{3});
+        const auto joined = [](const korvella::ComparisonRow& row) {
+            QStringList fields;
+            for (const std::string& field : row.fields) fields << QString::fromStdString(field);
+            return fields.join(u',');
+        };
+        QCOMPARE(rows[0].label, QStringLiteral("Текущий полёт"));
+        QCOMPARE(joined(rows[0]), summaryLine(argumentsOf("30", "0.00138")));
+        QCOMPARE(joined(rows[1]), summaryLine(argumentsOf("40", "0.003")));
+        QCOMPARE(rows[2].label, QStringLiteral("track.csv"));
+        QCOMPARE(joined(rows[2]), QStringLiteral(",,,,,,4,,12.5,3,4,8,-1,8,26"));
+        // Only the earlier flight's gas loss differs from the current flight's, and is bold.
+        for (int input = 0; input < 6; ++input) {
+            QCOMPARE(table->table()->item(1, 1 + input)->font().bold(), input == 1);
+            QVERIFY(!table->table()->item(0, 1 + input)->font().bold());
+        }
+
+        QApplication::clipboard()->clear();
+        table->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        QTest::keySequence(table->table(), QKeySequence::Copy);
+        const QStringList copied = QApplication::clipboard()->text().split(u'\n');
+        QVERIFY(copied.value(0).startsWith(QStringLiteral("label\tvolume_m3\t")));
+        QCOMPARE(copied.value(3),
+                 QStringLiteral("track.csv\t\t\t\t\t\t\t4\t\t12.5\t3\t4\t8\t-1\t8\t26"));
+        table->close();
+    }
+
+    void addsFlightsFromFilesAndDropsThem() {
+        EnterDataAndStart();
+        PlotWindow* const window = OpenPlot();
+        Ticks(20);
+        QTemporaryDir dir;
+        const QString measured = dir.filePath(QStringLiteral("track.csv"));
+        const QString flight = dir.filePath(QStringLiteral("light.korvella"));
+        const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        write(measured, "time_s,altitude_m,gps\n0,0,x\n5,42.5,y\n10,,z\n12,80,w\n");
+        write(flight, R"({"format": "korvella-flight", "version": 1, "title": "Лёгкий зонд",
+            "inputs": {"volume_m3": "0.7", "gas_loss_g_m2_s": "0.00138", "probe_mass_g": "10",
+            "envelope_mass_g": "80", "speed_per_gram_m_s_g": "0.065",
+            "horizontal_speed_m_s": "2"}})");
+        write(bad, "time_s,altitude_m\n1,1\n2,1e400\n");
+
+        QCOMPARE(window->AddOverlayFile(measured), QString());
+        QCustomPlot* const plot = Plot(window);
+        QTRY_COMPARE(plot->graphCount(), 2);
+        QCOMPARE(plot->graph(0)->name(), QStringLiteral("track.csv"));
+        // The seconds the file has, the line running across those it leaves out; an empty cell
+        // is a gap.
+        QCOMPARE(plot->graph(0)->dataCount(), 4);
+        QCOMPARE(plot->graph(0)->data()->at(1)->key, 5.0);
+        QCOMPARE(plot->graph(0)->data()->at(1)->value, 42.5);
+        QVERIFY(std::isnan(plot->graph(0)->data()->at(2)->value));
+        QVERIFY(plot->legend->hasItemWithPlottable(plot->graph(0)));
+
+        // Dropped on the plot: a flight file, flown as long as the current flight has flown.
+        auto* const mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(flight)});
+        // A drop goes where the drag entered and was accepted.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        if (auto* const refused =
+                window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"))) {
+            QFAIL(qPrintable(refused->text()));
+        }
+        QCOMPARE(window->overlays().size(), std::size_t{2});
+        QTRY_COMPARE(plot->graphCount(), 3);
+        QCOMPARE(plot->graph(1)->name(), QStringLiteral("Лёгкий зонд"));
+        QCOMPARE(plot->graph(1)->dataCount(), 21);
+        QCOMPARE(Current(window)->name(), QStringLiteral("Текущий полёт"));
+
+        MoveTo(window, 5);
+        QTRY_COMPARE(window->readoutSecond().value_or(-1), 5);
+        QVERIFY2(window->readoutText().contains(QStringLiteral("track.csv: 42.5 м")),
+                 qPrintable(window->readoutText()));
+        QVERIFY(window->readoutText().contains(QStringLiteral("Лёгкий зонд: ")));
+
+        auto* const badMime = new QMimeData;
+        badMime->setUrls({QUrl::fromLocalFile(bad)});
+        QDragEnterEvent badEnter(QPoint(10, 10), Qt::CopyAction, badMime, Qt::LeftButton,
+                                 Qt::NoModifier);
+        QApplication::sendEvent(window, &badEnter);
+        QDropEvent badDrop(QPointF(10, 10), Qt::CopyAction, badMime, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(window, &badDrop);
+        auto* const box = window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"));
+        QVERIFY(box != nullptr);
+        QVERIFY2(box->text().contains(QStringLiteral("bad.csv, line 3")), qPrintable(box->text()));
+        QCOMPARE(plot->graphCount(), 3);
+        delete mime;
+        delete badMime;
+
+        // At most eight files' flights: the oldest gives way.
+        for (int i = 0; i < 8; ++i) QCOMPARE(window->AddOverlayFile(measured), QString());
+        QCOMPARE(window->overlays().size(), PlotWindow::kOverlaysKept);
+        QTRY_COMPARE(plot->graphCount(), 9);
+        QCOMPARE(plot->graph(0)->name(), QStringLiteral("track.csv"));
+    }
 
     void opensAsItsOwnWindowShowingAltitude() {
         PlotWindow* const window = OpenPlot();

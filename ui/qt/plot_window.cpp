@@ -5,11 +5,16 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QToolTip>
@@ -23,6 +28,7 @@
 
 #include "app_settings.h"
 #include "atomic_file.h"
+#include "comparison_table.h"
 #include "flight_csv.h"
 #include "plot_render.h"
 #include "save_dialog.h"
@@ -49,6 +55,10 @@ const std::array<QColor, PlotWindow::kEarlierShown> kEarlierColours{{
     Dimmed(QColor(0xe7, 0x29, 0x8a)),
     Dimmed(QColor(0x66, 0xa6, 0x1e)),
 }};
+
+// Flights from files: strong hues, drawn dashed.
+const std::array<QColor, 4> kOverlayColours{
+    {QColor(0, 128, 96), QColor(160, 0, 160), QColor(200, 100, 0), QColor(0, 90, 200)}};
 
 // The shortest text that reads back as the same double, with "." whatever the locale: the way
 // the launch fields are typed.
@@ -400,6 +410,11 @@ PlotWindow::PlotWindow(const RunControl& control, QWidget* parent)
     connect(plot_, &QCustomPlot::afterLayout, this, &PlotWindow::ArrangeLabels);
     auto* const save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &PlotWindow::SaveWithDialog);
+    auto* const addFile = new QShortcut(QKeySequence::Open, this);
+    connect(addFile, &QShortcut::activated, this, &PlotWindow::AddOverlayWithDialog);
+    setAcceptDrops(true);
+    auto* const compare = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(compare, &QShortcut::activated, this, &PlotWindow::ShowComparison);
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -567,6 +582,16 @@ void PlotWindow::ShowPlotMenu(const QPoint& where) {
         menu->addAction(QCoreApplication::translate("PlotWindow", "Сохранить график…"));
     saveAs->setShortcut(QKeySequence::Save);
     connect(saveAs, &QAction::triggered, this, &PlotWindow::SaveWithDialog);
+    QAction* const addFile =
+        menu->addAction(QCoreApplication::translate("PlotWindow", "Добавить полёт из файла…"));
+    addFile->setObjectName(QStringLiteral("actionAddFlightFromFile"));
+    addFile->setShortcut(QKeySequence::Open);
+    connect(addFile, &QAction::triggered, this, &PlotWindow::AddOverlayWithDialog);
+    QAction* const compare =
+        menu->addAction(QCoreApplication::translate("PlotWindow", "Сравнение полётов"));
+    compare->setObjectName(QStringLiteral("actionCompareFlights"));
+    compare->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(compare, &QAction::triggered, this, &PlotWindow::ShowComparison);
     menu->popup(plot_->mapToGlobal(where));
 }
 
@@ -685,6 +710,15 @@ void PlotWindow::Rebuild() {
                 peak->position->setCoords(x, y);
                 peak->setVisible(Showable(x) && Showable(y));
             }
+        }
+        // Flights from files, oldest first, dashed so that they read as not of this session.
+        for (std::size_t i = 0; i < overlays_.size(); ++i) {
+            const PlotOverlay& overlay = overlays_[i];
+            QCPAbstractPlottable* const drawn = plottable();
+            fullNames_.insert(drawn, QString::fromStdString(overlay.label));
+            drawn->setPen(QPen(kOverlayColours[i % kOverlayColours.size()], 1.5, Qt::DashLine));
+            AddPoints(drawn, overlay.run, 0, overlay.run.record.seconds().size() + 1);
+            if (!overlay.given.empty()) KeepGivenSeconds(drawn, overlay.given);
         }
         currentPlottable_ = plottable();
         fullNames_.insert(currentPlottable_,
@@ -958,6 +992,7 @@ int PlotWindow::LongestDrawn() const {
     for (std::size_t i = earlier.size() - shown; i < earlier.size(); ++i) {
         longest = std::max(longest, LengthOf(earlier[i]));
     }
+    for (const PlotOverlay& overlay : overlays_) longest = std::max(longest, LengthOf(overlay.run));
     return longest;
 }
 
@@ -1012,6 +1047,9 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
     line(run, QCoreApplication::translate("PlotWindow", "Текущий полёт"));
     for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
         line(earlier[i], EarlierFlightName(earlier[i], run.inputs));
+    }
+    for (const PlotOverlay& overlay : overlays_) {
+        line(overlay.run, QString::fromStdString(overlay.label));
     }
     readoutSecond_ = second;
     PlaceReadout(second, lines.join(u'\n'));
@@ -1133,6 +1171,107 @@ QFileDialog* PlotWindow::SaveWithDialog() {
                             .arg(QDir::toNativeSeparators(path)),
                         failure);
     });
+}
+
+void PlotWindow::KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given) {
+    const auto has = [&given](double second) {
+        const auto at = static_cast<std::size_t>(second);
+        return second >= 0 && at < given.size() && given[at];
+    };
+    if (auto* const graph = qobject_cast<QCPGraph*>(plottable)) {
+        QVector<QCPGraphData> kept;
+        for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it) {
+            if (has(it->key)) kept.append(*it);
+        }
+        graph->data()->set(kept, true);
+    } else if (auto* const curve = qobject_cast<QCPCurve*>(plottable)) {
+        QVector<QCPCurveData> kept;
+        for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) {
+            if (has(it->t)) kept.append(*it);
+        }
+        curve->data()->set(kept, true);
+    }
+}
+
+QString PlotWindow::AddOverlayFile(const QString& path) {
+    const FlightHistory& history = control_.history();
+    std::optional<int> seconds;
+    if (history.hasFlight()) seconds = LengthOf(history.current());
+    OverlayRead read = ReadOverlayFile(QFile::encodeName(path).toStdString(), seconds);
+    if (!read.overlay) return QString::fromStdString(read.problem);
+    if (overlays_.size() == kOverlaysKept) overlays_.pop_front();
+    overlays_.push_back(std::move(*read.overlay));
+    drawnFlight_ = -1;  // drawn afresh with the new flight among the others
+    Refresh();
+    return {};
+}
+
+QFileDialog* PlotWindow::AddOverlayWithDialog() {
+    auto* const dialog =
+        new QFileDialog(this, QCoreApplication::translate("PlotWindow", "Добавить полёт из файла"));
+    dialog->setObjectName(QStringLiteral("addFlightDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters({QCoreApplication::translate("PlotWindow", "Полёты (*.korvella *.csv)"),
+                            QCoreApplication::translate("PlotWindow", "Все файлы (*)")});
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        const QString problem = AddOverlayFile(path);
+        if (!problem.isEmpty()) ShowOverlayFailure(problem);
+    });
+    dialog->open();
+    return dialog;
+}
+
+void PlotWindow::ShowOverlayFailure(const QString& problem) {
+    auto* const box = new QMessageBox(
+        QMessageBox::Warning, windowTitle(),
+        QCoreApplication::translate("PlotWindow", "Полёт не добавлен: %1").arg(problem),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("overlayFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void PlotWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls().front().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void PlotWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString problem = AddOverlayFile(url.toLocalFile());
+        if (!problem.isEmpty()) {
+            ShowOverlayFailure(problem);
+            break;
+        }
+    }
+    event->acceptProposedAction();
+}
+
+ComparisonTable* PlotWindow::ShowComparison() {
+    const FlightHistory& history = control_.history();
+    std::vector<ComparedFlight> flights;
+    if (history.hasFlight()) {
+        const FlightRun& run = history.current();
+        flights.push_back(
+            {QCoreApplication::translate("PlotWindow", "Текущий полёт"), &run, false});
+        const auto& earlier = history.earlier();
+        const std::size_t shown = std::min(earlier.size(), kEarlierShown);
+        for (std::size_t i = earlier.size(); i-- > earlier.size() - shown;) {
+            flights.push_back({EarlierFlightName(earlier[i], run.inputs), &earlier[i], false});
+        }
+    }
+    for (const PlotOverlay& overlay : overlays_) {
+        flights.push_back({QString::fromStdString(overlay.label), &overlay.run, overlay.measured});
+    }
+    auto* const table =
+        new ComparisonTable(CompareFlights(flights, history.current().inputs), this);
+    table->show();
+    return table;
 }
 
 }  // namespace korvella

@@ -24,6 +24,7 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "flight_record.h"
 #include "flight_summary.h"
 #include "plot_distance_index.h"
+#include "plot_overlay.h"
 #include "plot_summary.h"
 #include "run_control.h"
 
@@ -52,6 +54,10 @@ class QCPItemText;
 class QCPItemTracer;
 class QCPLayer;
 class QLabel;
+
+namespace korvella {
+class ComparisonTable;
+}
 
 namespace korvella {
 
@@ -125,7 +131,23 @@ class PlotWindow final : public QWidget {
     // not block the window either.
     QFileDialog* SaveWithDialog();
 
+    // Flights laid over the plot from files (plot_overlay.h), kept apart from the earlier
+    // flights: at most kOverlaysKept, the oldest giving way to a new one. AddOverlayFile returns
+    // an empty string when the file is drawn, otherwise the reason in words; a flight file is
+    // flown for as long as the current flight has flown, or whole when there is none.
+    static constexpr std::size_t kOverlaysKept = 8;
+    QString AddOverlayFile(const QString& path);
+    // «Добавить полёт из файла…», Ctrl+O: a non-blocking open dialog; a refusal is shown in a
+    // message box that does not block either.
+    QFileDialog* AddOverlayWithDialog();
+    const std::deque<PlotOverlay>& overlays() const { return overlays_; }
+    // «Сравнение полётов», Ctrl+T: a table of every drawn flight (comparison_table.h) in a
+    // window of its own, which deletes itself when closed.
+    ComparisonTable* ShowComparison();
+
   protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -229,6 +251,10 @@ class PlotWindow final : public QWidget {
     bool valuesOffPlot_ = false;
     // Each graph's whole name: the legend shows it elided, its tooltip in full.
     QHash<const QCPAbstractPlottable*, QString> fullNames_;
+    std::deque<PlotOverlay> overlays_;
+    void ShowOverlayFailure(const QString& problem);
+    // Drops the points of seconds a file left out, so that its line runs across them.
+    void KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given);
 };
 
 }  // namespace korvella

@@ -1,0 +1,50 @@
+// Flights laid over the plot from files: a flight file flown anew, a CSV of a simulated flight
+// (flightlog --csv, the window's CSV save, the plot's own long-form CSV) or a measured flight, any
+// CSV with a time_s column and some of the quantities' columns under flightlog's names. Pure and
+// toolkit-free, so that the reading is tested without a window.
+//
+//   path -> ReadOverlayFile: size checked before reading -> ParseOverlayCsv or LoadFlightFile +
+//   FlyFlight -> PlotOverlay (a FlightRun with its label) or the reason, naming the line
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight_history.h"
+
+namespace korvella {
+
+// A CSV above this is refused before a byte of it is read: a whole long-form plot CSV of six
+// flights of 32,767 seconds is about 40 MB.
+inline constexpr std::size_t kMaxOverlayCsvBytes = 64u * 1024 * 1024;
+// A line of the CSV may be at most this long; flightlog's are under 250 bytes.
+inline constexpr std::size_t kMaxOverlayLineBytes = 4096;
+
+struct PlotOverlay {
+    std::string label;     // the file's title, or its name
+    FlightRun run;         // number 0; for a measured flight missing values are NaN
+    bool measured = true;  // false for a flight file, whose inputs are known
+    // For a CSV, whether the file has each second (0 first): the line runs across seconds it
+    // leaves out, so that a sparse track draws as a line, and breaks only at empty cells.
+    std::vector<bool> given;
+};
+
+struct OverlayRead {
+    std::optional<PlotOverlay> overlay;
+    std::string problem;  // "NAME, line N: fault" when overlay is empty
+};
+
+// A CSV's bytes. The long-form plot CSV ("flight,label,time_s,...") gives its last flight. Every
+// row's time_s must be a whole second in 0..32767, increasing; a second the file leaves out, and
+// an empty cell, are gaps. Columns other than time_s and the quantities' are ignored.
+OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name);
+
+// A file by its extension: `.korvella` is flown for `seconds` seconds (all of them, until the
+// model refuses a step, when empty); anything else is read as a CSV.
+OverlayRead ReadOverlayFile(const std::filesystem::path& path, std::optional<int> seconds);
+
+}  // namespace korvella
