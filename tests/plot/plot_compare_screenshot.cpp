@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     korvella::Form1 form{korvella::NumberFormat{}};
     form.show();
-    korvella::support::LineFieldOf(form, korvella::Field::kGasLoss)->setText(QStringLiteral("0.003"));
+    korvella::support::LineFieldOf(form, korvella::Field::kGasLoss)
+        ->setText(QStringLiteral("0.003"));
     if (korvella::support::FlyWithoutTimer(form, 4000).refused) return 1;
     korvella::support::LineFieldOf(form, korvella::Field::kGasLoss)
         ->setText(QStringLiteral("0.00138"));
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("measured-launch.csv"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), qint64(csv.size())) < 0) return 1;
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), qint64(csv.size())) < 0)
+        return 1;
     file.close();
 
     form.ShowPlot();
