@@ -66,7 +66,10 @@ endfunction()
 # and keep only the first label, so the labels are set by a file ctest reads after the discovered
 # tests.
 function(korvella_discover_gtests target)
-    cmake_parse_arguments(G "" "" "LABELS" ${ARGN})
+    cmake_parse_arguments(G "" "DISCOVERY_TIMEOUT" "LABELS" ${ARGN})
+    if(DEFINED G_DISCOVERY_TIMEOUT)
+        list(APPEND G_UNPARSED_ARGUMENTS DISCOVERY_TIMEOUT ${G_DISCOVERY_TIMEOUT})
+    endif()
     gtest_discover_tests(${target} TEST_LIST ${target}_TESTS ${G_UNPARSED_ARGUMENTS})
     set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
     file(WRITE ${file} "if(${target}_TESTS)\n"
