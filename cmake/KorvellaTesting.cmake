@@ -37,8 +37,7 @@ function(korvella_add_qt_test)
     endif()
     if(T_SOURCES)
         add_executable(${T_TARGET} ${T_SOURCES})
-        set_target_properties(${T_TARGET} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${T_TARGET} PRIVATE korvella_window korvella_test_support
+        target_link_libraries(${T_TARGET} PRIVATE korvella_qt korvella_test_support
                                                    korvella_form_fixture Qt6::Test
                                                    ${T_LIBRARIES})
     endif()
