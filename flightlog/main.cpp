@@ -16,7 +16,7 @@
 #include "flight_design.h"
 #include "flight_file.h"
 #include "flight_model.h"
-#include "korvella_version.h"
+#include "korvella_about.h"
 #include "launch_inputs.h"
 #include "modes.h"
 #include "readers.h"
@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
     }
     if (line.flag(Id::kVersion)) {
         fl::CheckedOutput out;
-        out.Write(std::string("flightlog ") + korvella::kVersion + "\n");
+        out.Write(korvella::VersionAnswer("flightlog"));
         return fl::Finish(out, true);
     }
     const bool csv = line.flag(Id::kCsv);
