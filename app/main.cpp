@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "korvella_about.h"
 #include "flight_file_actions.h"
 #include "form1.h"
 #include "translations.h"
@@ -82,8 +83,7 @@ int main(int argc, char** argv) {
         case korvella::CommandLine::Action::kVersion:
             return Answer(korvella::VersionText());
         case korvella::CommandLine::Action::kUsageError:
-            std::fprintf(stderr, "korvella: %s\nTry 'korvella --help' for more information.\n",
-                         line.problem.c_str());
+            std::fputs(korvella::UsageErrorText("korvella", line.problem).c_str(), stderr);
             return 2;
         case korvella::CommandLine::Action::kRun:
             break;

@@ -311,8 +311,7 @@ const std::string& UsageText() {
 
 // A usage error is its one-line reason; the help is one option away.
 int Usage(std::string_view problem) {
-    std::fprintf(stderr, "flightlog: %.*s\nTry 'flightlog --help'.\n",
-                 static_cast<int>(problem.size()), problem.data());
+    std::fputs(korvella::UsageErrorText("flightlog", problem).c_str(), stderr);
     return 2;
 }
 
