@@ -6,14 +6,19 @@
 #
 #   bench/figures.sh [--quick] [--runs N] [--bin DIR] [PART...]
 #
-# PART is any of model, window, save, memory, plot, flightlog (all of them by default):
+# PART is any of model, window, save, memory, plot, overlay, flightlog, input, python (all of
+# them by default):
 #   model      bench_model: one simulated second and its row
 #   window     bench_tick and pace: a tick by log length, the rows kept up at 1 ms, a whole flight
 #   save       bench_save and pace --save-every-ms: a save's cost and how long it holds the window
 #   memory     paste_memory and flight_memory: resident memory of large pastes and long flights
 #   plot       bench_plot and pace --plot/--readout: redraws, a zoom step, the pace with the plot
+#   overlay    bench_overlay: opening a flight file, reading a whole flight's CSV to lay over
 #   flightlog  flightlog's forms as whole processes: --summary, --batch (time and memory),
 #              --solve, --sample and --dispersion
+#   input      flightlog's peak memory for a 300 MB line and for input without line ends
+#   python     bench/bench_python.py: korvella.fly and korvella.batch against the C++ and
+#              flightlog (needs the module built, build/python)
 # --runs N repeats each measurement N times (default 5). --quick is for trying the script, not
 # for figures: 2 runs, short flights and small batches, Google Benchmark's shortest timing.
 # --bin DIR names the programs' folder (default build/bin). A full run takes about an hour on 2
@@ -25,7 +30,7 @@ import json, os, re, shlex, statistics, subprocess, sys, tempfile, time
 
 here = sys.argv[1]
 args = sys.argv[2:]
-parts_all = ["model", "window", "save", "memory", "plot", "flightlog"]
+parts_all = ["model", "window", "save", "memory", "plot", "overlay", "flightlog", "input", "python"]
 quick = False
 runs = None
 bin_dir = os.path.join(os.path.dirname(here), "build", "bin")
@@ -397,6 +402,97 @@ def part_flightlog():
               (f"`--dispersion`'s peak resident memory over {lines * 10:,} summary lines ({lines * 10 * 14 * 8 / 1e6:.1f} MB of values)",
                figure(v["big_rss"], "MB"), show(dispersion_cmd) + f" < {lines * 10:,} summary lines")]
     rows("flightlog, whole processes", table)
+
+
+# ---- overlay --------------------------------------------------------------------------------
+def part_overlay():
+    cmd = [program("bench_overlay")]
+
+    def overlay():
+        b = gbench(cmd)
+        csv = b["BM_OverlayWholeFlightCsv"]
+        return {"open_us": b["BM_OpenFlightFile"]["ms"] * 1e3, "csv_ms": csv["ms"],
+                "held": csv["overlay_held_MB"], "most": csv["most_added_MB"]}
+
+    v = repeat(overlay)
+    rows("bench_overlay", [
+        ("opening a flight file and setting its flight up", figure(v["open_us"], "µs"),
+         show(cmd + ["--benchmark_filter=BM_OpenFlightFile"])),
+        ("reading a whole flight's CSV to lay over the plot", figure(v["csv_ms"], "ms"),
+         show(cmd + ["--benchmark_filter=BM_OverlayWholeFlightCsv"])),
+        ("the same: held by the overlay", figure(v["held"], "MB"),
+         show(cmd + ["--benchmark_filter=BM_OverlayWholeFlightCsv"])),
+        ("the same: at most while the file's bytes are read", figure(v["most"], "MB"),
+         show(cmd + ["--benchmark_filter=BM_OverlayWholeFlightCsv"]))])
+
+
+# ---- input ----------------------------------------------------------------------------------
+def part_input():
+    fl = program("flightlog")
+    size = 30_000_000 if quick else 300_000_000
+    long_line = os.path.join(work, "long")
+    with open(long_line, "wb") as f:
+        f.write(b"32767,0.025,0.00138,20,7,0.25,2\n")
+        chunk = b"1" * 1_000_000
+        for _ in range(size // len(chunk)):
+            f.write(chunk)
+        f.write(b"\n32767,0.025,0.00138,20,7,0.25,2\n")
+    endless = os.path.join(work, "endless")
+    with open(endless, "wb") as f:
+        chunk = b"1" * 1_000_000
+        for _ in range(size // len(chunk)):
+            f.write(chunk)
+    batch_cmd = [fl, "--batch", "--summary", "-j", "2"]
+    dispersion_cmd = [fl, "--dispersion"]
+
+    def input_memory():
+        out = {}
+        for key, cmd, data in (("batch", batch_cmd, long_line), ("dispersion", dispersion_cmd, long_line),
+                               ("endless", dispersion_cmd, endless)):
+            # A bad line makes the exit status 1; the memory is what is measured.
+            timing = os.path.join(work, "time")
+            with open(data, "rb") as inp:
+                subprocess.run(["/usr/bin/time", "-f", "%M", "-o", timing] + cmd, stdin=inp,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+            out[key] = int(open(timing).read().split()[-1]) / 1024
+        return out
+
+    v = repeat(input_memory)
+    mb = f"{size // 1_000_000} MB"
+    rows("flightlog's input bounds", [
+        (f"peak resident memory, a line of {mb} between two flights", figure(v["batch"], "MB"),
+         show(batch_cmd) + " < file"),
+        ("the same through `--dispersion`", figure(v["dispersion"], "MB"), show(dispersion_cmd) + " < file"),
+        (f"`--dispersion` of {mb} without a line end", figure(v["endless"], "MB"),
+         f"head -c {size} /dev/zero | tr '\\0' 1 | " + show(dispersion_cmd))])
+
+
+# ---- python ---------------------------------------------------------------------------------
+def part_python():
+    build = os.path.dirname(bin_dir)
+    script = os.path.join(here, "bench_python.py")
+    interpreter = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    flights = 1000 if quick else 10000
+    cmd = [interpreter, script, "--build", build, "--flights", str(flights), "-j", "2"]
+    penv = dict(env, PYTHONPATH=os.path.join(build, "python"))
+
+    def python():
+        text = subprocess.run(cmd, env=penv, check=True, capture_output=True, text=True).stdout
+        fly = re.search(r"C\+\+ loop ([\d.]+) ms, korvella.fly ([\d.]+) ms, ratio ([\d.]+)", text)
+        batch = re.search(r"flightlog ([\d.]+) s, korvella.batch ([\d.]+) s, throughput ratio ([\d.]+)", text)
+        return {"loop": float(fly[1]), "fly": float(fly[2]), "fly_ratio": float(fly[3]),
+                "cli": float(batch[1]), "batch": float(batch[2]), "batch_ratio": float(batch[3])}
+
+    v = repeat(python)
+    c = f"PYTHONPATH=build/python python3 bench/bench_python.py -j 2"
+    rows("the Python module", [
+        ("`korvella.fly(32767)` into arrays ÷ the C++ loop alone (aim at most 1.5)", figure(v["fly_ratio"]), c),
+        ("the same: `korvella.fly`", figure(v["fly"], "ms"), c),
+        ("the same: the C++ loop", figure(v["loop"], "ms"), c),
+        (f"`korvella.batch` of {flights:,} whole flights, 2 threads, throughput ÷ `flightlog --batch --summary -j 2` (aim at least 0.9)",
+         figure(v["batch_ratio"]), c),
+        ("the same: `korvella.batch`", figure(v["batch"], "s"), c),
+        ("the same: `flightlog --batch --summary -j 2`", figure(v["cli"], "s"), c)])
 
 
 with open("/proc/loadavg") as f:
