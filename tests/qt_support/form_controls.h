@@ -1,8 +1,8 @@
-// What every Qt test of the window and its companions shares: the window made, shown and waited
-// for; its controls by their classic names, and by field and command (form_fixture.h, which the
-// benchmarks share too); clicks; and flightlog's output and a file's bytes to compare saves with. A
-// control that is not there, or a flightlog that fails, stops the test program, since every check
-// after it would only report the broken fixture again.
+// What the Qt tests of the window and its companions share beyond form_fixture.h (the window's
+// controls by name, field and command, which the benchmarks share too): the window made, shown
+// and waited for; clicks; and flightlog's output and a file's bytes to compare saves with. A
+// flightlog that fails stops the test program, since every check after it would only report the
+// broken fixture again.
 #pragma once
 
 #include <QByteArray>
@@ -20,13 +20,6 @@
 #include "form_fixture.h"
 
 namespace korvella::support {
-
-template <typename T = QWidget>
-T* ControlNamed(const QObject& parent, const QString& name) {
-    T* control = parent.findChild<T*>(name);
-    if (control == nullptr) qFatal("no control %s", qPrintable(name));
-    return control;
-}
 
 inline void ClickButton(const QObject& parent, const QString& name) {
     QTest::mouseClick(ControlNamed<QPushButton>(parent, name), Qt::LeftButton);
