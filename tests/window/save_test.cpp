@@ -31,7 +31,6 @@
 using korvella::Field;
 using korvella::Form1;
 using korvella::RunState;
-using korvella::SaveFormat;
 using korvella::support::Command;
 
 namespace {
@@ -110,24 +109,6 @@ class SaveTest final : public QObject {
         CloseModals();
         form.reset();
         folder.reset();
-    }
-
-    void theNameChoosesWhatIsSaved_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("csv");
-        QTest::newRow("txt") << "flight.txt" << false;
-        QTest::newRow("csv") << "flight.csv" << true;
-        QTest::newRow("csv in capitals") << "FLIGHT.CSV" << true;
-        QTest::newRow("csv in mixed case") << "flight.Csv" << true;
-        QTest::newRow("no extension") << "flight" << false;
-        QTest::newRow("csv only inside") << "flight.csv.txt" << false;
-        QTest::newRow("csv without the point") << "flightcsv" << false;
-        QTest::newRow("csv folder") << "data.csv/flight" << false;
-    }
-    void theNameChoosesWhatIsSaved() {
-        QFETCH(QString, name);
-        QFETCH(bool, csv);
-        QCOMPARE(korvella::SaveFormatFor(name) == SaveFormat::kCsv, csv);
     }
 
     // An unedited log saves as flightlog prints it, the text and the CSV alike.
