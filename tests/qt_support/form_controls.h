@@ -30,6 +30,22 @@ inline void Click(const QObject& form, Command command) {
     QTest::mouseClick(ButtonOf(form, command), Qt::LeftButton);
 }
 
+// The window a test function works on, and its controls at hand by name, field and command. A
+// suite's test class takes it as a base beside QObject and makes `form` in init().
+class WindowUnderTest {
+  protected:
+    template <typename T = QWidget>
+    T* Control(const QString& name) const {
+        return ControlNamed<T>(*form, name);
+    }
+    QPlainTextEdit* Log() const { return LogOf(*form); }
+    QLineEdit* Edit(Field field) const { return LineFieldOf(*form, field); }
+    QPushButton* Button(Command command) const { return ButtonOf(*form, command); }
+    void Click(Command command) const { support::Click(*form, command); }
+
+    std::unique_ptr<Form1> form;
+};
+
 enum class Wait { kExposed, kActive };
 
 // A window in the given number format ('.' and no grouping unless told), shown and exposed, and

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFuture>
-#include <QLineEdit>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,7 +32,7 @@ T* ActiveModal() {
     return qobject_cast<T*>(QApplication::activeModalWidget());
 }
 
-class WindowWithFolder {
+class WindowWithFolder : public WindowUnderTest {
   protected:
     // The settings a save or an open remembers go to Qt's test folder, not the user's.
     static void KeepSettingsApart() { QStandardPaths::setTestModeEnabled(true); }
@@ -52,7 +51,6 @@ class WindowWithFolder {
     }
 
     QString PathOf(const QString& name) const { return folder->filePath(name); }
-    QLineEdit* Edit(Field field) { return LineFieldOf(*form, field); }
 
     // Saves the log to `path` as the save dialog does and waits for the write, which runs on a
     // pool thread; whether it was saved.
@@ -62,7 +60,6 @@ class WindowWithFolder {
         return !saving.result().has_value();
     }
 
-    std::unique_ptr<Form1> form;
     std::unique_ptr<QTemporaryDir> folder;
 };
 

@@ -48,12 +48,6 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
     Q_OBJECT
 
   private:
-    template <typename T>
-    T* Control(const char* name) {
-        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
-    }
-    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
-    void Click(Command command) { korvella::support::Click(*form, command); }
 
     // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
     void Fly(const QStringList& inputs, int seconds) {
