@@ -147,11 +147,11 @@ class Form1 final : public QWidget, public WindowPort {
     QLineEdit* tickDuration_ = nullptr;  // Text2
     // Text3 to Text8, by the index of the input each holds in kLaunchInputs.
     std::array<QLineEdit*, kLaunchInputs.size()> launchFields_{};
-    QLineEdit* header_ = nullptr;        // Text9
-    QPushButton* start_ = nullptr;          // Command1
-    QPushButton* stop_ = nullptr;           // Command2
-    QPushButton* enterData_ = nullptr;      // Command3
-    QTimer tickTimer_{this};                // Timer1
+    QLineEdit* header_ = nullptr;       // Text9
+    QPushButton* start_ = nullptr;      // Command1
+    QPushButton* stop_ = nullptr;       // Command2
+    QPushButton* enterData_ = nullptr;  // Command3
+    QTimer tickTimer_{this};            // Timer1
     QAction* stepAction_ = nullptr;
     QAction* showPlotAction_ = nullptr;
     QAction* showSpreadAction_ = nullptr;

@@ -271,8 +271,7 @@ void SpreadWindow::UpdateRowTexts() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const InputRow& row = rows_[i];
         row.label->setText(QStringLiteral("%1 (%2)").arg(
-            LaunchInputLabel(i),
-            Figure(given_.*kLaunchInputs[i].member, format_)));
+            LaunchInputLabel(i), Figure(given_.*kLaunchInputs[i].member, format_)));
         const auto kind = static_cast<SpreadKind>(row.kind->currentIndex());
         row.a->setEnabled(kind != SpreadKind::kFixed);
         row.b->setEnabled(kind == SpreadKind::kUniformBetween);

@@ -31,8 +31,8 @@ using korvella::RunState;
 using korvella::robustness::Entry;
 using korvella::robustness::WindowDriver;
 using korvella::support::Command;
-using korvella::support::DefaultLaunchTexts;
 using korvella::support::DefaultFirstRow;
+using korvella::support::DefaultLaunchTexts;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
 using korvella::support::RowProblem;
@@ -174,7 +174,8 @@ class BadInputTest final : public QObject {
         // Every launch field goes through the one lenient reader, whose own tables and fuzzer
         // cover what a text reads as; the window adds only that a hostile text, however long or
         // strange, reaches the model and the log safely. One field carries those texts.
-        for (const BadText& text : BadTexts()) add(korvella::kLaunchInputFields.front(), "en", text);
+        for (const BadText& text : BadTexts())
+            add(korvella::kLaunchInputFields.front(), "en", text);
         // Each field reaches its own input, and its limits drive a quantity of their own.
         for (const LaunchInputField& field : korvella::kLaunchInputFields) {
             for (const BadText& text : LimitTexts()) {

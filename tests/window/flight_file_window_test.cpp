@@ -218,7 +218,8 @@ class FlightFileWindowTest final : public QObject, private korvella::support::Wi
         QStringList paths;
         for (int i = 0; i < 10; ++i) {
             paths.prepend(PathOf(QStringLiteral("f%1.korvella").arg(i)));
-            QVERIFY(WriteFile(paths.front(), FlightBytes(korvella::support::DefaultLaunchTexts(), "5")));
+            QVERIFY(WriteFile(paths.front(),
+                              FlightBytes(korvella::support::DefaultLaunchTexts(), "5")));
             QVERIFY(Files().Open(paths.front()));
         }
         QVERIFY(Files().Open(paths[3]));

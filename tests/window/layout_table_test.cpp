@@ -31,7 +31,8 @@ class LayoutTableTest final : public QObject {
         const char* const labels[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"};
         const char* const texts[] = {"Объем шара, м3",    "Потеря газа, г/м2 с", "Масса зонда, г",
                                      "Масса оболочки, г", "k, м/с за грамм",     "Vh0, м/с"};
-        QCOMPARE(static_cast<int>(korvella::kLaunchInputs.size()), static_cast<int>(std::size(fields)));
+        QCOMPARE(static_cast<int>(korvella::kLaunchInputs.size()),
+                 static_cast<int>(std::size(fields)));
         for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
             const std::string_view column = korvella::kLaunchInputs[i].column;
             QTest::newRow(std::string(column).c_str())

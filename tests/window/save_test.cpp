@@ -48,7 +48,6 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
     Q_OBJECT
 
   private:
-
     // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
     void Fly(const QStringList& inputs, int seconds) {
         korvella::support::SetLaunchTexts(*form, inputs);
