@@ -23,9 +23,10 @@ endfunction()
 #                      [ENVIRONMENT <VAR=value>...] [LABELS <label>...] [TIMEOUT <seconds>]
 #                      [DEPENDS <target>...])
 # Makes the program from SOURCES, when given (a program shared by several tests is made by the
-# first), and adds the test. Every program links the window, the tests' support (form_controls.h
-# and form_fixture.h: the window made and shown, its controls by field and command, flights
-# without the timer, flightlog's output) and Qt Test; LC_ALL is C.UTF-8 unless ENVIRONMENT says
+# first), and adds the test. Every program links the Qt tests' support (tests/qt_support: the
+# window made and shown, its controls by field and command, flights without the timer,
+# flightlog's output, the window driver), and with it the window, the toolkit-free test support
+# and Qt Test; LC_ALL is C.UTF-8 unless ENVIRONMENT says
 # otherwise (a later entry wins). Each test has a home folder of its own in the build tree, so
 # that the settings one test program writes (the plot's quantity and place, the folder saved to)
 # are never read by another running beside it under ctest -j.
@@ -37,9 +38,7 @@ function(korvella_add_qt_test)
     endif()
     if(T_SOURCES)
         add_executable(${T_TARGET} ${T_SOURCES})
-        target_link_libraries(${T_TARGET} PRIVATE korvella_qt korvella_test_support
-                                                   korvella_form_fixture Qt6::Test
-                                                   ${T_LIBRARIES})
+        target_link_libraries(${T_TARGET} PRIVATE korvella_qt_test_support ${T_LIBRARIES})
     endif()
     if(T_DEPENDS)
         add_dependencies(${T_TARGET} ${T_DEPENDS})

@@ -17,48 +17,60 @@
 
 namespace korvella {
 
-// The window's text fields, by what they hold. The Qt window maps each to its classic control
-// (the log is Text1, the tick duration Text2, the six launch inputs Text3 to Text8, the header
-// Text9).
+// The window's text fields, by what they hold: the log, the tick duration, one field for each
+// launch input in the order of the launch inputs' table, and the header. The Qt window maps each
+// to its classic control (the log is Text1, the tick duration Text2, the launch inputs Text3
+// onwards, the header Text9). A new launch input needs no new name here: its field is
+// LaunchField(its index).
 enum class Field {
     kLog,
     kTickDuration,
-    kVolume,
-    kGasLoss,
-    kProbeMass,
-    kEnvelopeMass,
-    kSpeedPerGram,
-    kHorizontalSpeed,
-    kHeader,
+    kFirstLaunchInput,  // the field of kLaunchInputs[i] is kFirstLaunchInput + i
+    kHeader = kFirstLaunchInput + kLaunchInputs.size(),
+
+    // Shorthands for the tests and benchmarks that type into one input's field, each found in
+    // the table by the member of LaunchInputs the field fills.
+    kVolume = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::volume),
+    kGasLoss = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::gasLoss),
+    kProbeMass = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::probeMass),
+    kEnvelopeMass = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::envelopeMass),
+    kSpeedPerGram = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::speedPerGram),
+    kHorizontalSpeed = kFirstLaunchInput + LaunchInputIndex(&LaunchInputs::horizontalSpeed),
 };
 
-// The field of each launch input, in the order of the launch inputs' table.
+// The field of the launch input kLaunchInputs[input].
+constexpr Field LaunchField(std::size_t input) {
+    return static_cast<Field>(static_cast<std::size_t>(Field::kFirstLaunchInput) + input);
+}
+
+// The index in kLaunchInputs of the input a field holds; nullopt for the log, the tick duration
+// and the header.
+constexpr std::optional<std::size_t> LaunchInputIndexOf(Field field) {
+    const auto at = static_cast<std::size_t>(field);
+    const auto first = static_cast<std::size_t>(Field::kFirstLaunchInput);
+    if (at < first || at >= first + kLaunchInputs.size()) return std::nullopt;
+    return at - first;
+}
+
+// The launch input a field holds; nullptr for the log, the tick duration and the header.
+constexpr const LaunchInput* LaunchInputOf(Field field) {
+    const std::optional<std::size_t> input = LaunchInputIndexOf(field);
+    return input ? &kLaunchInputs[*input] : nullptr;
+}
+
+// Each launch input's field and the member it fills, in the order of the launch inputs' table,
+// for the code that reads or writes all of them.
 struct LaunchInputField {
     Field field;
     double LaunchInputs::*member;
 };
-inline constexpr std::array<LaunchInputField, kLaunchInputs.size()> kLaunchInputFields{{
-    {Field::kVolume, &LaunchInputs::volume},
-    {Field::kGasLoss, &LaunchInputs::gasLoss},
-    {Field::kProbeMass, &LaunchInputs::probeMass},
-    {Field::kEnvelopeMass, &LaunchInputs::envelopeMass},
-    {Field::kSpeedPerGram, &LaunchInputs::speedPerGram},
-    {Field::kHorizontalSpeed, &LaunchInputs::horizontalSpeed},
-}};
-static_assert([] {
+inline constexpr auto kLaunchInputFields = [] {
+    std::array<LaunchInputField, kLaunchInputs.size()> fields{};
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
-        if (kLaunchInputFields[i].member != kLaunchInputs[i].member) return false;
+        fields[i] = {LaunchField(i), kLaunchInputs[i].member};
     }
-    return true;
-}());
-
-// The launch input a field holds; nullptr for the log, the tick duration and the header.
-constexpr const LaunchInput* LaunchInputOf(Field field) {
-    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
-        if (kLaunchInputFields[i].field == field) return &kLaunchInputs[i];
-    }
-    return nullptr;
-}
+    return fields;
+}();
 
 using Milliseconds = std::chrono::milliseconds;
 

@@ -8,6 +8,7 @@
 // once enabled, no row before set-up, the log only growing at its top between set-ups, the
 // first row after Enter data numbered 000001 and each further row one more, the timer enabled
 // exactly while running, and the period never negative.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +31,14 @@ namespace {
 
 using support::FakeWindow;
 
-constexpr Field kEditable[] = {Field::kTickDuration,   Field::kVolume,       Field::kGasLoss,
-                               Field::kProbeMass,      Field::kEnvelopeMass, Field::kSpeedPerGram,
-                               Field::kHorizontalSpeed};
+// The fields a user edits: the tick duration, then each launch input's in the table's order.
+constexpr auto kEditable = [] {
+    std::array<Field, 1 + kLaunchInputFields.size()> fields{Field::kTickDuration};
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        fields[i + 1] = kLaunchInputFields[i].field;
+    }
+    return fields;
+}();
 
 NumberFormat FormatFromByte(std::uint8_t choice) {
     NumberFormat format;
@@ -124,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 singleTick = true;
                 break;
             case 4: {
-                const Field field = kEditable[in.Byte() % std::size(kEditable)];
+                const Field field = kEditable[in.Byte() % kEditable.size()];
                 window.fields[field] = in.Bytes(in.Byte());
                 if (field == Field::kTickDuration) {
                     control.OnTickDurationChanged();

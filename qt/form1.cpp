@@ -101,6 +101,32 @@ std::string OpeningText(const ControlLayout& control) {
 
 namespace {
 
+// The field of each launch input stands in the layout, and a label names it: the label whose
+// buddy that field is.
+constexpr auto FieldRowOf(std::size_t input) {
+    return std::ranges::find(kForm1Layout, std::optional(LaunchField(input)),
+                             &ControlLayout::field);
+}
+constexpr auto LabelRowOf(std::size_t input) {
+    return std::ranges::find(kForm1Layout, FieldRowOf(input)->name, &ControlLayout::buddy);
+}
+static_assert([] {
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (FieldRowOf(i) == kForm1Layout.end() || LabelRowOf(i) == kForm1Layout.end()) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+}  // namespace
+
+QString LaunchInputLabel(std::size_t input) {
+    return Translated("Form1", LabelRowOf(input)->text);
+}
+
+namespace {
+
 QRect PixelRect(const ControlLayout& control) {
     return {control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
             control.width / kTwipsPerPixel, control.height / kTwipsPerPixel};
@@ -205,34 +231,14 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     // their classic names.
     const auto holdField = [this](Field field, QWidget* widget) {
         const auto line = [widget] { return static_cast<QLineEdit*>(widget); };
-        switch (field) {
-            case Field::kLog:
-                log_ = static_cast<QPlainTextEdit*>(widget);
-                break;
-            case Field::kTickDuration:
-                tickDuration_ = line();
-                break;
-            case Field::kVolume:
-                volume_ = line();
-                break;
-            case Field::kGasLoss:
-                gasLoss_ = line();
-                break;
-            case Field::kProbeMass:
-                probeMass_ = line();
-                break;
-            case Field::kEnvelopeMass:
-                envelopeMass_ = line();
-                break;
-            case Field::kSpeedPerGram:
-                speedPerGram_ = line();
-                break;
-            case Field::kHorizontalSpeed:
-                horizontalSpeed_ = line();
-                break;
-            case Field::kHeader:
-                header_ = line();
-                break;
+        if (const std::optional<std::size_t> input = LaunchInputIndexOf(field)) {
+            launchFields_[*input] = line();
+        } else if (field == Field::kLog) {
+            log_ = static_cast<QPlainTextEdit*>(widget);
+        } else if (field == Field::kTickDuration) {
+            tickDuration_ = line();
+        } else if (field == Field::kHeader) {
+            header_ = line();
         }
     };
     const auto holdButton = [this](Command command, QWidget* widget) {
@@ -313,10 +319,9 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
 
     CreateActions();
-    for (QLineEdit* field : {tickDuration_, volume_, gasLoss_, probeMass_, envelopeMass_,
-                             speedPerGram_, horizontalSpeed_, header_}) {
-        GuardLargePastes(*field);
-    }
+    GuardLargePastes(*tickDuration_);
+    for (QLineEdit* field : launchFields_) GuardLargePastes(*field);
+    GuardLargePastes(*header_);
     CentreWithFrameOnceFramed(*this);
 }
 
@@ -412,26 +417,11 @@ QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path) {
 }
 
 QLineEdit* Form1::LineField(Field field) const {
-    switch (field) {
-        case Field::kTickDuration:
-            return tickDuration_;
-        case Field::kVolume:
-            return volume_;
-        case Field::kGasLoss:
-            return gasLoss_;
-        case Field::kProbeMass:
-            return probeMass_;
-        case Field::kEnvelopeMass:
-            return envelopeMass_;
-        case Field::kSpeedPerGram:
-            return speedPerGram_;
-        case Field::kHorizontalSpeed:
-            return horizontalSpeed_;
-        case Field::kHeader:
-            return header_;
-        case Field::kLog:
-            break;
+    if (const std::optional<std::size_t> input = LaunchInputIndexOf(field)) {
+        return launchFields_[*input];
     }
+    if (field == Field::kTickDuration) return tickDuration_;
+    if (field == Field::kHeader) return header_;
     return nullptr;
 }
 

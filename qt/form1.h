@@ -80,6 +80,10 @@ extern const std::array<ControlLayout, 20> kForm1Layout;
 // the launch inputs' table, which therefore leaves that column of the layout empty. Untranslated.
 std::string OpeningText(const ControlLayout& control);
 
+// The label by the field of the launch input kLaunchInputs[input], as the window shows it:
+// the layout's label whose buddy that field is, translated.
+QString LaunchInputLabel(std::size_t input);
+
 class Form1 final : public QWidget, public WindowPort {
   public:
     // Reads the tick-duration field in the user's number format and writes the log's
@@ -139,19 +143,15 @@ class Form1 final : public QWidget, public WindowPort {
     // The single-line field that holds `field` (every field but the log).
     QLineEdit* LineField(Field field) const;
 
-    QPlainTextEdit* log_ = nullptr;         // Text1
-    QLineEdit* tickDuration_ = nullptr;     // Text2
-    QLineEdit* volume_ = nullptr;           // Text3
-    QLineEdit* gasLoss_ = nullptr;          // Text4
-    QLineEdit* probeMass_ = nullptr;        // Text5
-    QLineEdit* envelopeMass_ = nullptr;     // Text6
-    QLineEdit* speedPerGram_ = nullptr;     // Text7
-    QLineEdit* horizontalSpeed_ = nullptr;  // Text8
-    QLineEdit* header_ = nullptr;           // Text9
-    QPushButton* start_ = nullptr;          // Command1
-    QPushButton* stop_ = nullptr;           // Command2
-    QPushButton* enterData_ = nullptr;      // Command3
-    QTimer tickTimer_{this};                // Timer1
+    QPlainTextEdit* log_ = nullptr;      // Text1
+    QLineEdit* tickDuration_ = nullptr;  // Text2
+    // Text3 to Text8, by the index of the input each holds in kLaunchInputs.
+    std::array<QLineEdit*, kLaunchInputs.size()> launchFields_{};
+    QLineEdit* header_ = nullptr;       // Text9
+    QPushButton* start_ = nullptr;      // Command1
+    QPushButton* stop_ = nullptr;       // Command2
+    QPushButton* enterData_ = nullptr;  // Command3
+    QTimer tickTimer_{this};            // Timer1
     QAction* stepAction_ = nullptr;
     QAction* showPlotAction_ = nullptr;
     QAction* showSpreadAction_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "atomic_file.h"
 #include "fly_flight.h"
+#include "form1.h"
 #include "plot_render.h"
 #include "save_dialog.h"
 
@@ -270,8 +271,7 @@ void SpreadWindow::UpdateRowTexts() {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const InputRow& row = rows_[i];
         row.label->setText(QStringLiteral("%1 (%2)").arg(
-            QCoreApplication::translate("Form1", kLaunchInputs[i].label.data()),
-            Figure(given_.*kLaunchInputs[i].member, format_)));
+            LaunchInputLabel(i), Figure(given_.*kLaunchInputs[i].member, format_)));
         const auto kind = static_cast<SpreadKind>(row.kind->currentIndex());
         row.a->setEnabled(kind != SpreadKind::kFixed);
         row.b->setEnabled(kind == SpreadKind::kUniformBetween);
@@ -337,7 +337,7 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
         const InputRow& row = rows_[i];
         const auto kind = static_cast<SpreadKind>(row.kind->currentIndex());
         if (kind == SpreadKind::kFixed) continue;
-        const QString name = QCoreApplication::translate("Form1", kLaunchInputs[i].label.data());
+        const QString name = LaunchInputLabel(i);
         const std::optional<double> a = ReadFigure(row.a->text());
         const std::optional<double> b =
             kind == SpreadKind::kUniformBetween ? ReadFigure(row.b->text()) : 0.0;

@@ -4,6 +4,8 @@
 #
 #   xsession_enter WIDTHxHEIGHT "$0" "$@"   re-runs the calling script inside its own Xvfb
 #                                          (returns at once when already inside)
+#   xsession_prepare                       only the work folder and the stop on exit, for a
+#                                          script that runs without an X server of its own
 #   xsession_start_wm                      starts Openbox and waits until it manages the screen
 #   xsession_launch PROGRAM [ARGS...]      starts the program; output in $xsession_work/out.log
 #   xsession_find_window CAPTION           waits for the framed window; sets xsession_window
@@ -69,6 +71,10 @@ xsession_enter() {
     fi
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
     unset WAYLAND_DISPLAY
+    xsession_prepare
+}
+
+xsession_prepare() {
     xsession_work=$(mktemp -d)
     xsession_pids=()
     trap xsession_cleanup EXIT

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -361,18 +359,6 @@ TEST_F(RunControlTest, OnlyTheNewestEarlierFlightsAreKept) {
     EXPECT_EQ(control.history().current().number, flights);
 }
 
-// Every field of two samples, bit for bit: -0 against 0 or another NaN counts as a difference.
-bool SameSampleBits(const FlightSample& a, const FlightSample& b) {
-    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    return a.time_s == b.time_s && bits(a.altitude_m) == bits(b.altitude_m) &&
-           bits(a.pressure_Pa) == bits(b.pressure_Pa) &&
-           bits(a.temperature_C) == bits(b.temperature_C) && bits(a.volume_l) == bits(b.volume_l) &&
-           bits(a.lift_g) == bits(b.lift_g) &&
-           bits(a.vertical_speed_m_s) == bits(b.vertical_speed_m_s) &&
-           bits(a.horizontal_speed_m_s) == bits(b.horizontal_speed_m_s) &&
-           bits(a.distance_m) == bits(b.distance_m);
-}
-
 // A second control beside the fixture's, so that a flight of steps and one of ticks from the same
 // inputs can be compared as they go.
 struct Twin {
@@ -389,7 +375,7 @@ void ExpectSameFlight(const Twin& stepped, const Twin& ticked) {
     const auto b = ticked.control.history().current().record.seconds();
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        EXPECT_TRUE(SameSampleBits(a[i], b[i])) << "second " << i + 1;
+        EXPECT_TRUE(support::SameSampleBits(a[i], b[i])) << "second " << i + 1;
     }
     EXPECT_EQ(stepped.control.lastRefusal(), ticked.control.lastRefusal());
 }

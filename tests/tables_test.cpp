@@ -19,6 +19,7 @@ namespace {
 
 TEST(LaunchInputTable, DefaultsAreTheWindowsOpeningTexts) {
     const std::array<std::string_view, 6> texts{"0.025", "0.00138", "20", "7", "0.25", "2"};
+    ASSERT_EQ(kLaunchInputs.size(), texts.size());
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
         EXPECT_EQ(DefaultText(kLaunchInputs[i]), texts[i]);
         EXPECT_EQ(ReadNumber(texts[i]), kLaunchInputs[i].defaultValue);
@@ -26,22 +27,39 @@ TEST(LaunchInputTable, DefaultsAreTheWindowsOpeningTexts) {
     }
 }
 
-TEST(LaunchInputTable, NamesAndLabels) {
+TEST(LaunchInputTable, NamesAndLegend) {
     const std::array<std::string_view, 6> columns{
         "volume_m3",       "gas_loss_g_m2_s",      "probe_mass_g",
         "envelope_mass_g", "speed_per_gram_m_s_g", "horizontal_speed_m_s"};
-    const std::array<std::string_view, 6> labels{"Объем шара, м3",  "Потеря газа, г/м2 с",
-                                                 "Масса зонда, г",  "Масса оболочки, г",
-                                                 "k, м/с за грамм", "Vh0, м/с"};
     const std::array<std::string_view, 6> legend{"Объём шара",     "Потеря газа", "Масса зонда",
                                                  "Масса оболочки", "k",           "Vh0"};
+    ASSERT_EQ(kLaunchInputs.size(), columns.size());
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
         EXPECT_EQ(kLaunchInputs[i].column, columns[i]);
-        EXPECT_EQ(kLaunchInputs[i].label, labels[i]);
         EXPECT_EQ(kLaunchInputs[i].legendName, legend[i]);
         EXPECT_EQ(LaunchInputIndex(columns[i]), i);
     }
     EXPECT_EQ(LaunchInputIndex("seconds"), std::nullopt);
+}
+
+// Each input's field follows from its place in the table, and the fields' shorthands name the
+// input whose member they say.
+TEST(LaunchInputTable, FieldsFollowTheTable) {
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        EXPECT_EQ(LaunchInputIndexOf(LaunchField(i)), i);
+        EXPECT_EQ(LaunchInputOf(LaunchField(i)), &kLaunchInputs[i]);
+        EXPECT_EQ(LaunchInputIndex(kLaunchInputs[i].member), i);
+    }
+    for (const Field other : {Field::kLog, Field::kTickDuration, Field::kHeader}) {
+        EXPECT_EQ(LaunchInputIndexOf(other), std::nullopt);
+        EXPECT_EQ(LaunchInputOf(other), nullptr);
+    }
+    EXPECT_EQ(LaunchInputOf(Field::kVolume)->column, "volume_m3");
+    EXPECT_EQ(LaunchInputOf(Field::kGasLoss)->column, "gas_loss_g_m2_s");
+    EXPECT_EQ(LaunchInputOf(Field::kProbeMass)->column, "probe_mass_g");
+    EXPECT_EQ(LaunchInputOf(Field::kEnvelopeMass)->column, "envelope_mass_g");
+    EXPECT_EQ(LaunchInputOf(Field::kSpeedPerGram)->column, "speed_per_gram_m_s_g");
+    EXPECT_EQ(LaunchInputOf(Field::kHorizontalSpeed)->column, "horizontal_speed_m_s");
 }
 
 TEST(LaunchInputTable, EveryMemberAndFieldOnce) {

@@ -47,18 +47,10 @@ QStringList Reversed(QStringList names) {
 
 }  // namespace
 
-class AccessibilityTest final : public QObject {
+class AccessibilityTest final : public QObject, private korvella::support::WindowUnderTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-
-    template <typename T = QWidget>
-    T* Control(const QString& name) {
-        return korvella::support::ControlNamed<T>(*form, name);
-    }
-    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
-    QPushButton* Button(Command command) { return korvella::support::ButtonOf(*form, command); }
     int LogRows() {
         const QString text = Log()->toPlainText();
         return text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n'));

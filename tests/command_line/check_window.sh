@@ -2,11 +2,20 @@
 # Starts korvella with no display variable in its environment, only what the case gives, and
 # checks that its window opens where Qt's options or QT_QPA_PLATFORM say, or that it is refused
 # with status 1 and the reason. An argument @DISPLAY@ stands for an X server of the script's own
-# (Xvfb on a display number it picks itself, stopped by its PID at the end).
+# (the private X session of scripts/x-session.sh, stopped with the script).
 #   check_window.sh KORVELLA window|refused:STDERR-REGEX [VAR=value...] [-- ARG...]
 # "window" waits until Qt has painted the whole 995 x 511 window and flushed it to the platform,
 # which Qt's painting log reports, then stops the program.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/x-session.sh"
+xsession_name=check_window
+if [[ " $* " == *" @DISPLAY@ "* ]]; then
+    # The script runs again inside an X server of its own, which the session stops at the end.
+    xsession_enter 1280x1024 "$0" "$@"
+else
+    xsession_prepare
+fi
 korvella=$1 expect=$2
 shift 2
 variables=()
@@ -16,13 +25,7 @@ while (($#)) && [[ $1 != -- ]]; do
 done
 (($#)) && shift
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf -- "$work"
-}
-trap cleanup EXIT
+work=$xsession_work
 fail() {
     echo "FAIL: $*" >&2
     echo "--- command: ${variables[*]} $korvella ${arguments[*]}" >&2
@@ -30,32 +33,16 @@ fail() {
     cat "$work/err" >&2 2>/dev/null
     exit 1
 }
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
 
 arguments=("$@")
-if [[ " ${arguments[*]} " == *" @DISPLAY@ "* ]]; then
-    # -displayfd makes the server choose a free display and write its number once it listens.
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    listening() { [[ -s $work/display ]]; }
-    wait_for 20 listening || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    display=":$(head -n 1 "$work/display")"
-    arguments=("${arguments[@]/#@DISPLAY@/$display}")
-fi
+# The session's server is named to the program by the option alone: DISPLAY is taken away below.
+[[ -n ${DISPLAY:-} ]] && arguments=("${arguments[@]/#@DISPLAY@/$DISPLAY}")
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
     QT_LOGGING_RULES='qt.widgets.painting=true' "${variables[@]}" \
     "$korvella" "${arguments[@]}" >/dev/null 2>"$work/err" &
 program=$!
-pids+=("$program")
+xsession_pids+=("$program")
 
 case $expect in
 window)

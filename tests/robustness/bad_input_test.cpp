@@ -25,13 +25,14 @@
 using namespace Qt::StringLiterals;
 using korvella::DomainLimitName;
 using korvella::Field;
+using korvella::LaunchInputField;
 using korvella::LaunchInputs;
 using korvella::RunState;
-using korvella::robustness::DefaultLaunchTexts;
 using korvella::robustness::Entry;
 using korvella::robustness::WindowDriver;
 using korvella::support::Command;
 using korvella::support::DefaultFirstRow;
+using korvella::support::DefaultLaunchTexts;
 using korvella::support::LogProblem;
 using korvella::support::ModelFlight;
 using korvella::support::RowProblem;
@@ -49,22 +50,6 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr int kOneMegabyte = 1 << 20;
 // Enough seconds for a hostile flight to show where it goes, few enough to compare every log.
 constexpr int kSeconds = 20;
-
-// A launch field: its control, and where the number it reads as lands.
-struct LaunchField {
-    Field field;
-    const char* what;
-    double LaunchInputs::*input;
-};
-
-constexpr LaunchField kLaunchFields[] = {
-    {Field::kVolume, "volume", &LaunchInputs::volume},
-    {Field::kGasLoss, "gas loss", &LaunchInputs::gasLoss},
-    {Field::kProbeMass, "probe mass", &LaunchInputs::probeMass},
-    {Field::kEnvelopeMass, "envelope mass", &LaunchInputs::envelopeMass},
-    {Field::kSpeedPerGram, "speed per gram", &LaunchInputs::speedPerGram},
-    {Field::kHorizontalSpeed, "horizontal speed", &LaunchInputs::horizontalSpeed},
-};
 
 // A text for a launch field, built as head + fill repeated + tail so that the megabyte texts
 // are made only when their row runs, and the number the lenient reader must make of it.
@@ -178,18 +163,21 @@ class BadInputTest final : public QObject {
         QTest::addColumn<int>("entry");
         QTest::addColumn<double>("reads");
         QTest::addColumn<bool>("realTimer");
-        const auto add = [](const LaunchField& field, const char* format, const BadText& text) {
+        const auto add = [](const LaunchInputField& field, const char* format,
+                            const BadText& text) {
+            const std::string column(korvella::LaunchInputOf(field.field)->column);
             QTest::addRow("%s %s, %s, %s", qPrintable(korvella::support::NameOf(field.field)),
-                          field.what, format, text.name)
+                          column.c_str(), format, text.name)
                 << static_cast<int>(field.field) << format << text.head << text.fill << text.repeat
                 << text.tail << static_cast<int>(text.entry) << text.reads << text.realTimer;
         };
         // Every launch field goes through the one lenient reader, whose own tables and fuzzer
         // cover what a text reads as; the window adds only that a hostile text, however long or
         // strange, reaches the model and the log safely. One field carries those texts.
-        for (const BadText& text : BadTexts()) add(kLaunchFields[0], "en", text);
+        for (const BadText& text : BadTexts())
+            add(korvella::kLaunchInputFields.front(), "en", text);
         // Each field reaches its own input, and its limits drive a quantity of their own.
-        for (const LaunchField& field : kLaunchFields) {
+        for (const LaunchInputField& field : korvella::kLaunchInputFields) {
             for (const BadText& text : LimitTexts()) {
                 add(field, "en", text);
                 add(field, "ru", text);
@@ -220,10 +208,7 @@ class BadInputTest final : public QObject {
   private:
     void EnterRunAndRecover(WindowDriver& window, Field fieldOf, const QString& text, Entry entry,
                             double reads, bool realTimer, const std::string& separator) {
-        const LaunchField* launch = nullptr;
-        for (const LaunchField& candidate : kLaunchFields) {
-            if (candidate.field == fieldOf) launch = &candidate;
-        }
+        const korvella::LaunchInput* launch = korvella::LaunchInputOf(fieldOf);
         QVERIFY(launch != nullptr);
         QLineEdit* field = window.Edit(fieldOf);
         WindowDriver::Enter(field, text, entry);
@@ -243,7 +228,7 @@ class BadInputTest final : public QObject {
         VERIFY_STATE(window, RunState::kReady);
         QVERIFY(window.LogText().empty());
         LaunchInputs inputs = korvella::kDefaultInputs;
-        inputs.*(launch->input) = reads;
+        inputs.*(launch->member) = reads;
         {
             korvella::FlightState expected;
             korvella::SetUp(expected, inputs);

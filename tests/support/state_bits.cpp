@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "flight_quantities.h"
+
 namespace korvella::support {
 
 namespace {
@@ -30,6 +32,17 @@ bool SameBits(const FlightState& a, const FlightState& b) {
     }
     return Bits(a.T1) == Bits(b.T1) && Bits(a.rad) == Bits(b.rad) && a.tek == b.tek &&
            a.tekstr == b.tekstr && a.result == b.result;
+}
+
+// A sample is its second and the table's quantities, and nothing else that could go uncompared.
+static_assert(sizeof(FlightSample) == sizeof(double) * (1 + kFlightQuantities.size()));
+
+bool SameSampleBits(const FlightSample& a, const FlightSample& b) {
+    if (a.time_s != b.time_s) return false;
+    for (const FlightQuantity& quantity : kFlightQuantities) {
+        if (Bits(a.*quantity.member) != Bits(b.*quantity.member)) return false;
+    }
+    return true;
 }
 
 }  // namespace korvella::support

@@ -33,19 +33,12 @@ QDialog* OpenAbout() {
 
 }  // namespace
 
-class AboutTest final : public QObject {
+class AboutTest final : public QObject, private korvella::support::WindowUnderTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-
-    template <typename T>
-    T* Control(const char* name) {
-        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
-    }
-
     void RightClickTheLog() {
-        QPlainTextEdit* log = korvella::support::LogOf(*form);
+        QPlainTextEdit* log = Log();
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
                                 log->viewport()->mapToGlobal(where));

@@ -29,32 +29,19 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "form_fixture.h"
+#include "window_with_folder.h"
 
 using korvella::Field;
 using korvella::FlightFile;
 using korvella::FlightFileActions;
 using korvella::Form1;
 using korvella::RunState;
+using korvella::support::ActiveModal;
 using korvella::support::Command;
+using korvella::support::FileContents;
+using korvella::support::WriteFile;
 
 namespace {
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-template <typename T>
-T* ActiveModal() {
-    return qobject_cast<T*>(QApplication::activeModalWidget());
-}
 
 // Types `path` into the dialog's name field and confirms it, as a user does.
 void Choose(QFileDialog& dialog, const QString& path) {
@@ -77,16 +64,11 @@ QByteArray FlightBytes(const QStringList& inputs, const QString& tick) {
 
 }  // namespace
 
-class FlightFileWindowTest final : public QObject {
+class FlightFileWindowTest final : public QObject, private korvella::support::WindowWithFolder {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QTemporaryDir> folder;
-
-    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
     FlightFileActions& Files() { return form->flightFiles(); }
-    QString PathOf(const QString& name) const { return folder->filePath(name); }
 
     QStringList LaunchTexts() {
         QStringList texts;
@@ -99,10 +81,8 @@ class FlightFileWindowTest final : public QObject {
     // The CSV the window saves for its current flight.
     QByteArray WindowCsv() {
         const QString path = PathOf(QStringLiteral("window.csv"));
-        QFuture<std::optional<QString>> saving = korvella::SaveLogTo(*form, path);
-        saving.waitForFinished();
-        if (saving.result()) return {};
-        return Read(path);
+        if (!Save(path)) return {};
+        return FileContents(path);
     }
 
     // Up to `seconds` single steps of the flight as set up, until a limit refuses one; how
@@ -124,19 +104,12 @@ class FlightFileWindowTest final : public QObject {
     }
 
   private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { KeepSettingsApart(); }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
         korvella::StoreSetting(korvella::kRecentFlightsKey, QStringList());
-        form = korvella::support::ShownForm();
-        QVERIFY(form);
+        QVERIFY(Open());
     }
-    void cleanup() {
-        korvella::support::CloseModals();
-        form.reset();
-        folder.reset();
-    }
+    void cleanup() { Close(); }
 
     // A file opened gives the flight the same texts give when typed and entered.
     void anOpenedFlightIsTheTypedFlight_data() {
@@ -152,7 +125,7 @@ class FlightFileWindowTest final : public QObject {
         QFETCH(QStringList, inputs);
         QFETCH(int, seconds);
         const QString path = PathOf(QStringLiteral("flight.korvella"));
-        Write(path, FlightBytes(inputs, QStringLiteral("0")));
+        QVERIFY(WriteFile(path, FlightBytes(inputs, QStringLiteral("0"))));
 
         QVERIFY(Files().Open(path));
         QCOMPARE(LaunchTexts(), inputs);
@@ -183,7 +156,7 @@ class FlightFileWindowTest final : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         const QString path = PathOf(QStringLiteral("bad.korvella"));
-        Write(path, bytes);
+        QVERIFY(WriteFile(path, bytes));
         Edit(Field::kVolume)->setText(QStringLiteral("0.04"));
         const QStringList before = LaunchTexts();
 
@@ -224,7 +197,7 @@ class FlightFileWindowTest final : public QObject {
         Choose(*save, saved);
         // The kind chosen gives a name typed without an extension its .korvella.
         QTRY_VERIFY(QFileInfo::exists(saved + QStringLiteral(".korvella")));
-        QCOMPARE(Read(saved + QStringLiteral(".korvella")), Read(example));
+        QCOMPARE(FileContents(saved + QStringLiteral(".korvella")), FileContents(example));
         QTRY_COMPARE(Files().RecentFlights().value(0), saved + QStringLiteral(".korvella"));
 
         // Edited fields are saved as they stand, with the title and note opened.
@@ -245,7 +218,8 @@ class FlightFileWindowTest final : public QObject {
         QStringList paths;
         for (int i = 0; i < 10; ++i) {
             paths.prepend(PathOf(QStringLiteral("f%1.korvella").arg(i)));
-            Write(paths.front(), FlightBytes(korvella::support::DefaultLaunchTexts(), "5"));
+            QVERIFY(WriteFile(paths.front(),
+                              FlightBytes(korvella::support::DefaultLaunchTexts(), "5")));
             QVERIFY(Files().Open(paths.front()));
         }
         QVERIFY(Files().Open(paths[3]));
@@ -298,7 +272,7 @@ class FlightFileWindowTest final : public QObject {
     void aDroppedFlightFileOpens() {
         QFETCH(QString, target);
         const QString path = PathOf(QStringLiteral("dropped.korvella"));
-        Write(path, FlightBytes({"0.03", "0.001", "22", "8", "0.2", "3"}, "50"));
+        QVERIFY(WriteFile(path, FlightBytes({"0.03", "0.001", "22", "8", "0.2", "3"}, "50")));
         QWidget* on = target == QLatin1String("log") ? korvella::support::LogOf(*form)->viewport()
                       : target == QLatin1String("field")
                           ? static_cast<QWidget*>(Edit(Field::kGasLoss))

@@ -17,13 +17,11 @@
 
 using korvella::Form1;
 
-class PasteTest final : public QObject {
+class PasteTest final : public QObject, private korvella::support::WindowUnderTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-
-    QLineEdit* Volume() { return korvella::support::LineFieldOf(*form, korvella::Field::kVolume); }
+    QLineEdit* Volume() { return Edit(korvella::Field::kVolume); }
 
   private slots:
     void init() {

@@ -27,56 +27,27 @@
 #include "form_controls.h"
 #include "form_fixture.h"
 #include "log_saver.h"
+#include "window_with_folder.h"
 
 using korvella::Field;
 using korvella::Form1;
 using korvella::RunState;
-using korvella::SaveFormat;
+using korvella::support::ActiveModal;
 using korvella::support::Command;
+using korvella::support::WriteFile;
 
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList DefaultInputs() {
     return korvella::support::DefaultLaunchTexts();
 }
 
-// The window's modal dialog of type T once it has opened.
-template <typename T>
-T* ActiveModal() {
-    return qobject_cast<T*>(QApplication::activeModalWidget());
-}
-
 }  // namespace
 
-class SaveTest final : public QObject {
+class SaveTest final : public QObject, private korvella::support::WindowWithFolder {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QTemporaryDir> folder;
-
-    template <typename T>
-    T* Control(const char* name) {
-        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
-    }
-    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
-    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
-    void Click(Command command) { korvella::support::Click(*form, command); }
-    QString PathOf(const QString& name) const { return folder->filePath(name); }
-
-    // Saves as the dialog does and waits for the write, which runs on a pool thread.
-    bool Save(const QString& path) {
-        QFuture<std::optional<QString>> saving = korvella::SaveLogTo(*form, path);
-        saving.waitForFinished();
-        return !saving.result().has_value();
-    }
-
     // A flight of exactly `seconds` seconds with these launch texts, the timer silent.
     void Fly(const QStringList& inputs, int seconds) {
         korvella::support::SetLaunchTexts(*form, inputs);
@@ -92,43 +63,11 @@ class SaveTest final : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
-    // Closes whatever modal window is open, so that the next test starts with none.
-    static void CloseModals() { korvella::support::CloseModals(); }
-
   private slots:
-    void initTestCase() {
-        // The folder of the last save is remembered: in a test folder, not the user's.
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        form = korvella::support::ShownForm();
-        QVERIFY(form);
-    }
-    void cleanup() {
-        CloseModals();
-        form.reset();
-        folder.reset();
-    }
-
-    void theNameChoosesWhatIsSaved_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("csv");
-        QTest::newRow("txt") << "flight.txt" << false;
-        QTest::newRow("csv") << "flight.csv" << true;
-        QTest::newRow("csv in capitals") << "FLIGHT.CSV" << true;
-        QTest::newRow("csv in mixed case") << "flight.Csv" << true;
-        QTest::newRow("no extension") << "flight" << false;
-        QTest::newRow("csv only inside") << "flight.csv.txt" << false;
-        QTest::newRow("csv without the point") << "flightcsv" << false;
-        QTest::newRow("csv folder") << "data.csv/flight" << false;
-    }
-    void theNameChoosesWhatIsSaved() {
-        QFETCH(QString, name);
-        QFETCH(bool, csv);
-        QCOMPARE(korvella::SaveFormatFor(name) == SaveFormat::kCsv, csv);
-    }
+    // The folder of the last save is remembered: in a test folder, not the user's.
+    void initTestCase() { KeepSettingsApart(); }
+    void init() { QVERIFY(Open()); }
+    void cleanup() { Close(); }
 
     // An unedited log saves as flightlog prints it, the text and the CSV alike.
     void aSaveEqualsFlightlog_data() {
@@ -225,7 +164,7 @@ class SaveTest final : public QObject {
         QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("folder.csv")));
         const QString path = PathOf(name);
         const QByteArray earlier("an earlier file\r\n");
-        if (earlierFile) Write(path, earlier);
+        if (earlierFile) QVERIFY(WriteFile(path, earlier));
         Fly(DefaultInputs(), 3);
         const QStringList before = QDir(folder->path()).entryList(QDir::AllEntries);
         const std::string log = form->FieldText(Field::kLog);

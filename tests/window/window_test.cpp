@@ -59,21 +59,11 @@ class PaintCounter final : public QObject {
 
 }  // namespace
 
-class Form1Test final : public QObject {
+class Form1Test final : public QObject, private korvella::support::WindowUnderTest {
     Q_OBJECT
 
   private:
-    std::unique_ptr<Form1> form;
-
-    template <typename T>
-    T* Control(const char* name) {
-        return korvella::support::ControlNamed<T>(*form, QLatin1String(name));
-    }
-    QPlainTextEdit* Log() { return korvella::support::LogOf(*form); }
-    QLineEdit* Edit(Field field) { return korvella::support::LineFieldOf(*form, field); }
-    QPushButton* Button(Command command) { return korvella::support::ButtonOf(*form, command); }
-    QTimer* Timer() { return Control<QTimer>("Timer1"); }
-    void Click(Command command) { korvella::support::Click(*form, command); }
+    QTimer* Timer() { return Control<QTimer>(QStringLiteral("Timer1")); }
     std::string LogText() const { return form->FieldText(Field::kLog); }
 
     void EnterDataAndStart() {

@@ -5,16 +5,17 @@
 // a control's name, a default or a place a second time.
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include "form1.h"
 #include "plot_window.h"
 #include "window_port.h"
 
 class QLineEdit;
-class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -28,6 +29,16 @@ using Command = ControlLayout::Command;
 const ControlLayout& LayoutOf(Field field);
 const ControlLayout& LayoutOf(Command command);
 const ControlLayout& LayoutNamed(const QString& name);
+
+// The child of `parent` of type T with this object name. One that is not there stops the
+// program, since every check after it would only report the broken fixture again; every lookup
+// of a control by name in the tests comes here.
+template <typename T = QWidget>
+T* ControlNamed(const QObject& parent, const QString& name) {
+    T* control = parent.findChild<T*>(name);
+    if (control == nullptr) qFatal("no control %s", qPrintable(name));
+    return control;
+}
 
 // The classic name the window gives a control (its Qt object name).
 QString NameOf(const ControlLayout& control);

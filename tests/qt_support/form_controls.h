@@ -1,8 +1,8 @@
-// What every Qt test of the window and its companions shares: the window made, shown and waited
-// for; its controls by their classic names, and by field and command (form_fixture.h, which the
-// benchmarks share too); clicks; and flightlog's output and a file's bytes to compare saves with. A
-// control that is not there, or a flightlog that fails, stops the test program, since every check
-// after it would only report the broken fixture again.
+// What the Qt tests of the window and its companions share beyond form_fixture.h (the window's
+// controls by name, field and command, which the benchmarks share too): the window made, shown
+// and waited for; clicks; and flightlog's output and a file's bytes to compare saves with. A
+// flightlog that fails stops the test program, since every check after it would only report the
+// broken fixture again.
 #pragma once
 
 #include <QByteArray>
@@ -21,13 +21,6 @@
 
 namespace korvella::support {
 
-template <typename T = QWidget>
-T* ControlNamed(const QObject& parent, const QString& name) {
-    T* control = parent.findChild<T*>(name);
-    if (control == nullptr) qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 inline void ClickButton(const QObject& parent, const QString& name) {
     QTest::mouseClick(ControlNamed<QPushButton>(parent, name), Qt::LeftButton);
 }
@@ -36,6 +29,22 @@ inline void ClickButton(const QObject& parent, const QString& name) {
 inline void Click(const QObject& form, Command command) {
     QTest::mouseClick(ButtonOf(form, command), Qt::LeftButton);
 }
+
+// The window a test function works on, and its controls at hand by name, field and command. A
+// suite's test class takes it as a base beside QObject and makes `form` in init().
+class WindowUnderTest {
+  protected:
+    template <typename T = QWidget>
+    T* Control(const QString& name) const {
+        return ControlNamed<T>(*form, name);
+    }
+    QPlainTextEdit* Log() const { return LogOf(*form); }
+    QLineEdit* Edit(Field field) const { return LineFieldOf(*form, field); }
+    QPushButton* Button(Command command) const { return ButtonOf(*form, command); }
+    void Click(Command command) const { support::Click(*form, command); }
+
+    std::unique_ptr<Form1> form;
+};
 
 enum class Wait { kExposed, kActive };
 

@@ -1,5 +1,6 @@
-// Drives the real window as a user does: finds its controls by their names, types or pastes
-// text into a field, clicks buttons, and asks whether the event loop still answers.
+// Drives the real window as a user does, for the robustness suites: reaches its controls through
+// the fixture's lookups, types or pastes text into a field, clicks buttons, and asks whether the
+// event loop still answers.
 #pragma once
 
 #include <QClipboard>
@@ -32,12 +33,6 @@ inline NumberFormat RussianFormat() {
     return NumberFormatOf(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-// The opening texts of the six launch fields, Text3 to Text8, from the launch inputs' table.
-inline const QStringList& DefaultLaunchTexts() {
-    static const QStringList texts = support::DefaultLaunchTexts();
-    return texts;
-}
-
 class WindowDriver {
   public:
     explicit WindowDriver(NumberFormat format) : form_(std::make_unique<Form1>(std::move(format))) {
@@ -49,16 +44,10 @@ class WindowDriver {
     Form1& form() { return *form_; }
     RunControl& control() { return form_->runControl(); }
 
-    template <typename T>
-    T* Control(const QString& name) {
-        T* control = form_->findChild<T*>(name);
-        if (control == nullptr) qFatal("no control %s", qPrintable(name));
-        return control;
-    }
     QPlainTextEdit* Log() { return support::LogOf(*form_); }
     QLineEdit* Edit(Field field) { return support::LineFieldOf(*form_, field); }
     QPushButton* Button(support::Command command) { return support::ButtonOf(*form_, command); }
-    QTimer* Timer() { return Control<QTimer>(QStringLiteral("Timer1")); }
+    QTimer* Timer() { return support::ControlNamed<QTimer>(*form_, QStringLiteral("Timer1")); }
 
     void Click(support::Command command) { support::Click(*form_, command); }
     // The log as the run control reads it: CR LF after every row.

@@ -27,13 +27,6 @@ const ControlLayout& Found(decltype(kForm1Layout)::const_iterator row, const cha
     return *row;
 }
 
-template <typename T>
-T* Child(const QObject& form, const QString& name) {
-    T* control = form.findChild<T*>(name);
-    if (control == nullptr) qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
 // The face the glyph rasteriser meets at a device pixel ratio: the same font in device pixels.
 QFont AtDeviceResolution(QFont font, double ratio) {
     if (font.pixelSize() > 0) {
@@ -122,19 +115,19 @@ QString NameOf(Command command) {
 }
 
 QWidget* ControlOf(const QObject& form, Field field) {
-    return Child<QWidget>(form, NameOf(field));
+    return ControlNamed<QWidget>(form, NameOf(field));
 }
 
 QLineEdit* LineFieldOf(const QObject& form, Field field) {
-    return Child<QLineEdit>(form, NameOf(field));
+    return ControlNamed<QLineEdit>(form, NameOf(field));
 }
 
 QPlainTextEdit* LogOf(const QObject& form) {
-    return Child<QPlainTextEdit>(form, NameOf(Field::kLog));
+    return ControlNamed<QPlainTextEdit>(form, NameOf(Field::kLog));
 }
 
 QPushButton* ButtonOf(const QObject& form, Command command) {
-    return Child<QPushButton>(form, NameOf(command));
+    return ControlNamed<QPushButton>(form, NameOf(command));
 }
 
 QStringList DefaultLaunchTexts() {
