@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             &app,
             [&worstWaitMs, posted] {
-                worstWaitMs = std::max(worstWaitMs, static_cast<double>(posted.nsecsElapsed()) / 1e6);
+                worstWaitMs =
+                    std::max(worstWaitMs, static_cast<double>(posted.nsecsElapsed()) / 1e6);
             },
             Qt::QueuedConnection);
     });

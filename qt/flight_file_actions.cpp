@@ -58,8 +58,8 @@ bool SameSpread(const FlightSpread& a, const FlightSpread& b) {
                       [](const SpreadInput& x, const SpreadInput& y) {
                           const flightlog::Spread& s = x.spread;
                           const flightlog::Spread& t = y.spread;
-                          return s.input == t.input && s.kind == t.kind &&
-                                 s.percent == t.percent && s.a == t.a && s.b == t.b;
+                          return s.input == t.input && s.kind == t.kind && s.percent == t.percent &&
+                                 s.a == t.a && s.b == t.b;
                       });
 }
 

@@ -460,9 +460,8 @@ std::optional<FlightSpread> SpreadWindow::FileSpread() const {
     if (!request || request->sample.spreads.empty()) return std::nullopt;
     FlightSpread file{.n = request->flights, .seed = request->sample.seed, .vary = {}};
     for (const flightlog::Spread& s : request->sample.spreads) {
-        file.vary.push_back({.input = static_cast<std::size_t>(s.input),
-                               .dist = spread::DistText(s),
-                               .spread = s});
+        file.vary.push_back(
+            {.input = static_cast<std::size_t>(s.input), .dist = spread::DistText(s), .spread = s});
     }
     return file;
 }
@@ -483,10 +482,9 @@ void SpreadWindow::SetFileSpread(const std::optional<FlightSpread>& file) {
     for (const SpreadInput& input : file->vary) {
         const flightlog::Spread& s = input.spread;
         const bool normal = s.kind == flightlog::Spread::Kind::kNormal;
-        const SpreadKind kind = normal ? (s.percent ? SpreadKind::kNormalPercent
-                                                    : SpreadKind::kNormalUnit)
-                                       : (s.percent ? SpreadKind::kUniformPercent
-                                                    : SpreadKind::kUniformBetween);
+        const SpreadKind kind =
+            normal ? (s.percent ? SpreadKind::kNormalPercent : SpreadKind::kNormalUnit)
+                   : (s.percent ? SpreadKind::kUniformPercent : SpreadKind::kUniformBetween);
         SetSpread(input.input, kind, exact(s.a),
                   kind == SpreadKind::kUniformBetween ? exact(s.b) : QString());
     }

@@ -43,7 +43,8 @@ std::optional<Histogram> BinValues(std::span<const double> values, int maxBins) 
     const double low = *lowest;
     const double high = *highest;
     const double root = std::ceil(std::sqrt(static_cast<double>(values.size())));
-    const int bins = static_cast<int>(std::clamp(root, 1.0, static_cast<double>(std::max(maxBins, 1))));
+    const int bins =
+        static_cast<int>(std::clamp(root, 1.0, static_cast<double>(std::max(maxBins, 1))));
     Histogram histogram;
     histogram.low = low;
     // Halved before subtracting, so that values across the whole range of a double do not

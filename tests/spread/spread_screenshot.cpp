@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     window.SetSpread(1, korvella::SpreadKind::kUniformPercent, QStringLiteral("20"));
     window.show();
     bool shown = false;
-    QObject::connect(&window, &korvella::SpreadWindow::resultShown, &app, [&shown] { shown = true; });
+    QObject::connect(&window, &korvella::SpreadWindow::resultShown, &app,
+                     [&shown] { shown = true; });
     if (!QTest::qWaitForWindowExposed(&window) || !window.Start()) return 1;
     if (!QTest::qWaitFor([&] { return shown; }, 600'000)) return 1;
     window.SetHistogramColumn(10);  // landing_distance_m

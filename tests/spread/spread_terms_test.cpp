@@ -1,6 +1,8 @@
 // The spread window's texts and bins without the window: a spread's DIST reads back through
 // --vary as the very spread, the sample command is the one flightlog takes, and the histogram's
 // bins hold every value once, extreme values included.
+#include "spread_terms.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "flight_design.h"
-#include "spread_terms.h"
 
 namespace korvella::spread {
 namespace {
@@ -29,7 +30,8 @@ const DistCase kDistCases[] = {
     {"normal_tiny", {Spread::Kind::kNormal, 4, false, 1e-300, 0}, "normal:1e-300"},
     {"uniform_percent", {Spread::Kind::kUniform, 2, true, 12.5, 0}, "uniform:12.5%"},
     {"uniform_between", {Spread::Kind::kUniform, 3, false, -0.1, 1e300}, "uniform:-0.1:1e+300"},
-    {"third_is_exact", {Spread::Kind::kUniform, 5, false, 1.0 / 3, 2.0 / 3},
+    {"third_is_exact",
+     {Spread::Kind::kUniform, 5, false, 1.0 / 3, 2.0 / 3},
      "uniform:0.3333333333333333:0.6666666666666666"},
 };
 
@@ -76,7 +78,8 @@ struct BinCase {
 
 const BinCase kBinCases[] = {
     // √100 = 10 bins of 9.9 from 0 to 99; 99 itself in the last.
-    {"hundred_integers", [] {
+    {"hundred_integers",
+     [] {
          std::vector<double> v(100);
          std::iota(v.begin(), v.end(), 0.0);
          return v;
@@ -88,7 +91,9 @@ const BinCase kBinCases[] = {
     // The whole range of a double: the width is finite, and so is every value's bin.
     {"whole_double_range",
      {-std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max()},
-     2, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
+     2,
+     -std::numeric_limits<double>::max(),
+     std::numeric_limits<double>::max()},
 };
 
 class Bins : public testing::TestWithParam<BinCase> {};
@@ -112,7 +117,8 @@ TEST_P(Bins, HoldEveryValueOnceInItsBin) {
         expected[bin] += 1;
     }
     EXPECT_EQ(histogram->counts, expected);
-    for (std::size_t bin = 0; bin < c.bins; ++bin) EXPECT_TRUE(std::isfinite(histogram->Centre(bin)));
+    for (std::size_t bin = 0; bin < c.bins; ++bin)
+        EXPECT_TRUE(std::isfinite(histogram->Centre(bin)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Bins, testing::ValuesIn(kBinCases),

@@ -8,13 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -57,12 +58,12 @@ std::optional<korvella::FlightFile> SavedFlight(korvella::Form1& form, const QSt
     return korvella::LoadFlightFile(path.toStdString()).flight;
 }
 
-QByteArray FlightWithSpread(const QByteArray& spread) {
+QByteArray FlightWithSpread(const QByteArray& spreadJson) {
     return QByteArray(R"({"format": "korvella-flight", "version": 1, "tick_ms": "100", )"
                       R"("inputs": {"volume_m3": "0.025", "gas_loss_g_m2_s": "0.00138", )"
                       R"("probe_mass_g": "20", "envelope_mass_g": "7", )"
                       R"("speed_per_gram_m_s_g": "0.25", "horizontal_speed_m_s": "2"})") +
-           (spread.isEmpty() ? QByteArray() : QByteArray(R"(, "spread": )") + spread) +
+           (spreadJson.isEmpty() ? QByteArray() : QByteArray(R"(, "spread": )") + spreadJson) +
            QByteArray("}\n");
 }
 
@@ -248,9 +249,8 @@ class SpreadWindowTest : public QObject {
 
         QStringList arguments = window->SampleCommand().split(u' ');
         QCOMPARE(arguments.takeFirst(), QStringLiteral("flightlog"));
-        const QByteArray lines =
-            RunFlightlog({QStringLiteral("--batch"), QStringLiteral("--summary")},
-                         RunFlightlog(arguments));
+        const QByteArray lines = RunFlightlog(
+            {QStringLiteral("--batch"), QStringLiteral("--summary")}, RunFlightlog(arguments));
         QCOMPARE(lines.count('\n'), 31);
         const QByteArray table = RunFlightlog(
             {QStringLiteral("--dispersion"), QStringLiteral("--ci"), QStringLiteral("0.95")},
@@ -321,7 +321,8 @@ class SpreadWindowTest : public QObject {
             "with");
         QVERIFY2(parsed.flight, parsed.problem.c_str());
         const QString with = dir.filePath(QStringLiteral("with.korvella"));
-        const QByteArray bytes = QByteArray::fromStdString(korvella::FlightFileBytes(*parsed.flight));
+        const QByteArray bytes =
+            QByteArray::fromStdString(korvella::FlightFileBytes(*parsed.flight));
         Write(with, bytes);
         const QString without = dir.filePath(QStringLiteral("without.korvella"));
         Write(without, FlightWithSpread({}));
@@ -339,8 +340,8 @@ class SpreadWindowTest : public QObject {
 
         QVERIFY(form->flightFiles().Open(without));
         QVERIFY(!window->FileSpread());
-        for (QComboBox* kind : window->findChildren<QComboBox*>(
-                 QRegularExpression(QStringLiteral("^kind_")))) {
+        for (QComboBox* kind :
+             window->findChildren<QComboBox*>(QRegularExpression(QStringLiteral("^kind_")))) {
             QCOMPARE(kind->currentIndex(), static_cast<int>(SpreadKind::kFixed));
         }
 
