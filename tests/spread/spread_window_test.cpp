@@ -114,9 +114,9 @@ class SpreadWindowTest : public QObject {
         window->SetFlights(40);
         window->SetSeed(77);
         window->SetSteps(8000);
-        QSignalSpy shown(window, &SpreadWindow::resultShown);
+        QSignalSpy shownSpy(window, &SpreadWindow::resultShown);
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("start")), Qt::LeftButton);
-        QVERIFY(shown.wait(60000));
+        QVERIFY(shownSpy.wait(60000));
         QVERIFY(window->result() != nullptr && !window->running());
         QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 40);
         const spread::SpreadResult& shown = *window->result();
