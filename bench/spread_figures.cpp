@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -113,8 +114,6 @@ int main(int argc, char** argv) {
             },
             Qt::QueuedConnection);
     });
-    int shown = 0;
-    QObject::connect(&window, &korvella::SpreadWindow::resultShown, &app, [&shown] { ++shown; });
 
     std::vector<double> windowS, batchS;
     for (long long r = 0; r < repeats; ++r) {
@@ -122,11 +121,19 @@ int main(int argc, char** argv) {
         clock.start();
         probe.start();
         if (!window.Start()) return 1;
-        // Until the spread is on screen: its table, its answer and its pictures.
-        if (!QTest::qWaitFor([&] { return shown > r; }, 3'600'000)) return 1;
+        // Until the spread is on screen: its table, its answer and its pictures. In an event
+        // loop of its own, as the program runs, not QTest::qWaitFor, whose 10 ms naps between
+        // passes would count as waits.
+        QEventLoop running;
+        const QMetaObject::Connection ended = QObject::connect(
+            &window, &korvella::SpreadWindow::resultShown, &running, &QEventLoop::quit);
+        running.exec();
+        QObject::disconnect(ended);
         windowS.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         // The probes posted before the end are answered too.
-        QTest::qWait(50);
+        QEventLoop drain;
+        QTimer::singleShot(50, &drain, &QEventLoop::quit);
+        drain.exec();
         probe.stop();
         if (window.result()->flown != static_cast<std::uint64_t>(flights)) return 1;
 
