@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
         QTimer::singleShot(50, &drain, &QEventLoop::quit);
         drain.exec();
         probe.stop();
+        // A probe posted in the drain's last pass is answered now, not after the batch below
+        // has held this thread for seconds.
+        QCoreApplication::processEvents();
         if (window.result()->flown != static_cast<std::uint64_t>(flights)) return 1;
 
         QProcess batch;

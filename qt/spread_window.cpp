@@ -378,8 +378,10 @@ bool SpreadWindow::Start() {
     stats_.clear();
     run_ = std::make_shared<Run>();
     run_->request = std::move(*request);
+    progress_->setUpdatesEnabled(false);
     progress_->setRange(0, static_cast<int>(run_->request.flights));
     progress_->setValue(0);
+    progress_->setUpdatesEnabled(true);
     start_->setEnabled(false);
     cancel_->setEnabled(true);
     status_->setText(tr("Полёты начинаются…"));
@@ -416,7 +418,11 @@ void SpreadWindow::Poll() {
     if (!run_) return;
     const std::uint64_t done = run_->done;
     const std::uint64_t total = run_->request.flights;
+    // QProgressBar repaints itself at once on a new value, the whole window's dirty parts with
+    // it; held back, the bar is drawn with the status line in the next ordinary update.
+    progress_->setUpdatesEnabled(false);
     progress_->setValue(static_cast<int>(done));
+    progress_->setUpdatesEnabled(true);
     QString text = tr("Полётов: %1 из %2").arg(done).arg(total);
     if (done > 0 && done < total) {
         const double left = static_cast<double>(clock_.elapsed()) / 1000 *
