@@ -6,17 +6,21 @@
 // The window (with the default launch inputs, the volume varied as normal with a 10 % SD, seed 1,
 // whole flights of 32767 seconds) runs N flights on its own worker count, every core but one;
 // `flightlog --batch --summary -j W` then flies the same lines, which `--sample` would print, from
-// a file. Each is timed R times, alternating, and the medians and their ratio are printed; last
-// the peak resident memory of this process, which held the window's spreads.
+// a file. Each is timed R times, alternating, and the medians and their ratio are printed; then
+// how long a posted event (a click) waited at worst for the window's event loop while the
+// window's spreads ran and were shown, probed every 20 ms; last the peak resident memory of this
+// process, which held the window's spreads.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -94,16 +98,46 @@ int main(int argc, char** argv) {
     }
     input.close();
 
+    // A posted event every 20 ms while the window's spread runs; the time it waits for the
+    // event loop is what a click waits.
+    double worstWaitMs = 0;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
+        QElapsedTimer posted;
+        posted.start();
+        QMetaObject::invokeMethod(
+            &app,
+            [&worstWaitMs, posted] {
+                worstWaitMs =
+                    std::max(worstWaitMs, static_cast<double>(posted.nsecsElapsed()) / 1e6);
+            },
+            Qt::QueuedConnection);
+    });
+
     std::vector<double> windowS, batchS;
     for (long long r = 0; r < repeats; ++r) {
         QElapsedTimer clock;
         clock.start();
+        probe.start();
         if (!window.Start()) return 1;
-        if (!QTest::qWaitFor([&] { return !window.running() && window.result() != nullptr; },
-                             3'600'000)) {
-            return 1;
-        }
+        // Until the spread is on screen: its table, its answer and its pictures. In an event
+        // loop of its own, as the program runs, not QTest::qWaitFor, whose 10 ms naps between
+        // passes would count as waits.
+        QEventLoop running;
+        const QMetaObject::Connection ended = QObject::connect(
+            &window, &korvella::SpreadWindow::resultShown, &running, &QEventLoop::quit);
+        running.exec();
+        QObject::disconnect(ended);
         windowS.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // The probes posted before the end are answered too.
+        QEventLoop drain;
+        QTimer::singleShot(50, &drain, &QEventLoop::quit);
+        drain.exec();
+        probe.stop();
+        // A probe posted in the drain's last pass is answered now, not after the batch below
+        // has held this thread for seconds.
+        QCoreApplication::processEvents();
         if (window.result()->flown != static_cast<std::uint64_t>(flights)) return 1;
 
         QProcess batch;
@@ -121,8 +155,8 @@ int main(int argc, char** argv) {
     std::printf("flights=%lld workers=%d repeats=%lld envelope_every_s=%d\n", flights,
                 request->workers, repeats,
                 window.result()->envelope ? window.result()->envelope->every() : 0);
-    std::printf("window_s=%s batch_s=%s ratio=%s peak_rss_mb=%s\n", Fixed(w, 3).c_str(),
-                Fixed(b, 3).c_str(), Fixed(w / b, 3).c_str(),
-                Fixed(PeakResidentMegabytes(), 1).c_str());
+    std::printf("window_s=%s batch_s=%s ratio=%s worst_event_wait_ms=%s peak_rss_mb=%s\n",
+                Fixed(w, 3).c_str(), Fixed(b, 3).c_str(), Fixed(w / b, 3).c_str(),
+                Fixed(worstWaitMs, 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "flightlog_command.h"
 #include "run_control.h"
 #include "save_dialog.h"
+#include "spread_window.h"
 #include "window_actions.h"
 
 namespace korvella {
@@ -47,6 +49,18 @@ std::optional<QString> DraggedFlight(const QMimeData* data) {
 
 void StoreRecent(const QStringList& paths) {
     StoreSetting(kRecentFlightsKey, paths);
+}
+
+// The same spread, whatever the texts: the same flights drawn in the same order.
+bool SameSpread(const FlightSpread& a, const FlightSpread& b) {
+    return a.n == b.n && a.seed == b.seed &&
+           std::equal(a.vary.begin(), a.vary.end(), b.vary.begin(), b.vary.end(),
+                      [](const SpreadInput& x, const SpreadInput& y) {
+                          const flightlog::Spread& s = x.spread;
+                          const flightlog::Spread& t = y.spread;
+                          return s.input == t.input && s.kind == t.kind && s.percent == t.percent &&
+                                 s.a == t.a && s.b == t.b;
+                      });
 }
 
 }  // namespace
@@ -194,6 +208,10 @@ bool FlightFileActions::Open(const QString& path) {
         lineField_(Field::kTickDuration)->setText(QString::fromStdString(*document_.tickMs));
     }
     control_.OnEnterData();
+    // An open spread window takes the flight's spread, or none, as the fields take its inputs.
+    if (auto* spread = window_.findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        spread->SetFileSpread(document_.spread);
+    }
     Remember(path);
     return true;
 }
@@ -204,6 +222,13 @@ FlightFile FlightFileActions::FlightOfFields() const {
         flight.inputs[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
     }
     flight.tickMs = lineField_(Field::kTickDuration)->text().toStdString();
+    // Once the spread window is open, its rows are the flight's spread: none when they vary
+    // nothing. Unchanged from the file opened, the file's own texts are kept.
+    if (const auto* spread =
+            window_.findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const std::optional<FlightSpread> shown = spread->FileSpread();
+        if (!shown || !flight.spread || !SameSpread(*shown, *flight.spread)) flight.spread = shown;
+    }
     return flight;
 }
 

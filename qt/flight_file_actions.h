@@ -8,8 +8,10 @@
 //                                      -> the six fields and the tick duration written
 //                                      -> RunControl::OnEnterData, as «Ввод данных» -> recent
 //   Ctrl+Shift+S / «Сохранить полёт…» -> OpenSaveDialog (save_dialog.h) -> the fields as they
-//       stand, with the title, note and spread of the flight opened last -> FlightFileBytes ->
+//       stand, with the title and note of the flight opened last and the spread the spread
+//       window sets up (the file's own while that window was never opened) -> FlightFileBytes ->
 //       WriteInBackground (window_actions.h) -> recent
+//   Open with the spread window open -> SpreadWindow::SetFileSpread, the file's spread or none
 //   «Копировать как команду flightlog» -> FlightlogCsvCommand -> clipboard
 #pragma once
 
@@ -55,6 +57,8 @@ class FlightFileActions final : public QObject {
     QFileDialog* OpenSaveDialog();
     // Puts the flightlog command of the current flight on the clipboard and returns it.
     QString CopyCommand();
+    // The flight file opened or saved last, as it was then: its title, note and spread.
+    const FlightFile& document() const { return document_; }
 
     // The flight files opened or saved last, newest first, at most kRecentKept.
     static constexpr int kRecentKept = 8;

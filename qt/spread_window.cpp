@@ -1,11 +1,12 @@
+// The spread window's inputs and its run: the rows, N, the seed and the seconds read into a
+// request, the spread flown off the window's thread and handed back, and the rows set from and
+// read into a flight file's "spread". What it shows of a result is in spread_window_view.cpp.
 #include "spread_window.h"
 
 #include <qcustomplot.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -23,20 +23,13 @@
 #include <charconv>
 #include <cmath>
 
-#include "atomic_file.h"
 #include "fly_flight.h"
 #include "form1.h"
-#include "plot_render.h"
-#include "save_dialog.h"
+#include "spread_terms.h"
 
 namespace korvella {
 
 namespace {
-
-const QColor kBandOuter(0x1f, 0x4e, 0xb4, 45);
-const QColor kBandInner(0x1f, 0x4e, 0xb4, 90);
-const QColor kMedian(0x1f, 0x4e, 0xb4);
-const QColor kUnvaried(0xd9, 0x5f, 0x02);
 
 constexpr std::array<const char*, 5> kKindNames{
     QT_TRANSLATE_NOOP("korvella::SpreadWindow", "фиксировано"),
@@ -45,12 +38,6 @@ constexpr std::array<const char*, 5> kKindNames{
     QT_TRANSLATE_NOOP("korvella::SpreadWindow", "равномерное ± %"),
     QT_TRANSLATE_NOOP("korvella::SpreadWindow", "равномерное от … до …"),
 };
-
-QString ExactText(double value) {
-    std::array<char, 32> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return QString::fromLatin1(buf.data(), static_cast<int>(end - buf.data()));
-}
 
 }  // namespace
 
@@ -64,14 +51,8 @@ struct SpreadWindow::Run {
     std::vector<FlightSample> unvaried;
     std::vector<std::vector<spread::EnvelopePoint>> points;
     std::vector<spread::ColumnStats> stats;
+    spread::SummaryValues unvariedValues{};
 };
-
-QString SpreadWindow::Figure(double value, const NumberFormat& format) {
-    QString text = QString::number(value, 'g', 6);
-    text.replace(u'.', QString::fromStdString(format.decimalSeparator));
-    text.replace(u'-', QString::fromStdString(format.negativeSign));
-    return text;
-}
 
 SpreadWindow::SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent)
     : QWidget(parent, Qt::Window), given_(given), format_(std::move(format)) {
@@ -140,6 +121,8 @@ void SpreadWindow::Build() {
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
+    // Two lines' room from the start, so that the progress's texts never lay the window out anew.
+    status_->setMinimumHeight(2 * status_->fontMetrics().lineSpacing() + 4);
     connect(start_, &QPushButton::clicked, this, [this] { Start(); });
     connect(cancel_, &QPushButton::clicked, this, &SpreadWindow::Cancel);
     auto* runRow = new QHBoxLayout;
@@ -162,8 +145,14 @@ void SpreadWindow::Build() {
     }
     column_->setCurrentIndex(7);  // peak_altitude_m
     queryColumn_->setCurrentIndex(7);
-    connect(quantity_, &QComboBox::currentIndexChanged, this, &SpreadWindow::DrawEnvelope);
-    connect(column_, &QComboBox::currentIndexChanged, this, &SpreadWindow::DrawHistogram);
+    connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
+        DrawEnvelope();
+        plot_->replot();
+    });
+    connect(column_, &QComboBox::currentIndexChanged, this, [this] {
+        DrawHistogram();
+        plot_->replot();
+    });
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(tr("Огибающая:"), this));
     choices->addWidget(quantity_, 1);
@@ -366,24 +355,7 @@ QString SpreadWindow::SampleCommand() const {
     QString problem;
     const std::optional<spread::SpreadRequest> request = Request(problem);
     if (!request) return problem;
-    QString text = QStringLiteral("flightlog --sample %1 --seed %2")
-                       .arg(request->flights)
-                       .arg(request->sample.seed);
-    for (const flightlog::Spread& s : request->sample.spreads) {
-        text +=
-            QStringLiteral(" --vary %1=")
-                .arg(QString::fromUtf8(kLaunchInputs[static_cast<std::size_t>(s.input)].column));
-        if (s.kind == flightlog::Spread::Kind::kNormal) {
-            text += QStringLiteral("normal:") + ExactText(s.a) + (s.percent ? "%" : "");
-        } else if (s.percent) {
-            text += QStringLiteral("uniform:") + ExactText(s.a) + "%";
-        } else {
-            text += QStringLiteral("uniform:") + ExactText(s.a) + ":" + ExactText(s.b);
-        }
-    }
-    text += QStringLiteral(" %1").arg(request->sample.flight.steps);
-    for (const LaunchInput& input : kLaunchInputs) text += u' ' + ExactText(given_.*input.member);
-    return text;
+    return QString::fromStdString(spread::SampleCommand(*request));
 }
 
 void SpreadWindow::UpdateCommand() {
@@ -406,8 +378,10 @@ bool SpreadWindow::Start() {
     stats_.clear();
     run_ = std::make_shared<Run>();
     run_->request = std::move(*request);
+    progress_->setUpdatesEnabled(false);
     progress_->setRange(0, static_cast<int>(run_->request.flights));
     progress_->setValue(0);
+    progress_->setUpdatesEnabled(true);
     start_->setEnabled(false);
     cancel_->setEnabled(true);
     status_->setText(tr("Полёты начинаются…"));
@@ -428,8 +402,10 @@ bool SpreadWindow::Start() {
             }
         }
         run->stats = run->result->table.Describe(spread::Level{0.95});
+        run->unvariedValues = spread::ValuesOf(flight.inputs, flightlog::FlySummary(flight));
     });
     watcher_.setFuture(future_);
+    running_ = true;
     poll_.start();
     return true;
 }
@@ -442,7 +418,11 @@ void SpreadWindow::Poll() {
     if (!run_) return;
     const std::uint64_t done = run_->done;
     const std::uint64_t total = run_->request.flights;
+    // QProgressBar repaints itself at once on a new value, the whole window's dirty parts with
+    // it; held back, the bar is drawn with the status line in the next ordinary update.
+    progress_->setUpdatesEnabled(false);
     progress_->setValue(static_cast<int>(done));
+    progress_->setUpdatesEnabled(true);
     QString text = tr("Полётов: %1 из %2").arg(done).arg(total);
     if (done > 0 && done < total) {
         const double left = static_cast<double>(clock_.elapsed()) / 1000 *
@@ -453,6 +433,7 @@ void SpreadWindow::Poll() {
 }
 
 void SpreadWindow::Finished() {
+    running_ = false;
     poll_.stop();
     Poll();
     start_->setEnabled(true);
@@ -462,8 +443,7 @@ void SpreadWindow::Finished() {
     unvaried_ = std::move(run_->unvaried);
     points_ = std::move(run_->points);
     stats_ = std::move(run_->stats);
-    unvariedValues_ = spread::ValuesOf(run_->request.sample.flight.inputs,
-                                       flightlog::FlySummary(run_->request.sample.flight));
+    unvariedValues_ = run_->unvariedValues;
     const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
     if (result_->cancelled) {
         status_->setText(tr("Отменено: показаны первые %1 полётов из %2")
@@ -480,261 +460,40 @@ void SpreadWindow::Finished() {
     ShowResult();
 }
 
-void SpreadWindow::ShowResult() {
-    DrawEnvelope();
-    DrawHistogram();
-    FillTable();
-    Query(queryColumn_->currentIndex(),
-          queryCompare_->currentIndex() == 0 ? spread::Compare::kAtLeast : spread::Compare::kAtMost,
-          queryValue_->text());
+std::optional<FlightSpread> SpreadWindow::FileSpread() const {
+    QString problem;
+    const std::optional<spread::SpreadRequest> request = Request(problem);
+    if (!request || request->sample.spreads.empty()) return std::nullopt;
+    FlightSpread file{.n = request->flights, .seed = request->sample.seed, .vary = {}};
+    for (const flightlog::Spread& s : request->sample.spreads) {
+        file.vary.push_back(
+            {.input = static_cast<std::size_t>(s.input), .dist = spread::DistText(s), .spread = s});
+    }
+    return file;
 }
 
-void SpreadWindow::SetQuantity(int index) {
-    quantity_->setCurrentIndex(index);
-}
-
-void SpreadWindow::SetHistogramColumn(int index) {
-    column_->setCurrentIndex(index);
-}
-
-void SpreadWindow::DrawEnvelope() {
-    for (int i = plot_->graphCount() - 1; i >= 0; --i) {
-        if (plot_->graph(i)->keyAxis()->axisRect() == envelopeRect_) plot_->removeGraph(i);
-    }
-    const int q = quantity_->currentIndex();
-    QCPAxis* x = envelopeRect_->axis(QCPAxis::atBottom);
-    QCPAxis* y = envelopeRect_->axis(QCPAxis::atLeft);
-    y->setLabel(quantity_->currentText());
-    if (!result_ || q < 0 || static_cast<std::size_t>(q) >= points_.size()) {
-        plot_->replot();
-        return;
-    }
-    const std::vector<spread::EnvelopePoint>& points = points_[static_cast<std::size_t>(q)];
-    std::array<QVector<double>, spread::kEnvelopePercents.size()> values;
-    QVector<double> keys;
-    for (const spread::EnvelopePoint& point : points) {
-        if (point.flights == 0) continue;
-        keys.push_back(point.time_s);
-        for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(point.values[p]);
-    }
-    std::array<QCPGraph*, spread::kEnvelopePercents.size()> graphs{};
-    for (std::size_t p = 0; p < values.size(); ++p) {
-        graphs[p] = plot_->addGraph(x, y);
-        graphs[p]->setData(keys, values[p], true);
-        graphs[p]->setPen(p == 2 ? QPen(kMedian, 2) : QPen(Qt::NoPen));
-        graphs[p]->removeFromLegend();
-    }
-    // The 5 % line fills to the 95 % one, the 25 % line to the 75 % one.
-    graphs[0]->setBrush(kBandOuter);
-    graphs[0]->setChannelFillGraph(graphs[4]);
-    graphs[1]->setBrush(kBandInner);
-    graphs[1]->setChannelFillGraph(graphs[3]);
-    graphs[2]->setName(tr("медиана"));
-    graphs[2]->addToLegend();
-    graphs[0]->setName(tr("5–95 %"));
-    graphs[0]->addToLegend();
-    graphs[1]->setName(tr("25–75 %"));
-    graphs[1]->addToLegend();
-    QVector<double> unvariedKeys, unvariedValues;
-    for (const FlightSample& sample : unvaried_) {
-        unvariedKeys.push_back(sample.time_s);
-        unvariedValues.push_back(sample.*kFlightQuantities[static_cast<std::size_t>(q)].member);
-    }
-    QCPGraph* alone = plot_->addGraph(x, y);
-    alone->setData(unvariedKeys, unvariedValues, true);
-    alone->setPen(QPen(kUnvaried, 1.5, Qt::DashLine));
-    alone->setName(tr("без разброса"));
-    bool found = false;
-    QCPRange keyRange = graphs[0]->getKeyRange(found);
-    QCPRange low = graphs[0]->getValueRange(found);
-    QCPRange high = graphs[4]->getValueRange(found);
-    const QCPRange own = alone->getValueRange(found);
-    x->setRange(keyRange.lower, std::max(keyRange.upper, keyRange.lower + 1));
-    const double bottom = std::min({low.lower, high.lower, own.lower});
-    const double top = std::max({low.upper, high.upper, own.upper});
-    const double margin = std::max((top - bottom) * 0.05, 1e-9 * std::abs(top) + 1e-12);
-    y->setRange(bottom - margin, top + margin);
-    plot_->replot();
-}
-
-void SpreadWindow::DrawHistogram() {
-    for (int i = plot_->plottableCount() - 1; i >= 0; --i) {
-        QCPAbstractPlottable* plottable = plot_->plottable(i);
-        if (plottable->keyAxis()->axisRect() == histogramRect_) plot_->removePlottable(plottable);
-    }
-    plot_->clearItems();
-    const int c = column_->currentIndex();
-    QCPAxis* x = histogramRect_->axis(QCPAxis::atBottom);
-    QCPAxis* y = histogramRect_->axis(QCPAxis::atLeft);
-    x->setLabel(column_->currentText());
-    if (!result_ || c < 0) {
-        plot_->replot();
-        return;
-    }
-    const std::vector<double>& values = result_->table.Column(static_cast<std::size_t>(c));
-    if (values.empty()) {
-        plot_->replot();
-        return;
-    }
-    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
-    const double low = *lowest;
-    const double high = *highest;
-    const int bins = std::clamp(static_cast<int>(std::ceil(std::sqrt(values.size()))), 1, 60);
-    // Halved before subtracting, so that values across the whole range of a double do not
-    // make the width infinite.
-    double width = (high / 2 - low / 2) * 2 / bins;
-    if (!(width > 0) || !std::isfinite(width)) width = std::max(std::abs(low) * 0.01, 1e-9);
-    QVector<double> keys(bins), counts(bins, 0);
-    for (int b = 0; b < bins; ++b) keys[b] = low + (b + 0.5) * width;
-    for (const double v : values) {
-        const int b = std::clamp(static_cast<int>((v - low) / width), 0, bins - 1);
-        counts[b] += 1;
-    }
-    auto* bars = new QCPBars(x, y);
-    bars->setData(keys, counts, true);
-    bars->setWidth(width);
-    bars->setPen(QPen(kMedian.darker(130)));
-    bars->setBrush(kBandInner);
-    bars->removeFromLegend();
-    const double top = *std::max_element(counts.begin(), counts.end());
-    x->setRange(low - width, low + (bins + 1) * width);
-    y->setRange(0, top * 1.1 + 1);
-    if (const std::optional<double> mark = unvariedValues_[static_cast<std::size_t>(c)]) {
-        auto* line = new QCPItemStraightLine(plot_);
-        line->setClipAxisRect(histogramRect_);
-        line->point1->setAxes(x, y);
-        line->point2->setAxes(x, y);
-        line->point1->setCoords(*mark, 0);
-        line->point2->setCoords(*mark, 1);
-        line->setPen(QPen(kUnvaried, 2, Qt::DashLine));
-    }
-    plot_->replot();
-}
-
-void SpreadWindow::FillTable() {
-    table_->setRowCount(0);
-    if (!result_) return;
-    const std::vector<spread::ColumnStats>& stats = stats_;
-    table_->setRowCount(static_cast<int>(stats.size()));
-    const auto figure = [this](std::optional<double> value) {
-        return value ? Figure(*value, format_) : QStringLiteral("—");
+void SpreadWindow::SetFileSpread(const std::optional<FlightSpread>& file) {
+    // The rows' numbers stay as typed under «фиксировано», should the user want them back.
+    for (InputRow& row : rows_) row.kind->setCurrentIndex(static_cast<int>(SpreadKind::kFixed));
+    if (!file) return;
+    SetFlights(file->n);
+    SetSeed(file->seed);
+    // Exact, in the window's number format: the rows read back the very numbers of the file.
+    const auto exact = [this](double value) {
+        QString text = QString::fromStdString(spread::ExactNumber(value));
+        text.replace(u'.', QString::fromStdString(format_.decimalSeparator));
+        text.replace(u'-', QString::fromStdString(format_.negativeSign));
+        return text;
     };
-    for (std::size_t r = 0; r < stats.size(); ++r) {
-        const spread::ColumnStats& s = stats[r];
-        QStringList cells{QString::fromUtf8(flightlog::kNumericColumns[r]),
-                          QString::number(s.count)};
-        if (s.count > 0) {
-            cells << figure(s.mean) << figure(s.sd) << figure(s.min);
-            for (const spread::Percentile& p : s.percentiles) {
-                cells << QStringLiteral("%1 [%2; %3]")
-                             .arg(figure(p.value), figure(p.lower), figure(p.upper));
-            }
-            cells << figure(s.max);
-        }
-        for (int c = 0; c < cells.size(); ++c) {
-            table_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
-        }
+    for (const SpreadInput& input : file->vary) {
+        const flightlog::Spread& s = input.spread;
+        const bool normal = s.kind == flightlog::Spread::Kind::kNormal;
+        const SpreadKind kind =
+            normal ? (s.percent ? SpreadKind::kNormalPercent : SpreadKind::kNormalUnit)
+                   : (s.percent ? SpreadKind::kUniformPercent : SpreadKind::kUniformBetween);
+        SetSpread(input.input, kind, exact(s.a),
+                  kind == SpreadKind::kUniformBetween ? exact(s.b) : QString());
     }
-    table_->resizeColumnsToContents();
-    QStringList stops;
-    for (std::size_t s = 0; s < spread::kStopNames.size(); ++s) {
-        stops << QStringLiteral("%1 %2")
-                     .arg(QString::fromUtf8(spread::kStopNames[s]))
-                     .arg(result_->table.StopCount(s));
-    }
-    counts_->setText(tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")
-                         .arg(stops.join(QStringLiteral(", ")))
-                         .arg(result_->table.flights() - result_->table.NeverLanded())
-                         .arg(result_->table.NeverLanded()));
-}
-
-void SpreadWindow::Query(int column, spread::Compare compare, const QString& value) {
-    queryColumn_->setCurrentIndex(column);
-    queryCompare_->setCurrentIndex(compare == spread::Compare::kAtLeast ? 0 : 1);
-    if (queryValue_->text() != value) queryValue_->setText(value);
-    if (!result_) {
-        queryAnswer_->clear();
-        return;
-    }
-    const std::optional<double> threshold = ReadFigure(value);
-    if (!threshold) {
-        queryAnswer_->setText(value.trimmed().isEmpty() ? QString() : tr("значение — число"));
-        return;
-    }
-    const std::optional<spread::Probability> p =
-        spread::ProbabilityOf(result_->table.Column(static_cast<std::size_t>(column)), compare,
-                              *threshold, spread::Level{0.95});
-    if (!p) {
-        queryAnswer_->setText(tr("у столбца нет значений"));
-        return;
-    }
-    queryAnswer_->setText(tr("Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8")
-                              .arg(queryColumn_->currentText(), queryCompare_->currentText(),
-                                   Figure(*threshold, format_), Figure(p->fraction, format_),
-                                   Figure(p->interval.lower, format_),
-                                   Figure(p->interval.upper, format_))
-                              .arg(p->hits)
-                              .arg(p->of));
-}
-
-QString SpreadWindow::queryText() const {
-    return queryAnswer_->text();
-}
-
-QString SpreadWindow::statusText() const {
-    return status_->text();
-}
-
-QString SpreadWindow::SavePictureTo(const QString& path) {
-    const std::optional<ImageKind> kind = ImageKindOf(path);
-    if (!kind) return tr("имя файла должно оканчиваться на .png, .svg или .pdf");
-    plot_->replot(QCustomPlot::rpImmediateRefresh);
-    const std::optional<QByteArray> bytes =
-        RenderPlot(*plot_, *kind, {plot_->size(), plot_->logicalDpiX(), windowTitle()});
-    if (!bytes) return tr("не удалось нарисовать рисунок");
-    if (auto failure = WriteAtomically(
-            path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))) {
-        return *failure;
-    }
-    return {};
-}
-
-QString SpreadWindow::SaveTableTo(const QString& path) const {
-    if (!result_) return tr("разброс ещё не получен");
-    std::string csv;
-    result_->table.WriteCsv(csv, spread::Level{0.95});
-    if (auto failure = WriteAtomically(path, csv)) return *failure;
-    return {};
-}
-
-QString SpreadWindow::SaveLinesTo(const QString& path) const {
-    if (!result_) return tr("разброс ещё не получен");
-    if (auto failure = WriteAtomically(path, result_->summaryLines)) return *failure;
-    return {};
-}
-
-void SpreadWindow::OpenSave(int what) {
-    SaveDialogSetup setup;
-    setup.objectName = QStringLiteral("saveSpreadDialog");
-    if (what == 0) {
-        setup.title = tr("Сохранить рисунок");
-        setup.defaultName = tr("разброс.png");
-        setup.filters = {{QStringLiteral("PNG (*.png)"), QStringLiteral("png")},
-                         {QStringLiteral("SVG (*.svg)"), QStringLiteral("svg")},
-                         {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")}};
-    } else {
-        setup.title = what == 1 ? tr("Сохранить таблицу") : tr("Сохранить строки полётов");
-        setup.defaultName = what == 1 ? tr("разброс-таблица.csv") : tr("разброс-полёты.csv");
-        setup.filters = {{QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
-    }
-    OpenSaveDialog(*this, setup, [this, what](const QString& path) {
-        const QString failure = what == 0   ? SavePictureTo(path)
-                                : what == 1 ? SaveTableTo(path)
-                                            : SaveLinesTo(path);
-        if (failure.isEmpty()) return;
-        ShowSaveFailure(*this, QStringLiteral("saveSpreadError"),
-                        tr("Не сохранено в «%1».").arg(QDir::toNativeSeparators(path)), failure);
-    });
 }
 
 }  // namespace korvella

@@ -8,10 +8,13 @@
 // one QCustomPlot with two axis rects, the table of every summary column with the percentiles'
 // confidence intervals, and the chance that a column is at least or at most a value.
 //
-//   «Запустить» -> SpreadSetup -> QtConcurrent: RunSpread (spread_run.h) -> finished -> Show
+//   «Запустить» -> Request -> QtConcurrent: RunSpread (spread_run.h), the table's statistics,
+//       the envelope's points and the unvaried flight -> finished -> ShowResult, a part a turn
+//       (spread_window_view.cpp) -> resultShown
 //   poll timer -> flights done, time left, progress bar
 //   «Отмена» -> the run stops taking flights; the first flights taken are kept and shown
 //   saves -> RenderPlot (PNG, SVG, PDF) / the table's CSV / the summary lines -> WriteAtomically
+//   flight file's "spread" <-> SetFileSpread / FileSpread (FlightFileActions opens and saves)
 #pragma once
 
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "flight_design.h"
+#include "flight_file.h"
 #include "launch_inputs.h"
 #include "readers.h"
 #include "spread_run.h"
@@ -69,12 +73,20 @@ class SpreadWindow final : public QWidget {
     // `flightlog --sample ...` for the same lines.
     QString SampleCommand() const;
 
+    // The rows, N and the seed as a flight file's "spread": none when they vary no input or
+    // describe no request. The inputs are drawn in the rows' order.
+    std::optional<FlightSpread> FileSpread() const;
+    // Sets the rows, N and the seed from a flight file's spread; without one every row is fixed.
+    void SetFileSpread(const std::optional<FlightSpread>& file);
+
     // «Запустить»: false (the reason in the status line) when the rows describe no request or a
     // spread is running.
     bool Start();
     void Cancel();
-    bool running() const { return future_.isRunning(); }
-    // The last spread shown: finished, or the first flights of a cancelled one.
+    // From «Запустить» until the window has taken the spread's result (or its first flights).
+    bool running() const { return running_; }
+    // The last spread: finished, or the first flights of a cancelled one. It is set as the run
+    // ends; the window shows it over the next few turns of the event loop, then resultShown.
     const spread::SpreadResult* result() const { return result_.get(); }
 
     void SetQuantity(int index);         // into kFlightQuantities
@@ -95,6 +107,10 @@ class SpreadWindow final : public QWidget {
     // A cell's figure: six significant digits in the window's number format.
     static QString Figure(double value, const NumberFormat& format);
 
+  signals:
+    // The last spread's table, answer and pictures are all on screen.
+    void resultShown();
+
   private:
     struct InputRow {
         QLabel* label = nullptr;
@@ -108,6 +124,7 @@ class SpreadWindow final : public QWidget {
     void Poll();
     void Finished();
     void ShowResult();
+    void AskQuery();
     void DrawEnvelope();
     void DrawHistogram();
     void FillTable();
@@ -139,6 +156,7 @@ class SpreadWindow final : public QWidget {
     QLineEdit* queryValue_ = nullptr;
     QLabel* queryAnswer_ = nullptr;
     QTimer poll_{this};
+    bool running_ = false;
     QElapsedTimer clock_;
 
     std::shared_ptr<Run> run_;

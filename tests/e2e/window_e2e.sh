@@ -3,7 +3,7 @@
 # its caption, checks its size and that the window manager may neither resize nor maximize it,
 # presses Enter data and Start, waits for rows, presses Stop, and copies the log and the header
 # out through the clipboard to check them; then opens the plot window with Ctrl+G and closes it
-# with Esc.
+# with Esc, and the spread window with Ctrl+R, closed with Esc too.
 #
 #   window_e2e.sh PATH/TO/korvella PATH/TO/flightlog
 set -euo pipefail
@@ -101,3 +101,19 @@ xdotool key --clearmodifiers Escape
 wait_for 10 plot_gone || fail "Esc left the plot window open"
 xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
 echo "e2e: the plot window opened with Ctrl+G and closed with Esc"
+
+# The spread window: Ctrl+R opens it the same way, a window of its own that may be resized; Esc
+# closes it and leaves the main window.
+click "${text1[@]}"
+xdotool key --clearmodifiers ctrl+r
+xsession_find_window 'Корвелла — разброс полёта'
+spread=$xsession_window
+[[ $spread != "$window" ]] || fail "Ctrl+R opened no window of its own"
+grep -q '_NET_WM_ACTION_RESIZE' <<<"$(xprop -id "$spread" _NET_WM_ALLOWED_ACTIONS)" ||
+    fail "the spread window cannot be resized"
+spread_gone() { ! xdotool search --onlyvisible --name '^Корвелла — разброс полёта$' >/dev/null 2>&1; }
+xdotool windowactivate --sync "$spread" 2>/dev/null || true
+xdotool key --clearmodifiers Escape
+wait_for 10 spread_gone || fail "Esc left the spread window open"
+xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
+echo "e2e: the spread window opened with Ctrl+R and closed with Esc"

@@ -15,11 +15,11 @@ int main(int argc, char** argv) {
     window.SetSpread(0, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
     window.SetSpread(1, korvella::SpreadKind::kUniformPercent, QStringLiteral("20"));
     window.show();
+    bool shown = false;
+    QObject::connect(&window, &korvella::SpreadWindow::resultShown, &app,
+                     [&shown] { shown = true; });
     if (!QTest::qWaitForWindowExposed(&window) || !window.Start()) return 1;
-    if (!QTest::qWaitFor([&] { return !window.running() && window.result() != nullptr; },
-                         600'000)) {
-        return 1;
-    }
+    if (!QTest::qWaitFor([&] { return shown; }, 600'000)) return 1;
     window.SetHistogramColumn(10);  // landing_distance_m
     window.Query(7, korvella::spread::Compare::kAtLeast, QStringLiteral("150"));
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

@@ -1,20 +1,32 @@
 // The spread window under the offscreen platform, opened from the main window with Ctrl+R as a
 // user opens it: a small spread run to the end gives the table, the lines and the query the
 // statistics library gives for the same request, and the lines `flightlog --sample | flightlog
-// --batch --summary` print; a spread cancelled midway keeps exactly its first flights.
+// --batch --summary` print; its table saved through the save dialog is `flightlog --dispersion
+// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; and the
+// spread goes into the flight file saved, and comes back from the file opened.
 #include "spread_window.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "flight_file.h"
+#include "flight_file_actions.h"
 #include "form1.h"
 #include "form_controls.h"
+#include "form_fixture.h"
 #include "spread_run.h"
 
 using korvella::SpreadKind;
@@ -31,8 +43,34 @@ QByteArray RunFlightlog(const QStringList& arguments, const QByteArray& input = 
     process.start(qEnvironmentVariable("FLIGHTLOG"), arguments);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) qFatal("flightlog did not finish");
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qFatal("flightlog %s failed: %s", qPrintable(arguments.join(u' ')),
+               process.readAllStandardError().constData());
+    }
     return process.readAllStandardOutput();
+}
+
+// The flight file saved now from the main window's fields and its spread window.
+std::optional<korvella::FlightFile> SavedFlight(korvella::Form1& form, const QString& path) {
+    QFuture<std::optional<QString>> saving = form.flightFiles().Save(path);
+    saving.waitForFinished();
+    if (saving.result()) return std::nullopt;
+    return korvella::LoadFlightFile(path.toStdString()).flight;
+}
+
+QByteArray FlightWithSpread(const QByteArray& spreadJson) {
+    return QByteArray(R"({"format": "korvella-flight", "version": 1, "tick_ms": "100", )"
+                      R"("inputs": {"volume_m3": "0.025", "gas_loss_g_m2_s": "0.00138", )"
+                      R"("probe_mass_g": "20", "envelope_mass_g": "7", )"
+                      R"("speed_per_gram_m_s_g": "0.25", "horizontal_speed_m_s": "2"})") +
+           (spreadJson.isEmpty() ? QByteArray() : QByteArray(R"(, "spread": )") + spreadJson) +
+           QByteArray("}\n");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 spread::SpreadResult Direct(const spread::SpreadRequest& request, std::uint64_t flights) {
@@ -57,11 +95,15 @@ class SpreadWindowTest : public QObject {
     }
 
   private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         form = korvella::support::ShownForm(korvella::support::Wait::kActive);
         QVERIFY(form);
     }
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        korvella::support::CloseModals();
+        form.reset();
+    }
 
     void aSmallSpreadRunsToTheEndAndAgreesWithTheLibraryAndFlightlog() {
         SpreadWindow* window = OpenSpread();
@@ -72,8 +114,10 @@ class SpreadWindowTest : public QObject {
         window->SetFlights(40);
         window->SetSeed(77);
         window->SetSteps(8000);
+        QSignalSpy shownSpy(window, &SpreadWindow::resultShown);
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("start")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(window->result() != nullptr && !window->running(), 60000);
+        QVERIFY(shownSpy.wait(60000));
+        QVERIFY(window->result() != nullptr && !window->running());
         QCOMPARE(window->findChild<QProgressBar*>(QStringLiteral("progress"))->value(), 40);
         const spread::SpreadResult& shown = *window->result();
         QVERIFY(!shown.cancelled);
@@ -149,12 +193,14 @@ class SpreadWindowTest : public QObject {
         QVERIFY(window != nullptr);
         window->SetSpread(0, SpreadKind::kNormalPercent, QStringLiteral("5"));
         window->SetFlights(100000);
+        QSignalSpy shown(window, &SpreadWindow::resultShown);
         QVERIFY(window->Start());
         auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progress"));
         QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 5, 60000);
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cancel")),
                           Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(window->result() != nullptr && !window->running(), 60000);
+        QVERIFY(shown.wait(60000));
+        QVERIFY(window->result() != nullptr && !window->running());
         const spread::SpreadResult& kept = *window->result();
         QVERIFY(kept.cancelled);
         QVERIFY(kept.flown >= 5 && kept.flown < 100000);
@@ -171,6 +217,136 @@ class SpreadWindowTest : public QObject {
         QVERIFY(kept.envelope);
         QCOMPARE(kept.envelope->FlightsAt(0), kept.flown);
         QCOMPARE(window->table().item(0, 1)->text(), QString::number(kept.flown));
+    }
+
+    // The table saved through its dialog, as a user saves it, is `flightlog --dispersion --ci
+    // 0.95` of the same lines, which flightlog makes itself from the sample command the window
+    // shows.
+    void theTableSavedThroughItsDialogIsFlightlogsDispersion() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetSpread(1, SpreadKind::kUniformPercent, QStringLiteral("20"));
+        window->SetSpread(2, SpreadKind::kNormalUnit, QStringLiteral("0.5"));
+        window->SetFlights(30);
+        window->SetSeed(2026);
+        window->SetSteps(6000);
+        QSignalSpy shown(window, &SpreadWindow::resultShown);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("start")), Qt::LeftButton);
+        QVERIFY(shown.wait(60000));
+        QCOMPARE(window->result()->flown, 30u);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("table.csv"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("save1")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr);
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->objectName(), QStringLiteral("saveSpreadDialog"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(QFileInfo(path).size() > 0);
+
+        QStringList arguments = window->SampleCommand().split(u' ');
+        QCOMPARE(arguments.takeFirst(), QStringLiteral("flightlog"));
+        const QByteArray lines = RunFlightlog(
+            {QStringLiteral("--batch"), QStringLiteral("--summary")}, RunFlightlog(arguments));
+        QCOMPARE(lines.count('\n'), 31);
+        const QByteArray table = RunFlightlog(
+            {QStringLiteral("--dispersion"), QStringLiteral("--ci"), QStringLiteral("0.95")},
+            lines);
+        QVERIFY(table.startsWith("column,count,mean,sd,min,p5,"));
+        QCOMPARE(korvella::support::FileContents(path), table);
+    }
+
+    // The flight saved carries the spread the window sets up, in the rows' order (the order the
+    // window draws them in), and --sample reads from it the very request the window flies. A
+    // flight saved with the window never opened, or with every input fixed, has no spread.
+    void theFlightSavedCarriesTheWindowsSpread() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.korvella"));
+        std::optional<korvella::FlightFile> saved = SavedFlight(*form, path);
+        QVERIFY(saved);
+        QVERIFY(!saved->spread);
+
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        saved = SavedFlight(*form, path);
+        QVERIFY(saved);
+        QVERIFY(!saved->spread);
+
+        window->SetSpread(3, SpreadKind::kUniformBetween, QStringLiteral("6.5"),
+                          QStringLiteral("7.5"));
+        window->SetSpread(0, SpreadKind::kNormalPercent, QStringLiteral("10"));
+        window->SetSpread(4, SpreadKind::kNormalUnit, QStringLiteral("1e-300"));
+        window->SetFlights(250);
+        window->SetSeed(18446744073709551615ULL);
+        saved = SavedFlight(*form, path);
+        QVERIFY(saved && saved->spread);
+        QCOMPARE(saved->spread->n, 250u);
+        QCOMPARE(saved->spread->seed, 18446744073709551615ULL);
+        QCOMPARE(saved->spread->vary.size(), 3u);
+        QCOMPARE(saved->spread->vary[0].dist, std::string("normal:10%"));
+        QCOMPARE(saved->spread->vary[1].dist, std::string("uniform:6.5:7.5"));
+        QCOMPARE(saved->spread->vary[2].dist, std::string("normal:1e-300"));
+        QString problem;
+        const std::optional<spread::SpreadRequest> request = window->Request(problem);
+        QVERIFY2(request, qPrintable(problem));
+        const std::vector<korvella::flightlog::Spread> read = korvella::SampleSpreads(*saved);
+        QCOMPARE(read.size(), request->sample.spreads.size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const korvella::flightlog::Spread& a = read[i];
+            const korvella::flightlog::Spread& b = request->sample.spreads[i];
+            QVERIFY(a.input == b.input && a.kind == b.kind && a.percent == b.percent &&
+                    a.a == b.a && a.b == b.b);
+        }
+
+        for (const std::size_t row : {std::size_t{0}, std::size_t{3}, std::size_t{4}}) {
+            window->SetSpread(row, SpreadKind::kFixed, {});
+        }
+        saved = SavedFlight(*form, path);
+        QVERIFY(saved);
+        QVERIFY(!saved->spread);
+    }
+
+    // A flight file's spread sets the rows, N and the seed, whether the window opens after the
+    // file or is open already; saved unchanged, the file keeps its bytes, its texts included;
+    // a file without a spread leaves every row fixed.
+    void aFlightFilesSpreadSetsTheWindow() {
+        QTemporaryDir dir;
+        const korvella::FlightFileRead parsed = korvella::ParseFlightFile(
+            FlightWithSpread(R"({"n": 30, "seed": 5, "vary": {"volume_m3": "uniform:0.02:0.03", )"
+                             R"("gas_loss_g_m2_s": "normal:10.0%"}})")
+                .toStdString(),
+            "with");
+        QVERIFY2(parsed.flight, parsed.problem.c_str());
+        const QString with = dir.filePath(QStringLiteral("with.korvella"));
+        const QByteArray bytes =
+            QByteArray::fromStdString(korvella::FlightFileBytes(*parsed.flight));
+        Write(with, bytes);
+        const QString without = dir.filePath(QStringLiteral("without.korvella"));
+        Write(without, FlightWithSpread({}));
+        const QString expected = QStringLiteral(
+            "flightlog --sample 30 --seed 5 --vary volume_m3=uniform:0.02:0.03 --vary "
+            "gas_loss_g_m2_s=normal:10% ");
+
+        QVERIFY(form->flightFiles().Open(with));
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        QVERIFY2(window->SampleCommand().startsWith(expected), qPrintable(window->SampleCommand()));
+        const QString same = dir.filePath(QStringLiteral("same.korvella"));
+        QVERIFY(SavedFlight(*form, same));
+        QCOMPARE(korvella::support::FileContents(same), bytes);
+
+        QVERIFY(form->flightFiles().Open(without));
+        QVERIFY(!window->FileSpread());
+        for (QComboBox* kind :
+             window->findChildren<QComboBox*>(QRegularExpression(QStringLiteral("^kind_")))) {
+            QCOMPARE(kind->currentIndex(), static_cast<int>(SpreadKind::kFixed));
+        }
+
+        QVERIFY(form->flightFiles().Open(with));
+        QVERIFY2(window->SampleCommand().startsWith(expected), qPrintable(window->SampleCommand()));
     }
 
     // A row that describes no spread is refused with its reason, and nothing runs.

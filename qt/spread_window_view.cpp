@@ -1,0 +1,298 @@
+// What the spread window shows of a spread: the envelope and the histogram in its QCustomPlot,
+// the table, the query's answer, and the three saves. Kept apart from the window's inputs and
+// its run (spread_window.cpp); the bins and texts that need no window are in spread_terms.h.
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "atomic_file.h"
+#include "plot_render.h"
+#include "save_dialog.h"
+#include "spread_terms.h"
+#include "spread_window.h"
+
+namespace korvella {
+
+namespace {
+
+const QColor kBandOuter(0x1f, 0x4e, 0xb4, 45);
+const QColor kBandInner(0x1f, 0x4e, 0xb4, 90);
+const QColor kMedian(0x1f, 0x4e, 0xb4);
+const QColor kUnvaried(0xd9, 0x5f, 0x02);
+
+}  // namespace
+
+QString SpreadWindow::Figure(double value, const NumberFormat& format) {
+    QString text = QString::number(value, 'g', 6);
+    text.replace(u'.', QString::fromStdString(format.decimalSeparator));
+    text.replace(u'-', QString::fromStdString(format.negativeSign));
+    return text;
+}
+
+void SpreadWindow::ShowResult() {
+    // Each part in a turn of its own, so that a click waits for one part at most: the table
+    // and the answer, the two pictures' data, then the one drawing of both.
+    const Run* showing = run_.get();
+    const auto step = [this, showing](auto part) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, showing, part] {
+                if (run_.get() == showing) part();
+            },
+            Qt::QueuedConnection);
+    };
+    step([this] {
+        FillTable();
+        AskQuery();
+    });
+    step([this] { DrawEnvelope(); });
+    step([this] { DrawHistogram(); });
+    step([this] {
+        plot_->replot();
+        emit resultShown();
+    });
+}
+
+void SpreadWindow::AskQuery() {
+    Query(queryColumn_->currentIndex(),
+          queryCompare_->currentIndex() == 0 ? spread::Compare::kAtLeast : spread::Compare::kAtMost,
+          queryValue_->text());
+}
+
+void SpreadWindow::SetQuantity(int index) {
+    quantity_->setCurrentIndex(index);
+}
+
+void SpreadWindow::SetHistogramColumn(int index) {
+    column_->setCurrentIndex(index);
+}
+
+void SpreadWindow::DrawEnvelope() {
+    for (int i = plot_->graphCount() - 1; i >= 0; --i) {
+        if (plot_->graph(i)->keyAxis()->axisRect() == envelopeRect_) plot_->removeGraph(i);
+    }
+    const int q = quantity_->currentIndex();
+    QCPAxis* x = envelopeRect_->axis(QCPAxis::atBottom);
+    QCPAxis* y = envelopeRect_->axis(QCPAxis::atLeft);
+    y->setLabel(quantity_->currentText());
+    if (!result_ || q < 0 || static_cast<std::size_t>(q) >= points_.size()) return;
+    const std::vector<spread::EnvelopePoint>& points = points_[static_cast<std::size_t>(q)];
+    std::array<QVector<double>, spread::kEnvelopePercents.size()> values;
+    QVector<double> keys;
+    for (const spread::EnvelopePoint& point : points) {
+        if (point.flights == 0) continue;
+        keys.push_back(point.time_s);
+        for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(point.values[p]);
+    }
+    std::array<QCPGraph*, spread::kEnvelopePercents.size()> graphs{};
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        graphs[p] = plot_->addGraph(x, y);
+        graphs[p]->setData(keys, values[p], true);
+        graphs[p]->setPen(p == 2 ? QPen(kMedian, 2) : QPen(Qt::NoPen));
+        graphs[p]->removeFromLegend();
+    }
+    // The 5 % line fills to the 95 % one, the 25 % line to the 75 % one.
+    graphs[0]->setBrush(kBandOuter);
+    graphs[0]->setChannelFillGraph(graphs[4]);
+    graphs[1]->setBrush(kBandInner);
+    graphs[1]->setChannelFillGraph(graphs[3]);
+    graphs[2]->setName(tr("медиана"));
+    graphs[2]->addToLegend();
+    graphs[0]->setName(tr("5–95 %"));
+    graphs[0]->addToLegend();
+    graphs[1]->setName(tr("25–75 %"));
+    graphs[1]->addToLegend();
+    QVector<double> unvariedKeys, unvariedValues;
+    for (const FlightSample& sample : unvaried_) {
+        unvariedKeys.push_back(sample.time_s);
+        unvariedValues.push_back(sample.*kFlightQuantities[static_cast<std::size_t>(q)].member);
+    }
+    QCPGraph* alone = plot_->addGraph(x, y);
+    alone->setData(unvariedKeys, unvariedValues, true);
+    alone->setPen(QPen(kUnvaried, 1.5, Qt::DashLine));
+    alone->setName(tr("без разброса"));
+    bool found = false;
+    QCPRange keyRange = graphs[0]->getKeyRange(found);
+    QCPRange low = graphs[0]->getValueRange(found);
+    QCPRange high = graphs[4]->getValueRange(found);
+    const QCPRange own = alone->getValueRange(found);
+    x->setRange(keyRange.lower, std::max(keyRange.upper, keyRange.lower + 1));
+    const double bottom = std::min({low.lower, high.lower, own.lower});
+    const double top = std::max({low.upper, high.upper, own.upper});
+    const double margin = std::max((top - bottom) * 0.05, 1e-9 * std::abs(top) + 1e-12);
+    y->setRange(bottom - margin, top + margin);
+}
+
+void SpreadWindow::DrawHistogram() {
+    for (int i = plot_->plottableCount() - 1; i >= 0; --i) {
+        QCPAbstractPlottable* plottable = plot_->plottable(i);
+        if (plottable->keyAxis()->axisRect() == histogramRect_) plot_->removePlottable(plottable);
+    }
+    plot_->clearItems();
+    const int c = column_->currentIndex();
+    QCPAxis* x = histogramRect_->axis(QCPAxis::atBottom);
+    QCPAxis* y = histogramRect_->axis(QCPAxis::atLeft);
+    x->setLabel(column_->currentText());
+    if (!result_ || c < 0) return;
+    const std::optional<spread::Histogram> histogram =
+        spread::BinValues(result_->table.Column(static_cast<std::size_t>(c)));
+    if (!histogram) return;
+    const double width = histogram->width;
+    const auto bins = static_cast<int>(histogram->counts.size());
+    const double low = histogram->low;
+    QVector<double> keys(bins);
+    for (int b = 0; b < bins; ++b) keys[b] = histogram->Centre(static_cast<std::size_t>(b));
+    const QVector<double> counts(histogram->counts.begin(), histogram->counts.end());
+    auto* bars = new QCPBars(x, y);
+    bars->setData(keys, counts, true);
+    bars->setWidth(width);
+    bars->setPen(QPen(kMedian.darker(130)));
+    bars->setBrush(kBandInner);
+    bars->removeFromLegend();
+    const double top = *std::max_element(counts.begin(), counts.end());
+    x->setRange(low - width, low + (bins + 1) * width);
+    y->setRange(0, top * 1.1 + 1);
+    if (const std::optional<double> mark = unvariedValues_[static_cast<std::size_t>(c)]) {
+        auto* line = new QCPItemStraightLine(plot_);
+        line->setClipAxisRect(histogramRect_);
+        line->point1->setAxes(x, y);
+        line->point2->setAxes(x, y);
+        line->point1->setCoords(*mark, 0);
+        line->point2->setCoords(*mark, 1);
+        line->setPen(QPen(kUnvaried, 2, Qt::DashLine));
+    }
+}
+
+void SpreadWindow::FillTable() {
+    table_->setRowCount(0);
+    if (!result_) return;
+    const std::vector<spread::ColumnStats>& stats = stats_;
+    table_->setRowCount(static_cast<int>(stats.size()));
+    const auto figure = [this](std::optional<double> value) {
+        return value ? Figure(*value, format_) : QStringLiteral("—");
+    };
+    for (std::size_t r = 0; r < stats.size(); ++r) {
+        const spread::ColumnStats& s = stats[r];
+        QStringList cells{QString::fromUtf8(flightlog::kNumericColumns[r]),
+                          QString::number(s.count)};
+        if (s.count > 0) {
+            cells << figure(s.mean) << figure(s.sd) << figure(s.min);
+            for (const spread::Percentile& p : s.percentiles) {
+                cells << QStringLiteral("%1 [%2; %3]")
+                             .arg(figure(p.value), figure(p.lower), figure(p.upper));
+            }
+            cells << figure(s.max);
+        }
+        for (int c = 0; c < cells.size(); ++c) {
+            table_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    table_->resizeColumnsToContents();
+    QStringList stops;
+    for (std::size_t s = 0; s < spread::kStopNames.size(); ++s) {
+        stops << QStringLiteral("%1 %2")
+                     .arg(QString::fromUtf8(spread::kStopNames[s]))
+                     .arg(result_->table.StopCount(s));
+    }
+    counts_->setText(tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")
+                         .arg(stops.join(QStringLiteral(", ")))
+                         .arg(result_->table.flights() - result_->table.NeverLanded())
+                         .arg(result_->table.NeverLanded()));
+}
+
+void SpreadWindow::Query(int column, spread::Compare compare, const QString& value) {
+    queryColumn_->setCurrentIndex(column);
+    queryCompare_->setCurrentIndex(compare == spread::Compare::kAtLeast ? 0 : 1);
+    if (queryValue_->text() != value) queryValue_->setText(value);
+    if (!result_) {
+        queryAnswer_->clear();
+        return;
+    }
+    const std::optional<double> threshold = ReadFigure(value);
+    if (!threshold) {
+        queryAnswer_->setText(value.trimmed().isEmpty() ? QString() : tr("значение — число"));
+        return;
+    }
+    const std::optional<spread::Probability> p =
+        spread::ProbabilityOf(result_->table.Column(static_cast<std::size_t>(column)), compare,
+                              *threshold, spread::Level{0.95});
+    if (!p) {
+        queryAnswer_->setText(tr("у столбца нет значений"));
+        return;
+    }
+    queryAnswer_->setText(tr("Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8")
+                              .arg(queryColumn_->currentText(), queryCompare_->currentText(),
+                                   Figure(*threshold, format_), Figure(p->fraction, format_),
+                                   Figure(p->interval.lower, format_),
+                                   Figure(p->interval.upper, format_))
+                              .arg(p->hits)
+                              .arg(p->of));
+}
+
+QString SpreadWindow::queryText() const {
+    return queryAnswer_->text();
+}
+
+QString SpreadWindow::statusText() const {
+    return status_->text();
+}
+
+QString SpreadWindow::SavePictureTo(const QString& path) {
+    const std::optional<ImageKind> kind = ImageKindOf(path);
+    if (!kind) return tr("имя файла должно оканчиваться на .png, .svg или .pdf");
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    const std::optional<QByteArray> bytes =
+        RenderPlot(*plot_, *kind, {plot_->size(), plot_->logicalDpiX(), windowTitle()});
+    if (!bytes) return tr("не удалось нарисовать рисунок");
+    if (auto failure = WriteAtomically(
+            path, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))) {
+        return *failure;
+    }
+    return {};
+}
+
+QString SpreadWindow::SaveTableTo(const QString& path) const {
+    if (!result_) return tr("разброс ещё не получен");
+    std::string csv;
+    result_->table.WriteCsv(csv, spread::Level{0.95});
+    if (auto failure = WriteAtomically(path, csv)) return *failure;
+    return {};
+}
+
+QString SpreadWindow::SaveLinesTo(const QString& path) const {
+    if (!result_) return tr("разброс ещё не получен");
+    if (auto failure = WriteAtomically(path, result_->summaryLines)) return *failure;
+    return {};
+}
+
+void SpreadWindow::OpenSave(int what) {
+    SaveDialogSetup setup;
+    setup.objectName = QStringLiteral("saveSpreadDialog");
+    if (what == 0) {
+        setup.title = tr("Сохранить рисунок");
+        setup.defaultName = tr("разброс.png");
+        setup.filters = {{QStringLiteral("PNG (*.png)"), QStringLiteral("png")},
+                         {QStringLiteral("SVG (*.svg)"), QStringLiteral("svg")},
+                         {QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")}};
+    } else {
+        setup.title = what == 1 ? tr("Сохранить таблицу") : tr("Сохранить строки полётов");
+        setup.defaultName = what == 1 ? tr("разброс-таблица.csv") : tr("разброс-полёты.csv");
+        setup.filters = {{QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")}};
+    }
+    OpenSaveDialog(*this, setup, [this, what](const QString& path) {
+        const QString failure = what == 0   ? SavePictureTo(path)
+                                : what == 1 ? SaveTableTo(path)
+                                            : SaveLinesTo(path);
+        if (failure.isEmpty()) return;
+        ShowSaveFailure(*this, QStringLiteral("saveSpreadError"),
+                        tr("Не сохранено в «%1».").arg(QDir::toNativeSeparators(path)), failure);
+    });
+}
+
+}  // namespace korvella

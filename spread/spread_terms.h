@@ -1,0 +1,44 @@
+// The spread window's texts and bins that need no window: a spread's DIST as --vary takes it, the
+// `flightlog --sample` command that prints a request's lines, and the histogram's bins. Kept
+// here, without Qt, so that the command the window shows and the bins it draws are tested alone.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flight_design.h"
+#include "spread_run.h"
+
+namespace korvella::spread {
+
+// The shortest text that reads back as exactly `value` ("0.1", "1e+300").
+std::string ExactNumber(double value);
+
+// --vary's DIST for the spread: "normal:10%", "normal:0.002", "uniform:20%" or
+// "uniform:0.02:0.06", each number in its shortest exact text.
+std::string DistText(const flightlog::Spread& spread);
+
+// `flightlog --sample N --seed S --vary INPUT=DIST ... STEPS VOLUME ... VH0`: the command whose
+// lines the request flies, the given inputs in their shortest exact text.
+std::string SampleCommand(const SpreadRequest& request);
+
+// A histogram of equal bins: bin b holds the values from low + b·width up to the next bin's low
+// end; the greatest value falls in the last bin.
+struct Histogram {
+    double low = 0;
+    double width = 0;
+    std::vector<double> counts;
+    // low + (bin + ½)·width, in halves so that it stays finite wherever the bins are.
+    double Centre(std::size_t bin) const {
+        return (low / 2 + (static_cast<double>(bin) + 0.5) * (width / 2)) * 2;
+    }
+};
+
+// √n bins (rounded up, from 1 to `maxBins`) from the least value to the greatest. Values all
+// equal get bins 1 % of the value wide (at least 1e-9); values across a double's whole range
+// neither overflow the width nor a value's bin. None for no values.
+std::optional<Histogram> BinValues(std::span<const double> values, int maxBins = 60);
+
+}  // namespace korvella::spread

@@ -1,0 +1,140 @@
+// The spread window's texts and bins without the window: a spread's DIST reads back through
+// --vary as the very spread, the sample command is the one flightlog takes, and the histogram's
+// bins hold every value once, extreme values included.
+#include "spread_terms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "flight_design.h"
+
+namespace korvella::spread {
+namespace {
+
+using flightlog::Spread;
+
+struct DistCase {
+    const char* name;
+    Spread spread;
+    const char* text;
+};
+
+const DistCase kDistCases[] = {
+    {"normal_percent", {Spread::Kind::kNormal, 1, true, 10, 0}, "normal:10%"},
+    {"normal_unit", {Spread::Kind::kNormal, 0, false, 0.002, 0}, "normal:0.002"},
+    {"normal_tiny", {Spread::Kind::kNormal, 4, false, 1e-300, 0}, "normal:1e-300"},
+    {"uniform_percent", {Spread::Kind::kUniform, 2, true, 12.5, 0}, "uniform:12.5%"},
+    {"uniform_between", {Spread::Kind::kUniform, 3, false, -0.1, 1e300}, "uniform:-0.1:1e+300"},
+    {"third_is_exact",
+     {Spread::Kind::kUniform, 5, false, 1.0 / 3, 2.0 / 3},
+     "uniform:0.3333333333333333:0.6666666666666666"},
+};
+
+class DistText : public testing::TestWithParam<DistCase> {};
+
+TEST_P(DistText, IsVarysTextAndReadsBackAsTheSameSpread) {
+    const DistCase& c = GetParam();
+    const std::string text = spread::DistText(c.spread);
+    EXPECT_EQ(text, c.text);
+    std::string problem;
+    const std::string column(kLaunchInputs[static_cast<std::size_t>(c.spread.input)].column);
+    const std::optional<Spread> read = flightlog::ParseSpread(column + "=" + text, problem);
+    ASSERT_TRUE(read) << problem;
+    EXPECT_EQ(read->kind, c.spread.kind);
+    EXPECT_EQ(read->input, c.spread.input);
+    EXPECT_EQ(read->percent, c.spread.percent);
+    EXPECT_EQ(read->a, c.spread.a);
+    EXPECT_EQ(read->b, c.spread.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DistText, testing::ValuesIn(kDistCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleCommand, NamesTheSampleTheRequestFlies) {
+    SpreadRequest request;
+    request.flights = 1000;
+    request.sample.seed = 18446744073709551615ULL;
+    request.sample.flight = {32767, kDefaultInputs};
+    request.sample.flight.inputs.volume = 0.1;
+    request.sample.spreads = {{Spread::Kind::kNormal, 0, true, 10, 0},
+                              {Spread::Kind::kUniform, 1, true, 20, 0}};
+    EXPECT_EQ(SampleCommand(request),
+              "flightlog --sample 1000 --seed 18446744073709551615 --vary volume_m3=normal:10% "
+              "--vary gas_loss_g_m2_s=uniform:20% 32767 0.1 0.00138 20 7 0.25 2");
+}
+
+struct BinCase {
+    const char* name;
+    std::vector<double> values;
+    std::size_t bins;
+    double low;
+    double width;
+};
+
+const BinCase kBinCases[] = {
+    // √100 = 10 bins of 9.9 from 0 to 99; 99 itself in the last.
+    {"hundred_integers",
+     [] {
+         std::vector<double> v(100);
+         std::iota(v.begin(), v.end(), 0.0);
+         return v;
+     }(),
+     10, 0, 9.9},
+    {"one_value", {250}, 1, 250, 2.5},
+    {"all_zero", {0, 0, 0, 0}, 2, 0, 1e-9},
+    {"at_most_sixty", std::vector<double>(10000, 1.0), 60, 1, 0.01},
+    // The whole range of a double: the width is finite, and so is every value's bin.
+    {"whole_double_range",
+     {-std::numeric_limits<double>::max(), 0, std::numeric_limits<double>::max()},
+     2,
+     -std::numeric_limits<double>::max(),
+     std::numeric_limits<double>::max()},
+};
+
+class Bins : public testing::TestWithParam<BinCase> {};
+
+TEST_P(Bins, HoldEveryValueOnceInItsBin) {
+    const BinCase& c = GetParam();
+    const std::optional<Histogram> histogram = BinValues(c.values);
+    ASSERT_TRUE(histogram);
+    ASSERT_EQ(histogram->counts.size(), c.bins);
+    EXPECT_EQ(histogram->low, c.low);
+    EXPECT_DOUBLE_EQ(histogram->width, c.width);
+    EXPECT_EQ(std::accumulate(histogram->counts.begin(), histogram->counts.end(), 0.0),
+              static_cast<double>(c.values.size()));
+    // Each value in the bin whose range holds it, the greatest in the last.
+    std::vector<double> expected(c.bins, 0);
+    for (const double v : c.values) {
+        std::size_t bin = 0;
+        while (bin + 1 < c.bins && v / 2 >= (histogram->low + (bin + 1) * histogram->width) / 2) {
+            ++bin;
+        }
+        expected[bin] += 1;
+    }
+    EXPECT_EQ(histogram->counts, expected);
+    for (std::size_t bin = 0; bin < c.bins; ++bin)
+        EXPECT_TRUE(std::isfinite(histogram->Centre(bin)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Bins, testing::ValuesIn(kBinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bins, NoneForNoValues) {
+    EXPECT_FALSE(BinValues({}));
+}
+
+TEST(Bins, TheHundredIntegersFallTenABin) {
+    std::vector<double> values(100);
+    std::iota(values.begin(), values.end(), 0.0);
+    const std::optional<Histogram> histogram = BinValues(values);
+    ASSERT_TRUE(histogram);
+    EXPECT_EQ(histogram->counts, std::vector<double>(10, 10));
+}
+
+}  // namespace
+}  // namespace korvella::spread
