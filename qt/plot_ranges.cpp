@@ -27,8 +27,7 @@ PlotView WholeFlightView(PlotAxis axis, const Extent& keys, const Extent& values
     const double share = heightPx > 3 * kMarkHeadroomPx
                              ? double(kMarkHeadroomPx) / (heightPx - kMarkHeadroomPx)
                              : kMarkHeadroomShare;
-    const QCPRange roomier(view.values.lower,
-                           view.values.upper + view.values.size() * share);
+    const QCPRange roomier(view.values.lower, view.values.upper + view.values.size() * share);
     if (QCPRange::validRange(roomier)) view.values = roomier;
     return view;
 }

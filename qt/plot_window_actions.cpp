@@ -52,10 +52,11 @@ const std::vector<PlotWindow::Action>& PlotWindow::Actions() {
     static const std::vector<Action> actions{
         {QT_TRANSLATE_NOOP("PlotWindow", "Весь полёт"), "actionWholeFlight", kNone, Qt::Key_Home,
          PlotKeyReach::kPlot, [](PlotWindow& w) { w.ShowWholeFlight(); }},
-        {QT_TRANSLATE_NOOP("PlotWindow", "Сохранить график…"), nullptr, QKeySequence::Save, {},
-         PlotKeyReach::kWindow, [](PlotWindow& w) { w.SaveWithDialog(); }},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Сохранить график…"), nullptr, QKeySequence::Save,
+         Qt::Key_unknown, PlotKeyReach::kWindow, [](PlotWindow& w) { w.SaveWithDialog(); }},
         {QT_TRANSLATE_NOOP("PlotWindow", "Добавить полёт из файла…"), "actionAddFlightFromFile",
-         QKeySequence::Open, {}, PlotKeyReach::kWindow, [](PlotWindow& w) { w.AddOverlayWithDialog(); }},
+         QKeySequence::Open, Qt::Key_unknown, PlotKeyReach::kWindow,
+         [](PlotWindow& w) { w.AddOverlayWithDialog(); }},
         {QT_TRANSLATE_NOOP("PlotWindow", "Сравнение полётов"), "actionCompareFlights", kNone,
          Qt::CTRL | Qt::Key_T, PlotKeyReach::kWindow, [](PlotWindow& w) { w.ShowComparison(); }},
         {nullptr, nullptr, kNone, Qt::Key_Escape, PlotKeyReach::kWindow,
@@ -217,6 +218,5 @@ bool PlotWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
-
 
 }  // namespace korvella

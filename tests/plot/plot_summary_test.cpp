@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"ordinaryInC", "C", -12.34, "-12.3"},
         FigureCase{"smallKeepsItsDigits", "ru_RU", 0.0289, "0,0289"},
         FigureCase{"smallAndNegative", "ru_RU", -0.5, "-0,5"},
-        FigureCase{"negativeZero", "ru_RU", -0.0, "0,0"},
-        FigureCase{"zero", "C", 0.0, "0.0"},
+        FigureCase{"negativeZero", "ru_RU", -0.0, "0,0"}, FigureCase{"zero", "C", 0.0, "0.0"},
         FigureCase{"justBelowTheExponentForm", "C", 123456789012345.0, "123456789012345.0"},
         FigureCase{"exponentFrom1e15", "ru_RU", 1e15, "1E+15"},
         FigureCase{"hugeWithTheLocalesSeparator", "ru_RU", -2.5e300, "-2,5E+300"},
@@ -109,6 +108,9 @@ TEST_P(SummaryText, IsTrueForEveryKindOfFlight) {
               c.text);
 }
 
+// A flight's altitudes, distances or volumes, second by second.
+using Values = std::vector<double>;
+
 constexpr RunState kReady = RunState::kReady;
 constexpr RunState kRunning = RunState::kRunning;
 constexpr std::optional<DomainLimit> kNoLimit;
@@ -116,58 +118,59 @@ constexpr std::optional<DomainLimit> kNoLimit;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SummaryText,
     ::testing::Values(
-        SentenceCase{"setUpNotFlownYet", "C", 25.0, {}, {}, {}, kNoLimit, kReady, false,
+        SentenceCase{"setUpNotFlownYet", "C", 25.0, Values{}, Values{}, Values{}, kNoLimit, kReady,
+                     false,
                      "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\nГотов к пуску."},
         // The core summary gives this flight a landing at second 1.
-        SentenceCase{"neverRose", "C", 25.0, {-0.5, -1.5}, {2, 4}, {25, 24.5}, kNoLimit, kReady,
-                     false,
+        SentenceCase{"neverRose", "C", 25.0, Values{-0.5, -1.5}, Values{2, 4}, Values{25, 24.5},
+                     kNoLimit, kReady, false,
                      "Шар не поднялся.\nНа 2 с: высота -1.5 м, расстояние 4.0 м, объём 24.5 л.\n"
                      "Остановлен пользователем."},
         // Nothing was flown that could have failed to rise: the limit says what happened.
-        SentenceCase{"refusedAtOnceWithAnInfiniteVolume", "ru_RU", kInf, {}, {}, {},
-                     DomainLimit::kNonFinite, kReady, true,
+        SentenceCase{"refusedAtOnceWithAnInfiniteVolume", "ru_RU", kInf, Values{}, Values{},
+                     Values{}, DomainLimit::kNonFinite, kReady, true,
                      "На 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
                      "Часть значений лежит за пределами графика.\n"
                      "Остановлен у предела модели: значение вышло за пределы представимых "
                      "чисел."},
-        SentenceCase{"refusedAtItsFirstSecondByTheTopOfTheAtmosphere", "C", 25.0, {}, {}, {},
-                     DomainLimit::kPressureBase, kReady, false,
+        SentenceCase{"refusedAtItsFirstSecondByTheTopOfTheAtmosphere", "C", 25.0, Values{},
+                     Values{}, Values{}, DomainLimit::kPressureBase, kReady, false,
                      "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\n"
                      "Остановлен у предела модели: шар поднялся до верха стандартной "
                      "атмосферы."},
-        SentenceCase{"cameDown", "C", 25.0, {10, 20, 5, -1}, {3, 6, 9, 12.5}, {25, 25, 25, 25},
-                     kNoLimit, kReady, false,
+        SentenceCase{"cameDown", "C", 25.0, Values{10, 20, 5, -1}, Values{3, 6, 9, 12.5},
+                     Values{25, 25, 25, 25}, kNoLimit, kReady, false,
                      "Наибольшая высота 20.0 м на 2 с.\nПриземление на 4 с, в 12.5 м от места "
                      "пуска.\nНа 4 с: высота -1.0 м, расстояние 12.5 м, объём 25.0 л.\n"
                      "Остановлен пользователем."},
-        SentenceCase{"notDownYet", "C", 25.0, {10, 20, 15}, {1, 2, 3}, {25, 25, 25}, kNoLimit,
-                     kRunning, false,
+        SentenceCase{"notDownYet", "C", 25.0, Values{10, 20, 15}, Values{1, 2, 3},
+                     Values{25, 25, 25}, kNoLimit, kRunning, false,
                      "Наибольшая высота 20.0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
                      "На 3 с: высота 15.0 м, расстояние 3.0 м, объём 25.0 л.\nПолёт идёт."},
-        SentenceCase{"willNotComeDown", "C", 25.0, {10, 20, 30}, {1, 2, 3}, {25, 25, 25},
-                     DomainLimit::kPressureBase, kReady, false,
+        SentenceCase{"willNotComeDown", "C", 25.0, Values{10, 20, 30}, Values{1, 2, 3},
+                     Values{25, 25, 25}, DomainLimit::kPressureBase, kReady, false,
                      "Наибольшая высота 30.0 м на 3 с.\n"
                      "Шар не опустится: полёт остановлен у предела модели.\n"
                      "На 3 с: высота 30.0 м, расстояние 3.0 м, объём 25.0 л.\n"
                      "Остановлен у предела модели: шар поднялся до верха стандартной "
                      "атмосферы."},
-        SentenceCase{"cameDownBehindTheLaunchPoint", "ru_RU", 25.0, {5, 3, 0}, {-1, -2, -2.5},
-                     {25, 25, 25}, kNoLimit, kReady, false,
+        SentenceCase{"cameDownBehindTheLaunchPoint", "ru_RU", 25.0, Values{5, 3, 0},
+                     Values{-1, -2, -2.5}, Values{25, 25, 25}, kNoLimit, kReady, false,
                      "Наибольшая высота 5,0 м на 1 с.\n"
                      "Приземление на 3 с, в 2,5 м от места пуска (расстояние -2,5 м).\n"
                      "На 3 с: высота 0,0 м, расстояние -2,5 м, объём 25,0 л.\n"
                      "Остановлен пользователем."},
-        SentenceCase{"cameDownWhereItRose", "C", 25.0, {5, 0}, {0, 0}, {25, 25}, kNoLimit, kReady,
-                     false,
+        SentenceCase{"cameDownWhereItRose", "C", 25.0, Values{5, 0}, Values{0, 0}, Values{25, 25},
+                     kNoLimit, kReady, false,
                      "Наибольшая высота 5.0 м на 1 с.\nПриземление на 2 с, на месте пуска.\n"
                      "На 2 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\n"
                      "Остановлен пользователем."},
-        SentenceCase{"tinyVolume", "ru_RU", 0.03, {1, 2}, {0.5, 1}, {0.03, 0.0289}, kNoLimit,
-                     kRunning, false,
+        SentenceCase{"tinyVolume", "ru_RU", 0.03, Values{1, 2}, Values{0.5, 1},
+                     Values{0.03, 0.0289}, kNoLimit, kRunning, false,
                      "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
                      "На 2 с: высота 2,0 м, расстояние 1,0 м, объём 0,0289 л.\nПолёт идёт."},
-        SentenceCase{"hugeDistance", "ru_RU", 25.0, {1, 2}, {1e300, 2e300}, {25, 25}, kNoLimit,
-                     kRunning, true,
+        SentenceCase{"hugeDistance", "ru_RU", 25.0, Values{1, 2}, Values{1e300, 2e300},
+                     Values{25, 25}, kNoLimit, kRunning, true,
                      "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
                      "На 2 с: высота 2,0 м, расстояние 2E+300 м, объём 25,0 л.\n"
                      "Часть значений лежит за пределами графика.\nПолёт идёт."}),

@@ -1,6 +1,8 @@
 // What the plot reads of the session's flights, without a toolkit: which earlier flights it draws
 // and in what order, a second's place on either axis, the longest drawn flight, which values an
 // axis can place, and the extent of what was drawn.
+#include "plot_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +12,6 @@
 #include <ranges>
 #include <string>
 #include <vector>
-
-#include "plot_values.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShownCase{"noFlight", 0, korvella::kEarlierShown, {}},
                       ShownCase{"firstFlight", 1, korvella::kEarlierShown, {}},
                       ShownCase{"twoEarlier", 3, korvella::kEarlierShown, {1, 2}},
-                      ShownCase{"allTheHistoryKeeps", 8, korvella::kEarlierShown,
-                                {3, 4, 5, 6, 7}},
+                      ShownCase{"allTheHistoryKeeps", 8, korvella::kEarlierShown, {3, 4, 5, 6, 7}},
                       ShownCase{"fewerAskedFor", 5, 2, {3, 4}},
                       ShownCase{"noneAskedFor", 5, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
