@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flight_csv.h"
+#include "plot_values.h"
 
 namespace {
 
