@@ -3,21 +3,28 @@
 // it, the peak and the landing marked, and the current flight's summary below. It only reads the
 // run control's flight history: a timer of its own, about 30 times a second, compares the current
 // flight's number and length with what it drew and draws only what is new, so the flight's ticks
-// never wait on the plot.
+// never wait on the plot. What it draws is decided without a window: which flights and where
+// (plotdata/plot_values.h), their names and CSV (plot_legend.h), the whole flight's ranges
+// (plot_ranges.h), each line thinned to its pixel columns (thinned_graph.h). The class is written
+// in four files by job:
 //
-//   refresh timer -> RunControl::history() -> new samples appended to the current plottable
-//                                          -> a new flight, quantity or x axis: all rebuilt
-//                 -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h), markers
-//   wheel, drag, Ctrl+rubber band, + - arrows -> the view stays where the user put it
-//   Home, «Весь полёт» -> the whole flight again, following it as it grows
-//   mouse move, Shift+Left/Right -> the read-out: every drawn flight read at the pointer
-//   Ctrl+S, «Сохранить график…» -> OpenSaveDialog (save_dialog.h, non-blocking) -> SaveTo:
-//   RenderPlot (plot_render.h: PNG, SVG, PDF) or the drawn flights as CSV -> WriteAtomically
-//   -> on failure ShowSaveFailure with the reason
+//   plot_window.cpp: building the window, feeding it the flights, the summary and the markers
+//     refresh timer -> RunControl::history() -> new samples appended to the current plottable
+//                                            -> a new flight, quantity or x axis: all rebuilt
+//                   -> Summarize/SummaryBuilder + state -> SummaryText (plot_summary.h), markers
+//   plot_window_actions.cpp: one table of actions, from which the keys, the window's shortcuts
+//     and the context menu follow; the mouse on the plot
+//     wheel, drag, Ctrl+rubber band, + - arrows -> the view stays where the user put it
+//     Home, «Весь полёт» -> the whole flight again, following it as it grows
+//   plot_window_readout.cpp: mouse move, Shift+Left/Right -> the read-out: every drawn flight
+//     read at the pointer; the markers' and the read-out's labels kept clear of each other
+//   plot_window_files.cpp: Ctrl+S, «Сохранить график…» -> OpenSaveDialog (save_dialog.h,
+//     non-blocking) -> SaveTo: RenderPlot (plot_render.h: PNG, SVG, PDF) or the drawn flights as
+//     CSV -> WriteAtomically -> on failure ShowSaveFailure with the reason; flights from files
+//     laid over the plot; the comparison table
 #pragma once
 
 #include <QHash>
-#include <QSharedPointer>
 #include <QString>
 #include <QTimer>
 #include <QVector>
@@ -36,19 +43,16 @@
 #include "flight_record.h"
 #include "flight_summary.h"
 #include "plot_distance_index.h"
+#include "plot_legend.h"
 #include "plot_overlay.h"
 #include "plot_summary.h"
+#include "plot_values.h"
 #include "run_control.h"
 
 class QComboBox;
 class QFileDialog;
 class QCustomPlot;
 class QCPAbstractPlottable;
-class QCPGraph;
-class QCPGraphData;
-template <class DataType>
-class QCPDataContainer;
-using QCPGraphDataContainer = QCPDataContainer<QCPGraphData>;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPItemTracer;
@@ -61,32 +65,12 @@ class ComparisonTable;
 
 namespace korvella {
 
-// The quantities the plot offers, in the selector's order: the core's table of them.
-using PlotQuantity = FlightQuantity;
-inline constexpr const auto& kPlotQuantities = kFlightQuantities;
-
-// What the x axis shows.
-enum class PlotAxis { kTime, kDistance };
-inline constexpr std::array<std::string_view, 2> kPlotAxisTitles{
-    QT_TRANSLATE_NOOP("PlotWindow", "Время, с"), QT_TRANSLATE_NOOP("PlotWindow", "Расстояние, м")};
-
-// The drawn flights as comma-separated values in long form: a line for every second from 1 of
-// every flight the plot shows (the earlier ones oldest first, then the current one), each
-// beginning with the flight's number and legend name, then the columns of the flight's own CSV
-// at full precision. The current flight's lines end exactly as its own CSV's lines do.
-std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierShown);
-
-// The legend's name for an earlier flight: the launch inputs in which it differs from the current
-// flight, each with the earlier flight's value ("Потеря газа 0.003"), or its number when none
-// differs.
-QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current);
-
 class PlotWindow final : public QWidget {
     Q_OBJECT
 
   public:
     static constexpr int kRefreshMs = 33;  // about 30 redraws a second at most
-    static constexpr std::size_t kEarlierShown = FlightHistory::kEarlierKept;
+    static constexpr std::size_t kEarlierShown = korvella::kEarlierShown;
 
     // `control` must outlive the window; the window only reads it. The quantity, the x axis and
     // the window's place and size are those of the last window (app_settings.h).
@@ -154,6 +138,7 @@ class PlotWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // plot_window.cpp: the flights into the plot, the ranges, the summary and the markers.
     void Rebuild();
     void AppendNewSeconds();
     void UpdateSummary();
@@ -161,17 +146,23 @@ class PlotWindow final : public QWidget {
     // The drawn points of seconds [from, to) of a flight into its plottable, widening the ranges.
     void AddPoints(QCPAbstractPlottable* plottable, const FlightRun& run, std::size_t from,
                    std::size_t to);
-    void WidenKey(double key);
-    void WidenValue(double value);
     void ApplyRanges();
     void ElideLegendNames();
+    void RememberView();
+
+    // plot_window_actions.cpp: one row a thing the user can ask of the plot, with its key and,
+    // if it has one, its entry in the context menu.
+    struct Action;
+    static const std::vector<Action>& Actions();
+    void MakeShortcuts();
     void ShowPlotMenu(const QPoint& where);
     // Whether a key press on the plot was one of its own: zoom, pan, read-out or Home.
     bool HandlePlotKey(const QKeyEvent& key);
     void PanBy(double xShare, double yShare);
-    void RememberView();
-    // The x coordinate of a second of a flight: the second itself, or the distance flown by then.
-    double KeyAt(const FlightRun& run, int second) const;
+    // Shift+Left/Right: the read-out a second back or on, or in the middle of the view at first.
+    void StepReadout(int direction);
+
+    // plot_window_readout.cpp.
     // The read-out on the distance axis at `key`: each drawn flight at its own second nearest
     // to it, where the flight came that far; `anchor` is the second Shift+arrows move from.
     void ShowReadoutAtDistance(double key, std::optional<int> anchor);
@@ -181,8 +172,11 @@ class PlotWindow final : public QWidget {
     // label clear of them; run after every layout of the plot.
     void ArrangeLabels();
     void KeepReadoutClear();
-    // The longest of the drawn flights, in seconds.
-    int LongestDrawn() const;
+
+    // plot_window_files.cpp.
+    void ShowOverlayFailure(const QString& problem);
+    // Drops the points of seconds a file left out, so that its line runs across them.
+    void KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given);
 
     const RunControl& control_;
     QComboBox* quantitySelector_ = nullptr;
@@ -213,19 +207,6 @@ class PlotWindow final : public QWidget {
     QCPItemText* landingLabel_ = nullptr;
     std::vector<QCPItemTracer*> earlierPeaks_;
 
-    // An earlier flight over time is finished: beside its every second it keeps a coarse copy,
-    // the lowest and highest value of each of about 2,000 spans, which the graph draws while
-    // the view spans more seconds than kFullDetailSeconds. A zoom step then scans 4,096 points
-    // of it instead of 32,768; the picture is the same, since QCustomPlot itself draws a dense
-    // curve by its lowest and highest point per pixel column.
-    struct Detail {
-        QCPGraph* graph;
-        QSharedPointer<QCPGraphDataContainer> full;
-        QSharedPointer<QCPGraphDataContainer> coarse;
-    };
-    std::vector<Detail> details_;
-    void ChooseDetail();
-
     // Finding each drawn flight's second by distance: the current flight's index first, then
     // the earlier flights' from the newest.
     std::array<DistanceIndex, kEarlierShown + 1> distanceIndexes_;
@@ -241,20 +222,14 @@ class PlotWindow final : public QWidget {
     std::optional<RunState> summarisedState_;
     unsigned long long summarisedRevision_ = 0;
     std::optional<SummaryBuilder> summaryBuilder_;
-    // The span of the values the plot can show, over every graph drawn; whether any could not.
-    bool haveValue_ = false;
-    double minValue_ = 0;
-    double maxValue_ = 0;
-    bool haveKey_ = false;
-    double minKey_ = 0;
-    double maxKey_ = 0;
+    // The span of the keys and values the plot can show, over every graph drawn; whether the
+    // current flight has a value it could not.
+    Extent keys_;
+    Extent values_;
     bool valuesOffPlot_ = false;
     // Each graph's whole name: the legend shows it elided, its tooltip in full.
     QHash<const QCPAbstractPlottable*, QString> fullNames_;
     std::deque<PlotOverlay> overlays_;
-    void ShowOverlayFailure(const QString& problem);
-    // Drops the points of seconds a file left out, so that its line runs across them.
-    void KeepGivenSeconds(QCPAbstractPlottable* plottable, const std::vector<bool>& given);
 };
 
 }  // namespace korvella

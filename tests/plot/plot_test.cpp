@@ -50,7 +50,6 @@ using korvella::PlotWindow;
 using korvella::RunState;
 using korvella::support::Command;
 
-Q_DECLARE_METATYPE(korvella::LaunchInputs)
 Q_DECLARE_METATYPE(korvella::Field)
 
 class PlotTest final : public QObject {
@@ -447,40 +446,6 @@ class PlotTest final : public QObject {
         QCOMPARE(CurrentPoints(Current(window)), 8);
     }
 
-    void namesAnEarlierFlightByWhatDiffers_data() {
-        QTest::addColumn<korvella::LaunchInputs>("earlier");
-        QTest::addColumn<QString>("name");
-        const korvella::LaunchInputs base = korvella::kDefaultInputs;
-        auto with = [base](auto change) {
-            korvella::LaunchInputs inputs = base;
-            change(inputs);
-            return inputs;
-        };
-        QTest::newRow("gas loss") << with([](auto& i) { i.gasLoss = 0.003; })
-                                  << QStringLiteral("Потеря газа 0.003");
-        QTest::newRow("volume and k") << with([](auto& i) {
-            i.volume = 0.03;
-            i.speedPerGram = 0.5;
-        }) << QStringLiteral("Объём шара 0.03, k 0.5");
-        QTest::newRow("envelope and Vh0") << with([](auto& i) {
-            i.envelopeMass = 7.5;
-            i.horizontalSpeed = -1;
-        }) << QStringLiteral("Масса оболочки 7.5, Vh0 -1");
-        QTest::newRow("full precision") << with([](auto& i) { i.probeMass = 20.000000000000004; })
-                                        << QStringLiteral("Масса зонда 20.000000000000004");
-        QTest::newRow("huge") << with([](auto& i) { i.volume = 1e308; })
-                              << QStringLiteral("Объём шара 1e+308");
-        QTest::newRow("same inputs") << base << QStringLiteral("Полёт 4, те же данные");
-    }
-    void namesAnEarlierFlightByWhatDiffers() {
-        QFETCH(korvella::LaunchInputs, earlier);
-        QFETCH(QString, name);
-        korvella::FlightRun run;
-        run.number = 4;
-        run.inputs = earlier;
-        QCOMPARE(korvella::EarlierFlightName(run, korvella::kDefaultInputs), name);
-    }
-
     void showsEachQuantity_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("title");
@@ -611,150 +576,6 @@ class PlotTest final : public QObject {
         QVERIFY(Summary(window).contains(QStringLiteral("Наибольшая высота %1 м на %2 с.")
                                              .arg(QString::number(summary.peak_altitude_m, 'f', 1))
                                              .arg(summary.peak_time_s)));
-    }
-
-    void writesFiguresForReading_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("ordinary, one decimal") << "ru_RU" << 12.34 << "12,3";
-        QTest::newRow("ordinary in C") << "C" << -12.34 << "-12.3";
-        QTest::newRow("small keeps its digits") << "ru_RU" << 0.0289 << "0,0289";
-        QTest::newRow("small and negative") << "ru_RU" << -0.5 << "-0,5";
-        QTest::newRow("negative zero") << "ru_RU" << -0.0 << "0,0";
-        QTest::newRow("zero") << "C" << 0.0 << "0.0";
-        QTest::newRow("just below the exponent form")
-            << "C" << 123456789012345.0 << "123456789012345.0";
-        QTest::newRow("exponent from 1e15") << "ru_RU" << 1e15 << "1E+15";
-        QTest::newRow("huge with the locale's separator") << "ru_RU" << -2.5e300 << "-2,5E+300";
-        QTest::newRow("largest double")
-            << "C" << std::numeric_limits<double>::max() << "1.79769E+308";
-        QTest::newRow("tiny") << "C" << 1e-7 << "1E-07";
-        QTest::newRow("infinity") << "ru_RU" << inf << "бесконечность";
-        QTest::newRow("minus infinity") << "C" << -inf << "минус бесконечность";
-        QTest::newRow("not a number")
-            << "C" << std::numeric_limits<double>::quiet_NaN() << "не число";
-    }
-    void writesFiguresForReading() {
-        QFETCH(QString, locale);
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(korvella::ReadableFigure(value, korvella::NumberFormatOf(QLocale(locale))), text);
-    }
-
-    // Each kind of flight put into words. A flight here is its launch and a few seconds given as
-    // altitude, distance and volume, summarised by the same builder the window uses.
-    void summarySentencesAreTrueForEveryKindOfFlight_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<double>("launchVolume");
-        QTest::addColumn<QList<double>>("altitudes");
-        QTest::addColumn<QList<double>>("distances");
-        QTest::addColumn<QList<double>>("volumes");
-        QTest::addColumn<int>("refusedBy");  // a DomainLimit, or -1
-        QTest::addColumn<int>("state");      // a RunState
-        QTest::addColumn<bool>("valuesOffPlot");
-        QTest::addColumn<QString>("text");
-        using korvella::DomainLimit;
-        const int ready = static_cast<int>(RunState::kReady);
-        const int running = static_cast<int>(RunState::kRunning);
-        const double inf = std::numeric_limits<double>::infinity();
-
-        QTest::newRow("set up, not flown yet")
-            << "C" << 25.0 << QList<double>{} << QList<double>{} << QList<double>{} << -1 << ready
-            << false << "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\nГотов к пуску.";
-        // The core summary gives this flight a landing at second 1.
-        QTest::newRow("never rose")
-            << "C" << 25.0 << QList<double>{-0.5, -1.5} << QList<double>{2, 4}
-            << QList<double>{25, 24.5} << -1 << ready << false
-            << "Шар не поднялся.\nНа 2 с: высота -1.5 м, расстояние 4.0 м, объём 24.5 л.\n"
-               "Остановлен пользователем.";
-        // Nothing was flown that could have failed to rise: the limit says what happened.
-        QTest::newRow("refused at once with an infinite volume")
-            << "ru_RU" << inf << QList<double>{} << QList<double>{} << QList<double>{}
-            << static_cast<int>(DomainLimit::kNonFinite) << ready << true
-            << "На 0 с: высота 0,0 м, расстояние 0,0 м, объём бесконечность.\n"
-               "Часть значений лежит за пределами графика.\n"
-               "Остановлен у предела модели: значение вышло за пределы представимых чисел.";
-        QTest::newRow("refused at its first second by the top of the atmosphere")
-            << "C" << 25.0 << QList<double>{} << QList<double>{} << QList<double>{}
-            << static_cast<int>(DomainLimit::kPressureBase) << ready << false
-            << "На 0 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\n"
-               "Остановлен у предела модели: шар поднялся до верха стандартной атмосферы.";
-        QTest::newRow("came down")
-            << "C" << 25.0 << QList<double>{10, 20, 5, -1} << QList<double>{3, 6, 9, 12.5}
-            << QList<double>{25, 25, 25, 25} << -1 << ready << false
-            << "Наибольшая высота 20.0 м на 2 с.\nПриземление на 4 с, в 12.5 м от места пуска.\n"
-               "На 4 с: высота -1.0 м, расстояние 12.5 м, объём 25.0 л.\nОстановлен пользователем.";
-        QTest::newRow("not down yet")
-            << "C" << 25.0 << QList<double>{10, 20, 15} << QList<double>{1, 2, 3}
-            << QList<double>{25, 25, 25} << -1 << running << false
-            << "Наибольшая высота 20.0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
-               "На 3 с: высота 15.0 м, расстояние 3.0 м, объём 25.0 л.\nПолёт идёт.";
-        QTest::newRow("will not come down")
-            << "C" << 25.0 << QList<double>{10, 20, 30} << QList<double>{1, 2, 3}
-            << QList<double>{25, 25, 25} << static_cast<int>(DomainLimit::kPressureBase) << ready
-            << false
-            << "Наибольшая высота 30.0 м на 3 с.\n"
-               "Шар не опустится: полёт остановлен у предела модели.\n"
-               "На 3 с: высота 30.0 м, расстояние 3.0 м, объём 25.0 л.\n"
-               "Остановлен у предела модели: шар поднялся до верха стандартной атмосферы.";
-        QTest::newRow("came down behind the launch point")
-            << "ru_RU" << 25.0 << QList<double>{5, 3, 0} << QList<double>{-1, -2, -2.5}
-            << QList<double>{25, 25, 25} << -1 << ready << false
-            << "Наибольшая высота 5,0 м на 1 с.\n"
-               "Приземление на 3 с, в 2,5 м от места пуска (расстояние -2,5 м).\n"
-               "На 3 с: высота 0,0 м, расстояние -2,5 м, объём 25,0 л.\nОстановлен пользователем.";
-        QTest::newRow("came down where it rose")
-            << "C" << 25.0 << QList<double>{5, 0} << QList<double>{0, 0} << QList<double>{25, 25}
-            << -1 << ready << false
-            << "Наибольшая высота 5.0 м на 1 с.\nПриземление на 2 с, на месте пуска.\n"
-               "На 2 с: высота 0.0 м, расстояние 0.0 м, объём 25.0 л.\nОстановлен пользователем.";
-        QTest::newRow("tiny volume")
-            << "ru_RU" << 0.03 << QList<double>{1, 2} << QList<double>{0.5, 1}
-            << QList<double>{0.03, 0.0289} << -1 << running << false
-            << "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
-               "На 2 с: высота 2,0 м, расстояние 1,0 м, объём 0,0289 л.\nПолёт идёт.";
-        QTest::newRow("huge distance")
-            << "ru_RU" << 25.0 << QList<double>{1, 2} << QList<double>{1e300, 2e300}
-            << QList<double>{25, 25} << -1 << running << true
-            << "Наибольшая высота 2,0 м на 2 с.\nШар ещё не опустился до высоты пуска.\n"
-               "На 2 с: высота 2,0 м, расстояние 2E+300 м, объём 25,0 л.\n"
-               "Часть значений лежит за пределами графика.\nПолёт идёт.";
-    }
-    void summarySentencesAreTrueForEveryKindOfFlight() {
-        QFETCH(QString, locale);
-        QFETCH(double, launchVolume);
-        QFETCH(QList<double>, altitudes);
-        QFETCH(QList<double>, distances);
-        QFETCH(QList<double>, volumes);
-        QFETCH(int, refusedBy);
-        QFETCH(int, state);
-        QFETCH(bool, valuesOffPlot);
-        QFETCH(QString, text);
-        QCOMPARE(distances.size(), altitudes.size());
-        QCOMPARE(volumes.size(), altitudes.size());
-
-        korvella::FlightState afterSetUp;
-        afterSetUp.V2 = launchVolume / 1000;
-        korvella::FlightRun flight;
-        flight.number = 1;
-        flight.record.Start(afterSetUp);
-        for (qsizetype i = 0; i < altitudes.size(); ++i) {
-            korvella::FlightSample second;
-            second.time_s = static_cast<int>(i) + 1;
-            second.altitude_m = altitudes[i];
-            second.distance_m = distances[i];
-            second.volume_l = volumes[i];
-            flight.record.Add(second);
-        }
-        if (refusedBy >= 0) flight.refusedBy = static_cast<korvella::DomainLimit>(refusedBy);
-        const korvella::FlightSummary summary =
-            korvella::Summarize(flight.record.launch(), flight.record.seconds());
-
-        QCOMPARE(korvella::SummaryText(summary, static_cast<RunState>(state), flight,
-                                       korvella::NumberFormatOf(QLocale(locale)), valuesOffPlot),
-                 text);
     }
 
     void hugeHorizontalSpeedLeavesEveryAxisShowable() {
