@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "flight_csv.h"
 #include "flight_design.h"
@@ -52,10 +53,47 @@ std::optional<int> SmallestEvery(std::uint64_t flights, int steps, std::size_t b
     return low;
 }
 
+std::string EveryProblem() {
+    std::string text = "--every takes a whole number of seconds from 1 to ";
+    AppendWhole(text, static_cast<std::uint64_t>(kMaxEvery));
+    return text;
+}
+
+std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<int> every) {
+    std::string text = "the values of ";
+    AppendWhole(text, flights);
+    text += flights == 1 ? " flight" : " flights";
+    if (!every) {
+        text += " do not fit the envelope's store of ";
+        AppendWhole(text, kEnvelopeStoreBytes >> 20);
+        text += " MiB even at second 0 alone (at most ";
+        AppendWhole(text, kEnvelopeMaxFlights);
+        text += " flights)";
+        return text;
+    }
+    text += " up to second ";
+    AppendWhole(text, static_cast<std::uint64_t>(std::max(steps, 0)));
+    text += " every ";
+    AppendWhole(text, static_cast<std::uint64_t>(std::max(*every, 1)));
+    text += " s do not fit the envelope's store of ";
+    AppendWhole(text, kEnvelopeStoreBytes >> 20);
+    text += " MiB";
+    if (const std::optional<int> smallest = SmallestEvery(flights, steps)) {
+        text += "; every ";
+        AppendWhole(text, static_cast<std::uint64_t>(*smallest));
+        text += " s is the least that does";
+    }
+    return text;
+}
+
 double NearestRankValue(std::span<double> values, int percent) {
     const std::size_t rank = flightlog::NearestRank(values.size(), percent);
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-    std::nth_element(values.begin(), at, values.end());
+    // -0 below +0: equal values, but different texts, and the one at the rank must not depend
+    // on the order the flights came in (parts joined in any order give the same envelope).
+    std::nth_element(values.begin(), at, values.end(), [](double a, double b) {
+        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    });
     return *at;
 }
 
@@ -212,6 +250,18 @@ void Envelope::Write(std::string& out) const {
             out += '\n';
         }
     }
+}
+
+void Envelope::WriteWithHeader(std::string& out) const {
+    out += "# envelope: ";
+    AppendWhole(out, flights());
+    out += flights() == 1 ? " flight" : " flights";
+    out += ", seconds 0 to ";
+    AppendWhole(out, static_cast<std::uint64_t>(steps_));
+    out += ", every ";
+    AppendWhole(out, static_cast<std::uint64_t>(every_));
+    out += " s\n";
+    Write(out);
 }
 
 }  // namespace korvella::spread

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flight_model.h"
 #include "flight_quantities.h"
 #include "flight_record.h"
 
@@ -34,6 +35,19 @@ std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every);
 // (more than budget / 64 flights), so that no exact envelope is possible in that room.
 std::optional<int> SmallestEvery(std::uint64_t flights, int steps,
                                  std::size_t budget = kEnvelopeStoreBytes);
+
+// K as given (--every): a whole number of seconds up to the last second a flight can have, and
+// how one beyond is refused.
+inline constexpr int kMaxEvery = kLastSecond;
+std::string EveryProblem();
+
+// The most flights whose second 0 alone fits the store: beyond them no K gives an exact envelope.
+inline constexpr std::uint64_t kEnvelopeMaxFlights =
+    kEnvelopeStoreBytes / (sizeof(double) * kFlightQuantities.size());
+
+// Why no envelope is made for `flights` flights of `steps` seconds every `every` seconds (none
+// when `every` is none: no K fits at all), in the words flightlog and the Python module share.
+std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<int> every);
 
 // One reported second of one quantity.
 struct EnvelopePoint {
@@ -89,6 +103,10 @@ class Envelope {
     // numbers in their shortest exact text; a second nobody reached has empty percentiles.
     void Write(std::string& out) const;
 
+    // Write's table after a header line naming what it is of, so that a saved envelope says its
+    // K: "# envelope: N flights, seconds 0 to S, every K s".
+    void WriteWithHeader(std::string& out) const;
+
   private:
     static constexpr std::size_t kQuantities = kFlightQuantities.size();
     // The flights flying at reported second `index`, each value of each quantity in `out`.
@@ -100,7 +118,8 @@ class Envelope {
     long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
 };
 
-// The nearest-rank percentile of `values` (reordered), as --dispersion takes it.
+// The nearest-rank percentile of `values` (reordered), as --dispersion takes it; of -0 and +0
+// tied at the rank, -0 counts as the lower, so that the order of the values does not matter.
 double NearestRankValue(std::span<double> values, int percent);
 
 }  // namespace korvella::spread

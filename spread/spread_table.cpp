@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "envelope.h"
 #include "flight_csv.h"
+#include "readers.h"
 
 namespace korvella::spread {
 
@@ -199,6 +201,86 @@ std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare
     p.fraction = static_cast<double>(p.hits) / static_cast<double>(p.of);
     p.interval = WilsonInterval(p.hits, p.of, level);
     return p;
+}
+
+std::optional<Level> ReadLevel(std::string_view text) {
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value || !(*value > 0 && *value < 1)) return std::nullopt;
+    return Level{*value};
+}
+
+std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& problem) {
+    const std::size_t at = text.find_first_of("<>");
+    const auto column =
+        std::find(flightlog::kNumericColumns.begin(), flightlog::kNumericColumns.end(),
+                  at == std::string_view::npos ? text : text.substr(0, at));
+    const std::optional<double> threshold =
+        at == std::string_view::npos || at + 1 >= text.size() || text[at + 1] != '='
+            ? std::nullopt
+            : ReadStrictNumber(text.substr(at + 2));
+    if (column == flightlog::kNumericColumns.end() || !threshold) {
+        problem =
+            "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric summary column and "
+            "VALUE a finite number: ";
+        problem += text;
+        return std::nullopt;
+    }
+    return ProbQuery{
+        .text = std::string(text),
+        .column = static_cast<std::size_t>(column - flightlog::kNumericColumns.begin()),
+        .compare = text[at] == '>' ? Compare::kAtLeast : Compare::kAtMost,
+        .threshold = *threshold,
+    };
+}
+
+DispersionReport::DispersionReport(DispersionRequest request)
+    : request_(std::move(request)), queried_(request_.queries.size()) {
+    // The table with intervals keeps every value as the window does; without, --dispersion's
+    // blocks, so that its output and memory stay as they were.
+    if (request_.ci) table_.emplace();
+}
+
+void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
+    if (table_) {
+        table_->Add(line);
+    } else {
+        plain_.Add(line);
+    }
+    for (std::size_t q = 0; q < request_.queries.size(); ++q) {
+        if (const auto value = line.values[request_.queries[q].column]) {
+            queried_[q].push_back(*value);
+        }
+    }
+}
+
+void DispersionReport::Write(std::string& out) {
+    const Level level = request_.ci.value_or(Level{});
+    if (table_) {
+        table_->WriteCsv(out, level);
+    } else {
+        plain_.Write(out);
+    }
+    if (request_.queries.empty()) return;
+    out += "\nquery,hits,of,fraction,low,high\n";
+    for (std::size_t q = 0; q < request_.queries.size(); ++q) {
+        const ProbQuery& query = request_.queries[q];
+        out += query.text;
+        const std::optional<Probability> p =
+            ProbabilityOf(queried_[q], query.compare, query.threshold, level);
+        if (!p) {
+            out += ",0,0,,,\n";
+            continue;
+        }
+        out += ',';
+        AppendWhole(out, p->hits);
+        out += ',';
+        AppendWhole(out, p->of);
+        for (const double each : {p->fraction, p->interval.lower, p->interval.upper}) {
+            out += ',';
+            AppendExactNumber(out, each);
+        }
+        out += '\n';
+    }
 }
 
 }  // namespace korvella::spread
