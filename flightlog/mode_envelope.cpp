@@ -236,7 +236,13 @@ class PartJoin {
         return true;
     }
 
-    const Envelope& envelope() const { return *store_; }
+    // The envelope of every part's flights, reporting up to the largest STEPS of them all, as
+    // one go over all their lines does. Once, after Finish.
+    Envelope Joined() {
+        Envelope joined(static_cast<int>(steps_), static_cast<int>(first_->every));
+        joined.Merge(std::move(*store_));
+        return joined;
+    }
 
   private:
     static constexpr std::string_view kRowHeaderText = "line,";
@@ -257,24 +263,33 @@ class PartJoin {
             problem = "a part begins before the one above it ended: that one is cut short";
             return false;
         }
-        if (!first_) {
-            if (header->of > static_cast<long long>(spread::kEnvelopeMaxFlights) ||
-                header->steps > kMaxSteps || header->every < 1 || header->every > kMaxSteps ||
-                spread::EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of),
-                                           static_cast<int>(header->steps),
-                                           static_cast<int>(header->every)) >
-                    spread::kEnvelopeStoreBytes) {
-                problem = spread::EnvelopeFitProblem(static_cast<std::uint64_t>(header->of),
-                                                     static_cast<int>(header->steps),
-                                                     static_cast<int>(header->every));
-                return false;
-            }
-            first_ = header;
-            store_.emplace(static_cast<int>(header->steps), static_cast<int>(header->every));
-        } else if (header->of != first_->of || header->steps != first_->steps ||
-                   header->every != first_->every) {
+        if (first_ && (header->of != first_->of || header->every != first_->every)) {
             problem = "this part is of another envelope than the first: parts join when made "
-                      "with the same --part N, --every K and STEPS";
+                      "with the same --part N and K (give them all the same --every K where "
+                      "their lines' largest STEPS differ)";
+            return false;
+        }
+        // The store takes every second a part reports; the joined envelope reports up to the
+        // largest STEPS of all, and must fit for that.
+        const long long steps = std::max(steps_, header->steps);
+        if (header->of > static_cast<long long>(spread::kEnvelopeMaxFlights) ||
+            header->steps > kMaxSteps || header->every < 1 ||
+            header->every > spread::kMaxEvery ||
+            spread::EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of),
+                                       static_cast<int>(steps), static_cast<int>(header->every)) >
+                spread::kEnvelopeStoreBytes) {
+            problem = spread::EnvelopeFitProblem(static_cast<std::uint64_t>(header->of),
+                                                 static_cast<int>(steps),
+                                                 static_cast<int>(header->every));
+            return false;
+        }
+        if (!first_) {
+            first_ = header;
+            store_.emplace(kMaxSteps, static_cast<int>(header->every));
+        }
+        steps_ = steps;
+        if (total_ + header->flights > header->of) {
+            problem = "the parts hold more than the " + std::to_string(header->of) + " flights";
             return false;
         }
         if (header->flights > 0) {
@@ -320,16 +335,27 @@ class PartJoin {
             problem = "expected LINE,time_s and the eight quantities";
             return false;
         }
+        // The header bounds what the rows may hold, so that the store keeps to its budget.
+        const std::string_view rest = row.substr(comma + 1);
+        long long second = -1;
+        std::from_chars(rest.data(), rest.data() + rest.size(), second);
+        if (second < 0 || second > current_.steps) {
+            problem = "time_s is not a second from 0 to the part's last";
+            return false;
+        }
         if (line != lastLine_) {
             if (line < current_.firstLine || line > current_.lastLine || line < lastLine_) {
                 problem = "the row's line is not within its part's lines, in order";
                 return false;
             }
-            if (!row.substr(comma + 1).starts_with("0,")) {
+            if (second != 0) {
                 problem = "a flight's rows do not begin at its launch, second 0";
                 return false;
             }
-            ++flights_;
+            if (++flights_ > current_.flights) {
+                problem = "the part holds more flights than its header says";
+                return false;
+            }
             lastLine_ = line;
         }
         return store_->AddCsvRow(row, problem);
@@ -338,6 +364,7 @@ class PartJoin {
     std::optional<PartHeader> first_;
     std::optional<Envelope> store_;
     std::vector<std::pair<long long, long long>> ranges_;
+    long long steps_ = 0;  // the largest of the parts'
     PartHeader current_;
     bool inPart_ = false;
     long long flights_ = 0;  // in the current part
@@ -369,7 +396,7 @@ int JoinParts() {
         return 1;
     }
     std::string text;
-    join.envelope().WriteWithHeader(text);
+    join.Joined().WriteWithHeader(text);
     CheckedOutput out;
     out.Write(text);
     return Finish(out, true);

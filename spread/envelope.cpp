@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "flight_csv.h"
 #include "flight_design.h"
@@ -119,6 +120,13 @@ void Envelope::Add(EnvelopeFlight flight) {
 
 void Envelope::Merge(const Envelope& other) {
     flights_.insert(flights_.end(), other.flights_.begin(), other.flights_.end());
+    csvLine_ = -1;
+}
+
+void Envelope::Merge(Envelope&& other) {
+    flights_.insert(flights_.end(), std::make_move_iterator(other.flights_.begin()),
+                    std::make_move_iterator(other.flights_.end()));
+    other.flights_.clear();
     csvLine_ = -1;
 }
 
@@ -244,8 +252,11 @@ void Envelope::Write(std::string& out) const {
             AppendWhole(out, values[q].size());
             for (const int percent : kEnvelopePercents) {
                 out += ',';
-                if (!values[q].empty())
-                    AppendExactNumber(out, NearestRankValue(values[q], percent));
+                if (values[q].empty()) continue;
+                // Beyond the range of a double (the launch volume of a 1e306 m3 balloon in
+                // litres) is an empty field, as in a summary, never "inf".
+                const double value = NearestRankValue(values[q], percent);
+                if (std::isfinite(value)) AppendExactNumber(out, value);
             }
             out += '\n';
         }

@@ -87,6 +87,9 @@ class Envelope {
     // Every flight of `other` (same steps and every) joins this store: the result equals one
     // store fed every flight of both, in any order.
     void Merge(const Envelope& other);
+    // The same, taking `other`'s flights over instead of copying them (same every; `other`'s
+    // steps may be more, so long as its flights reach no further than this store's).
+    void Merge(Envelope&& other);
     // The part form: "LINE,time_s,altitude_m,..." as `flightlog --batch --csv` writes its rows,
     // each flight's rows together and in time order; rows at seconds not reported are passed
     // over. False, with `problem`, for a row that is not one.
@@ -100,7 +103,8 @@ class Envelope {
     std::vector<EnvelopePoint> Points(std::size_t quantity) const;
 
     // "time_s,quantity,flights,p5,p25,p50,p75,p95", a row per reported second and quantity,
-    // numbers in their shortest exact text; a second nobody reached has empty percentiles.
+    // numbers in their shortest exact text; a second nobody reached has empty percentiles, and
+    // a percentile beyond the range of a double is empty too.
     void Write(std::string& out) const;
 
     // Write's table after a header line naming what it is of, so that a saved envelope says its
