@@ -336,10 +336,12 @@ class PartJoin {
             return false;
         }
         // The header bounds what the rows may hold, so that the store keeps to its budget.
-        const std::string_view rest = row.substr(comma + 1);
+        const std::string_view rest = comma == std::string_view::npos ? std::string_view{}
+                                                                       : row.substr(comma + 1);
         long long second = -1;
-        std::from_chars(rest.data(), rest.data() + rest.size(), second);
-        if (second < 0 || second > current_.steps) {
+        const auto [at, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), second);
+        if (ec != std::errc{} || at == rest.data() + rest.size() || *at != ',' || second < 0 ||
+            second > current_.steps) {
             problem = "time_s is not a second from 0 to the part's last";
             return false;
         }
