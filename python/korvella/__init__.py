@@ -513,19 +513,17 @@ class Dispersion:
         text: exactly what ``flightlog --dispersion`` prints with the same options.
     """
 
-    _QUERY_DTYPE = np.dtype([("query", "U64"), ("hits", np.int64), ("of", np.int64),
-                             ("fraction", np.float64), ("low", np.float64),
-                             ("high", np.float64)])
-
     def __init__(self, text: str, level: float | None = None) -> None:
         self.text = text
         self.level = level
         numbers, stops, landing, *queries = text.rstrip("\n").split("\n\n")
         rows = [line.rsplit(",", 5) for line in queries[0].split("\n")[1:]] if queries else []
+        longest = max((len(f[0]) for f in rows), default=1)
         self.queries = np.array(
             [(f[0], int(f[1]), int(f[2]), *(float(v) if v else np.nan for v in f[3:]))
              for f in rows],
-            dtype=self._QUERY_DTYPE,
+            dtype=[("query", f"U{longest}"), ("hits", np.int64), ("of", np.int64),
+                   ("fraction", np.float64), ("low", np.float64), ("high", np.float64)],
         )
         lines = numbers.split("\n")
         names = lines[0].split(",")
