@@ -409,8 +409,7 @@ int main(int argc, char** argv) {
     // The options' values, each checked as it is taken.
     const std::optional<int> workers = Count(line, Id::kWorkers, 1, fl::kMaxWorkers);
     if (line.has(Id::kWorkers) && !workers) return Usage(fl::WorkersProblem());
-    const std::optional<long long> firstLine =
-        Count(line, Id::kFirstLine, 1LL, fl::kMaxLineCount);
+    const std::optional<long long> firstLine = Count(line, Id::kFirstLine, 1LL, fl::kMaxLineCount);
     if (line.has(Id::kFirstLine) && !firstLine) {
         return Usage(fl::LineCountProblem("--first-line", 1));
     }
@@ -505,14 +504,14 @@ int main(int argc, char** argv) {
     }
     if (mode == kEnvelope) {
         if (!line.values.empty()) return Usage("--envelope reads its flights from standard input");
-        const std::optional<int> every =
-            Count(line, Id::kEvery, 1, korvella::spread::kMaxEvery);
+        const std::optional<int> every = Count(line, Id::kEvery, 1, korvella::spread::kMaxEvery);
         if (line.has(Id::kEvery) && !every) return Usage(korvella::spread::EveryProblem());
         const std::optional<std::uint64_t> part =
             Count(line, Id::kPart, std::uint64_t{1}, korvella::spread::kEnvelopeMaxFlights);
         if (line.has(Id::kPart) && !part) {
-            return Usage("--part takes the flights of the whole envelope, a whole number from 1 to " +
-                         std::to_string(korvella::spread::kEnvelopeMaxFlights));
+            return Usage(
+                "--part takes the flights of the whole envelope, a whole number from 1 to " +
+                std::to_string(korvella::spread::kEnvelopeMaxFlights));
         }
         const bool fromParts = line.flag(Id::kFromParts);
         if (fromParts && (line.has(Id::kWorkers) || line.has(Id::kFirstLine) ||

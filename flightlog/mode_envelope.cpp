@@ -92,8 +92,8 @@ constexpr std::array<std::string_view, 7> kPartHeaderTexts{
 constexpr std::string_view kPartEnd = "# end of part";
 
 struct PartHeader {
-    long long flights = 0;  // in this part
-    long long of = 0;       // in the whole spread
+    long long flights = 0;                  // in this part
+    long long of = 0;                       // in the whole spread
     long long firstLine = 0, lastLine = 0;  // of its flights; 0 and 0 for a part without any
     long long steps = 0;
     long long every = 0;
@@ -255,8 +255,9 @@ class PartJoin {
     bool Begin(std::string_view line, std::string& problem) {
         const std::optional<PartHeader> header = ReadPartHeader(line);
         if (!header) {
-            problem = "not a part's header line (\"# envelope part: F of N flights, lines L1 to "
-                      "L2, seconds 0 to S, every K s\")";
+            problem =
+                "not a part's header line (\"# envelope part: F of N flights, lines L1 to "
+                "L2, seconds 0 to S, every K s\")";
             return false;
         }
         if (inPart_) {
@@ -264,17 +265,17 @@ class PartJoin {
             return false;
         }
         if (first_ && (header->of != first_->of || header->every != first_->every)) {
-            problem = "this part is of another envelope than the first: parts join when made "
-                      "with the same --part N and K (give them all the same --every K where "
-                      "their lines' largest STEPS differ)";
+            problem =
+                "this part is of another envelope than the first: parts join when made "
+                "with the same --part N and K (give them all the same --every K where "
+                "their lines' largest STEPS differ)";
             return false;
         }
         // The store takes every second a part reports; the joined envelope reports up to the
         // largest STEPS of all, and must fit for that.
         const long long steps = std::max(steps_, header->steps);
         if (header->of > static_cast<long long>(spread::kEnvelopeMaxFlights) ||
-            header->steps > kMaxSteps || header->every < 1 ||
-            header->every > spread::kMaxEvery ||
+            header->steps > kMaxSteps || header->every < 1 || header->every > spread::kMaxEvery ||
             spread::EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of),
                                        static_cast<int>(steps), static_cast<int>(header->every)) >
                 spread::kEnvelopeStoreBytes) {
@@ -336,8 +337,8 @@ class PartJoin {
             return false;
         }
         // The header bounds what the rows may hold, so that the store keeps to its budget.
-        const std::string_view rest = comma == std::string_view::npos ? std::string_view{}
-                                                                       : row.substr(comma + 1);
+        const std::string_view rest =
+            comma == std::string_view::npos ? std::string_view{} : row.substr(comma + 1);
         long long second = -1;
         const auto [at, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), second);
         if (ec != std::errc{} || at == rest.data() + rest.size() || *at != ',' || second < 0 ||

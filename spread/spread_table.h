@@ -96,7 +96,7 @@ inline constexpr std::string_view kLevelProblem =
 
 // One --prob query: the share of flights whose column is at least (or at most) the threshold.
 struct ProbQuery {
-    std::string text;  // as given, which names its row
+    std::string text;        // as given, which names its row
     std::size_t column = 0;  // in kNumericColumns
     Compare compare = Compare::kAtLeast;
     double threshold = 0;

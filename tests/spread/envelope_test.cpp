@@ -262,8 +262,8 @@ TEST(FlyEnvelope, EqualsTheSpreadsEnvelopeAtAnyWorkers) {
     for (const int workers : {1, 3}) {
         std::deque<NumberedFlight> flights;
         for (std::uint64_t i = 0; i < kFlights; ++i) {
-            flights.push_back({.line = static_cast<long long>(i) + 1,
-                               .request = SampleFlight(sample, i)});
+            flights.push_back(
+                {.line = static_cast<long long>(i) + 1, .request = SampleFlight(sample, i)});
         }
         Envelope envelope(kSteps, 3);
         std::vector<std::string> stopped;
