@@ -198,13 +198,12 @@ std::uint64_t Envelope::FlightsAt(int second) const {
     return flying;
 }
 
-void Envelope::Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const {
-    for (std::vector<double>& values : out) values.clear();
+void Envelope::Gather(std::size_t index, std::size_t quantity, std::vector<double>& out) const {
+    out.clear();
     for (const EnvelopeFlight& flight : flights_) {
         if (index < flight.first) continue;
-        const std::size_t at = (index - flight.first) * kQuantities;
-        if (at >= flight.values.size()) continue;
-        for (std::size_t q = 0; q < kQuantities; ++q) out[q].push_back(flight.values[at + q]);
+        const std::size_t at = (index - flight.first) * kQuantities + quantity;
+        if (at < flight.values.size()) out.push_back(flight.values[at]);
     }
 }
 
@@ -216,12 +215,7 @@ std::vector<EnvelopePoint> Envelope::Points(std::size_t quantity) const {
     for (std::size_t i = 0; i < seconds; ++i) {
         EnvelopePoint point;
         point.time_s = static_cast<int>(i) * every_;
-        scratch.clear();
-        for (const EnvelopeFlight& flight : flights_) {
-            if (i < flight.first) continue;
-            const std::size_t at = (i - flight.first) * kQuantities + quantity;
-            if (at < flight.values.size()) scratch.push_back(flight.values[at]);
-        }
+        Gather(i, quantity, scratch);
         point.flights = scratch.size();
         if (!scratch.empty()) {
             for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
@@ -240,22 +234,22 @@ void Envelope::Write(std::string& out) const {
         AppendWhole(out, static_cast<std::uint64_t>(percent));
     }
     out += '\n';
-    std::array<std::vector<double>, kQuantities> values;
+    std::vector<double> values;
     const std::uint64_t seconds = ReportedSeconds(steps_, every_);
     for (std::size_t i = 0; i < seconds; ++i) {
-        Gather(i, values);
         for (std::size_t q = 0; q < kQuantities; ++q) {
+            Gather(i, q, values);
             AppendWhole(out, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(every_));
             out += ',';
             out += kFlightQuantities[q].column;
             out += ',';
-            AppendWhole(out, values[q].size());
+            AppendWhole(out, values.size());
             for (const int percent : kEnvelopePercents) {
                 out += ',';
-                if (values[q].empty()) continue;
+                if (values.empty()) continue;
                 // Beyond the range of a double (the launch volume of a 1e306 m3 balloon in
                 // litres) is an empty field, as in a summary, never "inf".
-                const double value = NearestRankValue(values[q], percent);
+                const double value = NearestRankValue(values, percent);
                 if (std::isfinite(value)) AppendExactNumber(out, value);
             }
             out += '\n';

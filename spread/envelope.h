@@ -113,8 +113,9 @@ class Envelope {
 
   private:
     static constexpr std::size_t kQuantities = kFlightQuantities.size();
-    // The flights flying at reported second `index`, each value of each quantity in `out`.
-    void Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const;
+    // The values of one quantity at reported second `index` of the flights flying then, in
+    // `out`: one quantity at a time, so that writing needs room for N values, not 8 N.
+    void Gather(std::size_t index, std::size_t quantity, std::vector<double>& out) const;
 
     int steps_;
     int every_;
