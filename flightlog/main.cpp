@@ -579,15 +579,13 @@ int main(int argc, char** argv) {
         // A flight file's spread fills in what the command line leaves out.
         const std::optional<korvella::FlightSpread> fileSpread =
             flightFile ? flightFile->spread : std::nullopt;
-        const std::optional<std::uint64_t> seedUsed = seed         ? seed
-                                                      : fileSpread ? std::optional(fileSpread->seed)
-                                                                   : std::nullopt;
+        if (!seed && !fileSpread) return Usage("--sample needs --seed S");
+        const std::uint64_t seedUsed = seed ? *seed : fileSpread->seed;
         if (spreads.empty() && flightFile) spreads = korvella::SampleSpreads(*flightFile);
-        if (!seedUsed) return Usage("--sample needs --seed S");
         if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
         return fl::RunSampleMode(request, {.lines = *sampleLines,
                                            .skip = skip.value_or(0),
-                                           .seed = *seedUsed,
+                                           .seed = seedUsed,
                                            .spreads = spreads});
     }
     return fl::RunLog(request, csv       ? fl::LogForm::kCsv
