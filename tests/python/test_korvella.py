@@ -474,7 +474,8 @@ def test_envelope_equals_flightlog(flightlog, name, seconds, every, threads):
     steps = np.resize(seconds, len(table))
     args = ["--envelope", "-j", str(threads)] + (["--every", str(every)] if every else [])
     cli = flightlog(*args, stdin=batch_lines(table, steps).encode())
-    found = korvella.envelope(table, seconds, every=every, threads=threads)
+    found = korvella.envelope(table, seconds if np.ndim(seconds) == 0 else steps, every=every,
+                              threads=threads)
     assert found.text.encode() == cli.stdout
     lines = cli.stdout.decode().splitlines()
     assert lines[0] == (f"# envelope: 40 flights, seconds 0 to {steps.max()}, "
