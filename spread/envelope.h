@@ -83,6 +83,9 @@ class Envelope {
     // per second in order; a flight that stopped early adds no later seconds.
     void Keep(EnvelopeFlight& flight, const FlightSample& sample) const;
     void Add(EnvelopeFlight flight);
+    // Room for this many flights in all, made at once where their number is known, so that
+    // the store does not grow by doubling, which would briefly hold its list of flights thrice.
+    void Reserve(std::uint64_t flights) { flights_.reserve(flights); }
 
     // Every flight of `other` (same steps and every) joins this store: the result equals one
     // store fed every flight of both, in any order.

@@ -173,6 +173,7 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
         return true;
     };
 
+    envelope.Reserve(envelope.flights() + flights.size());
     const int threads = workers < 1 ? 1 : workers;
     flightlog::OrderedPool pool(flightlog::LinesReadAhead(threads), fly);
     bool lost = false;
