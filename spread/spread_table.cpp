@@ -131,6 +131,17 @@ std::vector<ColumnStats> SpreadTable::Describe(Level level) const {
 }
 
 void SpreadTable::WriteCsv(std::string& out, Level level) const {
+    WriteCsv(out, Describe(level));
+}
+
+void SpreadTable::WriteCsvReordering(std::string& out, Level level) {
+    std::vector<ColumnStats> all;
+    all.reserve(columns_.size());
+    for (std::vector<double>& column : columns_) all.push_back(spread::Describe(column, level));
+    WriteCsv(out, all);
+}
+
+void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const {
     out += "column,count,mean,sd,min";
     for (const int percent : kTablePercents) {
         out += ",p";
@@ -145,7 +156,6 @@ void SpreadTable::WriteCsv(std::string& out, Level level) const {
         }
     }
     out += '\n';
-    const std::vector<ColumnStats> all = Describe(level);
     for (std::size_t c = 0; c < all.size(); ++c) {
         const ColumnStats& s = all[c];
         out += flightlog::kNumericColumns[c];
@@ -256,7 +266,7 @@ void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
 void DispersionReport::Write(std::string& out) {
     const Level level = request_.ci.value_or(Level{});
     if (table_) {
-        table_->WriteCsv(out, level);
+        table_->WriteCsvReordering(out, level);
     } else {
         plain_.Write(out);
     }

@@ -67,8 +67,14 @@ class SpreadTable {
     // The CSV: the columns' table, a blank line, "stop,flights", a blank line,
     // "landing,flights".
     void WriteCsv(std::string& out, Level level) const;
+    // The same CSV, the percentiles selected among the values kept rather than in a copy of
+    // them, which leaves the columns out of the flights' order: for a table written once, as
+    // --dispersion --ci writes it, a copy of every value is most of what the intervals cost.
+    void WriteCsvReordering(std::string& out, Level level);
 
   private:
+    void WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const;
+
     std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
     std::array<std::uint64_t, kStopNames.size()> stops_{};
     std::uint64_t neverLanded_ = 0;
