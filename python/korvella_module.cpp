@@ -52,6 +52,11 @@ constexpr std::size_t kInputs = kLaunchInputs.size();
 constexpr std::size_t kNumbers = fl::kNumericColumns.size();
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
+// The module's own refusals of a table of flights, which korvella/__init__.py gives too.
+constexpr std::string_view kInputsProblem =
+    "inputs must have one row of six launch values a flight";
+constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
+
 // The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
 // field (no landing, or a value beyond a double).
 using SummaryNumbers = std::array<double, kNumbers>;
@@ -256,11 +261,11 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
                 py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
                 int threads) {
     if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error("inputs must have one row of six launch values a flight");
+        throw py::value_error(std::string(kInputsProblem));
     }
     const auto n = static_cast<std::size_t>(inputs.shape(0));
     if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error("seconds must be one number, or one a flight");
+        throw py::value_error(std::string(kSecondsProblem));
     }
     const std::int32_t* steps = seconds.data();
     for (std::size_t i = 0; i < n; ++i) {
@@ -529,11 +534,11 @@ py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecas
                     py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
                     std::optional<int> every, int threads) {
     if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error("inputs must have one row of six launch values a flight");
+        throw py::value_error(std::string(kInputsProblem));
     }
     const auto n = static_cast<std::size_t>(inputs.shape(0));
     if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error("seconds must be one number, or one a flight");
+        throw py::value_error(std::string(kSecondsProblem));
     }
     const std::int32_t* steps = seconds.data();
     int last = 0;
@@ -650,6 +655,7 @@ PYBIND11_MODULE(_core, m) {
     m.attr("MAX_WORKERS") = fl::kMaxWorkers;
     m.attr("WORKERS_PROBLEM") = fl::WorkersProblem();
     m.attr("MAX_LINE_COUNT") = fl::kMaxLineCount;
+    m.attr("INPUTS_PROBLEM") = py::str(kInputsProblem.data(), kInputsProblem.size());
     m.attr("SEED_PROBLEM") = py::str(fl::kSeedProblem.data(), fl::kSeedProblem.size());
     m.def("line_count_problem", &fl::LineCountProblem, py::arg("option"), py::arg("low"),
           "How flightlog refuses a count of lines beyond its range, for the option named:\n"

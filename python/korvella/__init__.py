@@ -310,7 +310,7 @@ def _input_table(inputs: Any) -> np.ndarray:
     if len(table) == 0:
         table = table.reshape(0, len(INPUT_COLUMNS))
     if table.ndim != 2 or table.shape[1] != len(INPUT_COLUMNS):
-        raise ValueError("inputs must have one row of six launch values a flight")
+        raise ValueError(_core.INPUTS_PROBLEM)
     return table
 
 
