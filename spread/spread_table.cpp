@@ -134,13 +134,6 @@ void SpreadTable::WriteCsv(std::string& out, Level level) const {
     WriteCsv(out, Describe(level));
 }
 
-void SpreadTable::WriteCsvReordering(std::string& out, Level level) {
-    std::vector<ColumnStats> all;
-    all.reserve(columns_.size());
-    for (std::vector<double>& column : columns_) all.push_back(spread::Describe(column, level));
-    WriteCsv(out, all);
-}
-
 void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const {
     out += "column,count,mean,sd,min";
     for (const int percent : kTablePercents) {
@@ -245,14 +238,20 @@ std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& probl
 
 DispersionReport::DispersionReport(DispersionRequest request)
     : request_(std::move(request)), queried_(request_.queries.size()) {
-    // The table with intervals keeps every value as the window does; without, --dispersion's
-    // blocks, so that its output and memory stay as they were.
-    if (request_.ci) table_.emplace();
+    // Without intervals, --dispersion's own blocks, so that its output and memory stay as
+    // they were.
+    if (request_.ci) counts_.emplace();
 }
 
 void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
-    if (table_) {
-        table_->Add(line);
+    if (counts_) {
+        flightlog::SummaryLineValues counted;
+        counted.stop = line.stop;
+        counted.landed = line.landed;
+        counts_->Add(counted);
+        for (std::size_t c = 0; c < line.values.size(); ++c) {
+            if (line.values[c]) values_[c].push_back(*line.values[c]);
+        }
     } else {
         plain_.Add(line);
     }
@@ -265,8 +264,17 @@ void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
 
 void DispersionReport::Write(std::string& out) {
     const Level level = request_.ci.value_or(Level{});
-    if (table_) {
-        table_->WriteCsvReordering(out, level);
+    if (counts_) {
+        // Each column in turn into one buffer, in the flights' order as the window's table
+        // has it, so that the sums and the ranks come out the same to the last bit.
+        std::vector<ColumnStats> all;
+        std::vector<double> column;
+        for (flightlog::ValueColumn& kept : values_) {
+            column.resize(kept.size());
+            for (std::size_t i = 0; i < column.size(); ++i) column[i] = kept[i];
+            all.push_back(spread::Describe(column, level));
+        }
+        counts_->WriteCsv(out, all);
     } else {
         plain_.Write(out);
     }

@@ -67,14 +67,11 @@ class SpreadTable {
     // The CSV: the columns' table, a blank line, "stop,flights", a blank line,
     // "landing,flights".
     void WriteCsv(std::string& out, Level level) const;
-    // The same CSV, the percentiles selected among the values kept rather than in a copy of
-    // them, which leaves the columns out of the flights' order: for a table written once, as
-    // --dispersion --ci writes it, a copy of every value is most of what the intervals cost.
-    void WriteCsvReordering(std::string& out, Level level);
-
-  private:
+    // The same CSV from the columns' statistics made elsewhere, of the same flights, with this
+    // table's counts of stops and landings.
     void WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const;
 
+  private:
     std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
     std::array<std::uint64_t, kStopNames.size()> stops_{};
     std::uint64_t neverLanded_ = 0;
@@ -129,7 +126,11 @@ class DispersionReport {
   private:
     DispersionRequest request_;
     flightlog::Dispersion plain_;
-    std::optional<SpreadTable> table_;
+    // With intervals: the flights' counts by stop and landing in a table without values, and
+    // the values in blocks that never move, as --dispersion keeps them, so that the intervals
+    // cost no copying and no fresh memory of a growing vector.
+    std::optional<SpreadTable> counts_;
+    std::array<flightlog::ValueColumn, flightlog::kNumericColumns.size()> values_;
     std::vector<std::vector<double>> queried_;
 };
 
