@@ -52,6 +52,12 @@ std::string StepsRangeProblem() {
     return text;
 }
 
+std::string WorkersProblem() {
+    std::string text = "-j takes a whole number from 1 to ";
+    AppendWhole(text, kMaxWorkers);
+    return text;
+}
+
 std::optional<int> ParseSteps(std::string_view text) {
     return ReadStrictWhole(text, 0, kMaxSteps);
 }

@@ -86,6 +86,11 @@ BatchLine ParseBatchLine(std::string_view line);
 
 enum class BatchOutput { kSummary, kCsv };
 
+// Flights flown at a time (-j), and how a number beyond them is refused, in the words flightlog
+// and the Python module share: "-j takes a whole number from 1 to 1024".
+inline constexpr int kMaxWorkers = 1024;
+std::string WorkersProblem();
+
 struct BatchOptions {
     BatchOutput output = BatchOutput::kSummary;
     int workers = 1;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "flight_csv.h"
 #include "readers.h"
@@ -321,6 +322,35 @@ std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
     }
     problem = "--vary's distribution is normal:SD, normal:P%, uniform:LOW:HIGH or uniform:P%";
     return std::nullopt;
+}
+
+std::optional<std::vector<Spread>> ParseSpreads(std::span<const std::string_view> texts,
+                                                std::string& problem) {
+    std::vector<Spread> spreads;
+    for (const std::string_view text : texts) {
+        const std::optional<Spread> spread = ParseSpread(text, problem);
+        if (!spread) return std::nullopt;
+        for (const Spread& earlier : spreads) {
+            if (earlier.input == spread->input) {
+                problem = "--vary names ";
+                problem += text.substr(0, text.find('='));
+                problem += " twice";
+                return std::nullopt;
+            }
+        }
+        spreads.push_back(*spread);
+    }
+    return spreads;
+}
+
+std::string LineCountProblem(std::string_view option, long long low) {
+    std::string text(option);
+    text += " takes a whole number from ";
+    text += std::to_string(low);
+    text += " to ";
+    text += std::to_string(kMaxLineCount);
+    text += " (10^18)";
+    return text;
 }
 
 void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint64_t index) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,17 @@ struct Spread {
 // "INPUT=normal:SD", "INPUT=normal:P%", "INPUT=uniform:LOW:HIGH" or "INPUT=uniform:P%".
 // On failure, `problem` says why.
 std::optional<Spread> ParseSpread(std::string_view text, std::string& problem);
+// The --vary list, each input varied once at most; none, with `problem`, for the first text
+// that is no spread or names an input again.
+std::optional<std::vector<Spread>> ParseSpreads(std::span<const std::string_view> texts,
+                                                std::string& problem);
+
+// The counts of lines (--sample N, --skip K, --first-line N) go up to this, and the seed is any
+// 64-bit number. How a value beyond them is refused, in the words flightlog and the Python
+// module share: "--skip takes a whole number from 0 to 1000000000000000000 (10^18)".
+inline constexpr long long kMaxLineCount = 1'000'000'000'000'000'000LL;
+std::string LineCountProblem(std::string_view option, long long low);
+inline constexpr std::string_view kSeedProblem = "--seed takes a whole number from 0 to 2^64 - 1";
 
 struct SampleRequest {
     FlightRequest flight;  // the given values, around which the inputs spread

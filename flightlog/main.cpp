@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "envelope.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "flight_file.h"
@@ -34,16 +37,18 @@ enum Mode : unsigned {
     kSolve = 4,
     kSample = 8,
     kDispersion = 16,
-    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion,
+    kEnvelope = 32,
+    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion | kEnvelope,
 };
 
 // How a refusal names each mode.
-constexpr std::array<std::pair<Mode, std::string_view>, 5> kModeNames{{
+constexpr std::array<std::pair<Mode, std::string_view>, 6> kModeNames{{
     {kLog, "a single flight"},
     {kBatch, "--batch"},
     {kSolve, "--solve"},
     {kSample, "--sample"},
     {kDispersion, "--dispersion"},
+    {kEnvelope, "--envelope"},
 }};
 
 enum class Id {
@@ -65,6 +70,10 @@ enum class Id {
     kFlight,
     kCi,
     kProb,
+    kEnvelope,
+    kEvery,
+    kPart,
+    kFromParts,
     kCount
 };
 
@@ -90,11 +99,11 @@ constexpr std::array kOptions{
     Option{"--csv", Id::kCsv, 0, {}, kLog | kBatch, true, {}},
     Option{"--summary", Id::kSummary, 0, {}, kLog | kBatch, true, {}},
     Option{"--batch", Id::kBatch, 0, {}, kBatch, true, {}},
-    Option{"-j", Id::kWorkers, 1, kNeedsNumber, kBatch, false,
+    Option{"-j", Id::kWorkers, 1, kNeedsNumber, kBatch | kEnvelope, false,
            "N\nN flights at a time, 1 to 1024 (default: one per core; more than 4\n"
            "per core draws a warning). However many, the output held back\n"
            "for its turn stays within 32 MB"},
-    Option{"--first-line", Id::kFirstLine, 1, kNeedsNumber, kBatch, false,
+    Option{"--first-line", Id::kFirstLine, 1, kNeedsNumber, kBatch | kEnvelope, false,
            "N\nnumber the first input line N, from 1 to 10^18 (for an input split\n"
            "into parts)"},
     Option{"--solve", Id::kSolve, 1, kNeedsValue, kSolve, false, {}},
@@ -119,6 +128,15 @@ constexpr std::array kOptions{
            "repeatable. After the tables, the share of flights with a value in\n"
            "COLUMN that meet it (query,hits,of,fraction,low,high), with its\n"
            "Wilson interval at --ci's LEVEL or 0.95"},
+    Option{"--envelope", Id::kEnvelope, 0, {}, kEnvelope, true, {}},
+    Option{"--every", Id::kEvery, 1, kNeedsNumber, kEnvelope, false,
+           "K\nwith --envelope: every K-th second, 1 to 32767, instead of the\n"
+           "smallest K whose store fits 128 MiB (refused if it does not fit)"},
+    Option{"--part", Id::kPart, 1, kNeedsNumber, kEnvelope, false,
+           "N\nwith --envelope: this part's flights' rows at the reported seconds,\n"
+           "launch included, for an envelope of N flights in all, to be joined\n"
+           "with --from-parts"},
+    Option{"--from-parts", Id::kFromParts, 0, {}, kEnvelope, true, {}},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -178,6 +196,8 @@ constexpr std::string_view kUsageForms =
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
     "       flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n"
+    "       flightlog --envelope [-j N] [--first-line N] [--every K] [--part N] < FLIGHTS\n"
+    "       flightlog --envelope --from-parts < PARTS\n"
     "       flightlog --help | --version\n";
 
 constexpr std::string_view kUsageBatch =
@@ -208,6 +228,13 @@ constexpr std::string_view kUsageRest =
     "prints every numeric column's count, mean, standard deviation, min, 5th, 25th, 50th, 75th\n"
     "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
     "--ci gives the same table and intervals as the spread window's saved table.\n"
+    "--envelope reads batch lines, all of them before it flies one: N is the flights among\n"
+    "them (at most 2097152) and the last second the largest STEPS. It prints a header line\n"
+    "naming N, the seconds and K, then for every K-th second and each quantity the flights\n"
+    "still flying and the 5th, 25th, 50th, 75th and 95th percentile (nearest rank) among\n"
+    "them, exact. A flight that stopped early leaves the count. K is the smallest that keeps\n"
+    "the values within 128 MiB. --from-parts joins --part outputs, in any order, into the\n"
+    "envelope of all their flights in one go, byte for byte, or refuses them.\n"
     "Options may stand before or after the values; \"--\" ends them (a value never starts\n"
     "with \"--\"). A UTF-8 byte order mark in front of the batch input is skipped.\n"
     "Exit status: 0 success, also when a limit of the model ended a flight early (standard\n"
@@ -317,8 +344,6 @@ int Usage(std::string_view problem) {
 
 // ---- Reading the command line -----------------------------------------------------------------
 
-constexpr long long kMaxFirstLine = 1'000'000'000'000'000'000LL;
-
 // More workers than this many per core only take turns on the same cores.
 constexpr unsigned kWorkersPerCoreWarned = 4;
 
@@ -381,25 +406,19 @@ int main(int argc, char** argv) {
     const CommandLine& line = *read;
 
     // The options' values, each checked as it is taken.
-    const std::optional<int> workers = Count(line, Id::kWorkers, 1, 1024);
-    if (line.has(Id::kWorkers) && !workers) return Usage("-j takes a whole number from 1 to 1024");
-    const std::optional<long long> firstLine = Count(line, Id::kFirstLine, 1LL, kMaxFirstLine);
+    const std::optional<int> workers = Count(line, Id::kWorkers, 1, fl::kMaxWorkers);
+    if (line.has(Id::kWorkers) && !workers) return Usage(fl::WorkersProblem());
+    const std::optional<long long> firstLine = Count(line, Id::kFirstLine, 1LL, fl::kMaxLineCount);
     if (line.has(Id::kFirstLine) && !firstLine) {
-        return Usage("--first-line takes a whole number from 1 to 1000000000000000000 (10^18)");
+        return Usage(fl::LineCountProblem("--first-line", 1));
     }
-    const std::optional<long long> sampleLines = Count(line, Id::kSample, 0LL, kMaxFirstLine);
-    if (line.has(Id::kSample) && !sampleLines) {
-        return Usage("--sample takes a whole number from 0 to 1000000000000000000 (10^18)");
-    }
-    const std::optional<long long> skip = Count(line, Id::kSkip, 0LL, kMaxFirstLine);
-    if (line.has(Id::kSkip) && !skip) {
-        return Usage("--skip takes a whole number from 0 to 1000000000000000000 (10^18)");
-    }
+    const std::optional<long long> sampleLines = Count(line, Id::kSample, 0LL, fl::kMaxLineCount);
+    if (line.has(Id::kSample) && !sampleLines) return Usage(fl::LineCountProblem("--sample", 0));
+    const std::optional<long long> skip = Count(line, Id::kSkip, 0LL, fl::kMaxLineCount);
+    if (line.has(Id::kSkip) && !skip) return Usage(fl::LineCountProblem("--skip", 0));
     const std::optional<std::uint64_t> seed =
         Count(line, Id::kSeed, std::uint64_t{0}, ~std::uint64_t{0});
-    if (line.has(Id::kSeed) && !seed) {
-        return Usage("--seed takes a whole number from 0 to 2^64 - 1");
-    }
+    if (line.has(Id::kSeed) && !seed) return Usage(fl::kSeedProblem);
     std::optional<std::pair<double, double>> within;
     if (line.has(Id::kWithin)) {
         const std::optional<double> low = korvella::ReadStrictNumber(line.all(Id::kWithin)[0]);
@@ -407,18 +426,9 @@ int main(int argc, char** argv) {
         if (!low || !high) return Usage(fl::kWithinProblem);
         within.emplace(*low, *high);
     }
-    std::vector<fl::Spread> spreads;
-    for (const std::string_view text : line.all(Id::kVary)) {
-        const std::optional<fl::Spread> spread = fl::ParseSpread(text, problem);
-        if (!spread) return Usage(problem);
-        for (const fl::Spread& earlier : spreads) {
-            if (earlier.input == spread->input) {
-                return Usage("--vary names " + std::string(text.substr(0, text.find('='))) +
-                             " twice");
-            }
-        }
-        spreads.push_back(*spread);
-    }
+    std::optional<std::vector<fl::Spread>> varied = fl::ParseSpreads(line.all(Id::kVary), problem);
+    if (!varied) return Usage(problem);
+    std::vector<fl::Spread> spreads = std::move(*varied);
 
     if (line.flag(Id::kHelp)) {
         fl::CheckedOutput out;
@@ -437,13 +447,16 @@ int main(int argc, char** argv) {
     const bool batch = line.flag(Id::kBatch);
     const bool solve = line.has(Id::kSolve);
     const bool dispersion = line.flag(Id::kDispersion);
-    if (int{batch} + int{solve} + int{sampleLines.has_value()} + int{dispersion} > 1) {
-        return Usage("--batch, --solve, --sample and --dispersion exclude each other");
+    const bool envelope = line.flag(Id::kEnvelope);
+    if (int{batch} + int{solve} + int{sampleLines.has_value()} + int{dispersion} + int{envelope} >
+        1) {
+        return Usage("--batch, --solve, --sample, --dispersion and --envelope exclude each other");
     }
     const unsigned mode = batch         ? kBatch
                           : solve       ? kSolve
                           : sampleLines ? kSample
                           : dispersion  ? kDispersion
+                          : envelope    ? kEnvelope
                                         : kLog;
     for (const Option* option : line.given) {
         if ((option->modes & mode) == 0) return Usage(NotInMode(*option, mode));
@@ -453,43 +466,23 @@ int main(int argc, char** argv) {
         if (!line.values.empty()) {
             return Usage("--dispersion reads summary lines from standard input");
         }
-        fl::DispersionOptions options;
+        korvella::spread::DispersionRequest request;
         if (const std::optional<std::string_view> level = line.value(Id::kCi)) {
-            const std::optional<double> value = korvella::ReadStrictNumber(*level);
-            if (!value || !(*value > 0 && *value < 1)) {
-                return Usage("--ci takes a level between 0 and 1, such as 0.95");
-            }
-            options.ci = true;
-            options.level = *value;
+            request.ci = korvella::spread::ReadLevel(*level);
+            if (!request.ci) return Usage(korvella::spread::kLevelProblem);
         }
         for (const std::string_view query : line.all(Id::kProb)) {
-            const std::size_t at = query.find_first_of("<>");
-            const bool atLeast = at != std::string_view::npos && query[at] == '>';
-            const auto column =
-                std::find(fl::kNumericColumns.begin(), fl::kNumericColumns.end(),
-                          at == std::string_view::npos ? query : query.substr(0, at));
-            const std::optional<double> threshold =
-                at == std::string_view::npos || at + 1 >= query.size() || query[at + 1] != '='
-                    ? std::nullopt
-                    : korvella::ReadStrictNumber(query.substr(at + 2));
-            if (column == fl::kNumericColumns.end() || !threshold) {
-                return Usage(
-                    "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric "
-                    "summary column and VALUE a finite number: " +
-                    std::string(query));
-            }
-            options.queries.push_back(
-                {.text = std::string(query),
-                 .column = static_cast<std::size_t>(column - fl::kNumericColumns.begin()),
-                 .atLeast = atLeast,
-                 .threshold = *threshold});
+            std::optional<korvella::spread::ProbQuery> read =
+                korvella::spread::ReadProbQuery(query, problem);
+            if (!read) return Usage(problem);
+            request.queries.push_back(std::move(*read));
         }
-        return fl::RunDispersionMode(options);
+        return fl::RunDispersionMode(std::move(request));
     }
-    if (mode == kBatch) {
-        if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
-        if (!line.values.empty()) return Usage("--batch reads its flights from standard input");
-        const unsigned cores = std::thread::hardware_concurrency();
+    // -j: one flight a core by default; far more than the cores is warned about.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int workersUsed = workers.value_or(cores == 0 ? 1 : static_cast<int>(cores));
+    const auto warnOfWorkers = [&] {
         if (workers && cores != 0 &&
             static_cast<unsigned>(*workers) > kWorkersPerCoreWarned * cores) {
             std::fprintf(stderr,
@@ -497,10 +490,42 @@ int main(int argc, char** argv) {
                          "beyond the cores only take turns with the others\n",
                          *workers, kWorkersPerCoreWarned, cores);
         }
+    };
+    if (mode == kBatch) {
+        if (!csv && !summary) return Usage("--batch goes with --summary or --csv");
+        if (!line.values.empty()) return Usage("--batch reads its flights from standard input");
+        warnOfWorkers();
         return fl::RunBatchMode({
             .output = csv ? fl::BatchOutput::kCsv : fl::BatchOutput::kSummary,
-            .workers = workers.value_or(cores == 0 ? 1 : static_cast<int>(cores)),
+            .workers = workersUsed,
             .firstLine = firstLine.value_or(1),
+        });
+    }
+    if (mode == kEnvelope) {
+        if (!line.values.empty()) return Usage("--envelope reads its flights from standard input");
+        const std::optional<int> every = Count(line, Id::kEvery, 1, korvella::spread::kMaxEvery);
+        if (line.has(Id::kEvery) && !every) return Usage(korvella::spread::EveryProblem());
+        const std::optional<std::uint64_t> part =
+            Count(line, Id::kPart, std::uint64_t{1}, korvella::spread::kEnvelopeMaxFlights);
+        if (line.has(Id::kPart) && !part) {
+            return Usage(
+                "--part takes the flights of the whole envelope, a whole number from 1 to " +
+                std::to_string(korvella::spread::kEnvelopeMaxFlights));
+        }
+        const bool fromParts = line.flag(Id::kFromParts);
+        if (fromParts && (line.has(Id::kWorkers) || line.has(Id::kFirstLine) ||
+                          line.has(Id::kEvery) || line.has(Id::kPart))) {
+            return Usage(
+                "--from-parts joins the parts as they were made: -j, --first-line, --every and "
+                "--part go with flying them");
+        }
+        warnOfWorkers();
+        return fl::RunEnvelopeMode({
+            .workers = workersUsed,
+            .firstLine = firstLine.value_or(1),
+            .every = every,
+            .part = part,
+            .fromParts = fromParts,
         });
     }
 
@@ -553,15 +578,13 @@ int main(int argc, char** argv) {
         // A flight file's spread fills in what the command line leaves out.
         const std::optional<korvella::FlightSpread> fileSpread =
             flightFile ? flightFile->spread : std::nullopt;
-        const std::optional<std::uint64_t> seedUsed = seed         ? seed
-                                                      : fileSpread ? std::optional(fileSpread->seed)
-                                                                   : std::nullopt;
+        if (!seed && !fileSpread) return Usage("--sample needs --seed S");
+        const std::uint64_t seedUsed = seed ? *seed : fileSpread->seed;
         if (spreads.empty() && flightFile) spreads = korvella::SampleSpreads(*flightFile);
-        if (!seedUsed) return Usage("--sample needs --seed S");
         if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
         return fl::RunSampleMode(request, {.lines = *sampleLines,
                                            .skip = skip.value_or(0),
-                                           .seed = *seedUsed,
+                                           .seed = seedUsed,
                                            .spreads = spreads});
     }
     return fl::RunLog(request, csv       ? fl::LogForm::kCsv

@@ -1,6 +1,7 @@
 // flightlog's modes, one unit each, as main() hands them their options once the command line
 // has been read and checked: the single flight (mode_log.cpp), --batch (mode_batch.cpp),
-// --solve (mode_solve.cpp), --sample (mode_sample.cpp) and --dispersion (mode_dispersion.cpp).
+// --solve (mode_solve.cpp), --sample (mode_sample.cpp), --dispersion (mode_dispersion.cpp) and
+// --envelope (mode_envelope.cpp).
 // Each returns the exit status; what they share to report and finish is here too.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "checked_output.h"
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "spread_table.h"
 
 namespace korvella::flightlog {
 
@@ -40,19 +42,17 @@ struct SampleOptions {
 };
 int RunSampleMode(const FlightRequest& flight, const SampleOptions& options);
 
-// One --prob query: the share of flights whose column is at least (or at most) the threshold.
-struct ProbQuery {
-    std::string text;    // as given, which names its row
-    std::size_t column;  // in kNumericColumns
-    bool atLeast;
-    double threshold;
+// The tables, with the intervals and the queries the request asks for (spread_table.h).
+int RunDispersionMode(spread::DispersionRequest request);
+
+struct EnvelopeOptions {
+    int workers = 1;
+    long long firstLine = 1;
+    std::optional<int> every;           // K as given; else the smallest whose store fits
+    std::optional<std::uint64_t> part;  // print a part of a spread of this many flights
+    bool fromParts = false;             // join parts instead of flying lines
 };
-struct DispersionOptions {
-    bool ci = false;      // the percentiles' intervals as extra columns
-    double level = 0.95;  // of those intervals and of the queries' Wilson intervals
-    std::vector<ProbQuery> queries;
-};
-int RunDispersionMode(const DispersionOptions& options);
+int RunEnvelopeMode(const EnvelopeOptions& options);
 
 // "flightlog: MESSAGE" on standard error.
 void Complain(std::string_view message);

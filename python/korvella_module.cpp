@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <new>
 #include <optional>
@@ -36,6 +37,8 @@
 #include "fly_flight.h"
 #include "launch_inputs.h"
 #include "readers.h"
+#include "spread_run.h"
+#include "spread_table.h"
 
 namespace py = pybind11;
 namespace fl = korvella::flightlog;
@@ -48,6 +51,11 @@ using korvella::LaunchInputs;
 constexpr std::size_t kInputs = kLaunchInputs.size();
 constexpr std::size_t kNumbers = fl::kNumericColumns.size();
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+
+// The module's own refusals of a table of flights, which korvella/__init__.py gives too.
+constexpr std::string_view kInputsProblem =
+    "inputs must have one row of six launch values a flight";
+constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
 
 // The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
 // field (no landing, or a value beyond a double).
@@ -253,19 +261,18 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
                 py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
                 int threads) {
     if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error("inputs must have one row of six launch values a flight");
+        throw py::value_error(std::string(kInputsProblem));
     }
     const auto n = static_cast<std::size_t>(inputs.shape(0));
     if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error("seconds must be one number, or one a flight");
+        throw py::value_error(std::string(kSecondsProblem));
     }
     const std::int32_t* steps = seconds.data();
     for (std::size_t i = 0; i < n; ++i) {
         if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
             throw py::value_error(fl::StepsRangeProblem());
     }
-    if (threads < 1 || threads > 1024)
-        throw py::value_error("-j takes a whole number from 1 to 1024");
+    if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
     auto numbers = NumbersArray(n);
     auto stops = Column<std::uint8_t>(n);
     {
@@ -360,34 +367,21 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     return out;
 }
 
-constexpr unsigned long long kMaxLines = 1'000'000'000'000'000'000ULL;
+constexpr auto kMaxLines = static_cast<unsigned long long>(fl::kMaxLineCount);
 
 std::vector<fl::Spread> SpreadsOf(const std::vector<std::string>& vary) {
-    std::vector<fl::Spread> spreads;
-    for (const std::string& text : vary) {
-        std::string problem;
-        const std::optional<fl::Spread> spread = fl::ParseSpread(text, problem);
-        if (!spread) throw py::value_error(problem);
-        for (const fl::Spread& earlier : spreads) {
-            if (earlier.input == spread->input) {
-                throw py::value_error("--vary names " + text.substr(0, text.find('=')) + " twice");
-            }
-        }
-        spreads.push_back(*spread);
-    }
-    return spreads;
+    const std::vector<std::string_view> texts(vary.begin(), vary.end());
+    std::string problem;
+    std::optional<std::vector<fl::Spread>> spreads = fl::ParseSpreads(texts, problem);
+    if (!spreads) throw py::value_error(problem);
+    return std::move(*spreads);
 }
 
 fl::SampleRequest SampleRequestOf(int seconds, const std::array<double, kInputs>& values,
                                   unsigned long long n, unsigned long long skip, std::uint64_t seed,
                                   const std::vector<std::string>& vary) {
-    if (n > kMaxLines) {
-        throw py::value_error(
-            "--sample takes a whole number from 0 to 1000000000000000000 (10^18)");
-    }
-    if (skip > kMaxLines) {
-        throw py::value_error("--skip takes a whole number from 0 to 1000000000000000000 (10^18)");
-    }
+    if (n > kMaxLines) throw py::value_error(fl::LineCountProblem("--sample", 0));
+    if (skip > kMaxLines) throw py::value_error(fl::LineCountProblem("--skip", 0));
     return {.flight = Request(seconds, values), .seed = seed, .spreads = SpreadsOf(vary)};
 }
 
@@ -422,20 +416,39 @@ std::string SampleText(int seconds, const std::array<double, kInputs>& values, u
     return text;
 }
 
-// `flightlog --dispersion` over summary lines: its tables, and each refused line's message.
-py::tuple DispersionText(const std::vector<std::string>& lines) {
+// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over summary lines: its tables, and
+// each refused line's message. The level and the queries are read as the command line reads
+// them, and refused with its words.
+py::tuple DispersionText(const std::vector<std::string>& lines,
+                         const std::optional<std::string>& ci,
+                         const std::vector<std::string>& prob) {
+    korvella::spread::DispersionRequest request;
+    if (ci) {
+        request.ci = korvella::spread::ReadLevel(*ci);
+        if (!request.ci) throw py::value_error(std::string(korvella::spread::kLevelProblem));
+    }
+    std::string problem;
+    for (const std::string& query : prob) {
+        std::optional<korvella::spread::ProbQuery> read =
+            korvella::spread::ReadProbQuery(query, problem);
+        if (!read) throw py::value_error(problem);
+        request.queries.push_back(std::move(*read));
+    }
     std::vector<std::string> problems;
     std::string text;
     {
         py::gil_scoped_release unlocked;
-        fl::Dispersion dispersion;
-        std::string problem;
+        korvella::spread::DispersionReport report(std::move(request));
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!dispersion.Add(lines[i], problem)) {
+            const std::optional<fl::SummaryLineValues> values =
+                fl::ReadSummaryLine(lines[i], problem);
+            if (values) {
+                report.Add(*values);
+            } else if (!problem.empty()) {
                 problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
             }
         }
-        dispersion.Write(text);
+        report.Write(text);
     }
     return py::make_tuple(text, problems);
 }
@@ -513,55 +526,50 @@ py::bytes FlightBytes(
     return py::bytes(bytes);
 }
 
-// The envelope of a table of flights against time, by the spread window's own store: each
-// thread keeps the flights it flew in a store of its own, and the stores merge exactly.
+// The envelope of a table of flights against time, by the spread window's own store, flown as
+// `flightlog --envelope` flies the same lines: N and the largest of the seconds decide K, the
+// flights go through the batch's pool into the store in line order, and the text is the
+// command line's output.
 py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
-                    int seconds, std::optional<int> every, int threads) {
+                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
+                    std::optional<int> every, int threads) {
     if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error("inputs must have one row of six launch values a flight");
+        throw py::value_error(std::string(kInputsProblem));
     }
-    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
-    if (threads < 1 || threads > 1024)
-        throw py::value_error("-j takes a whole number from 1 to 1024");
     const auto n = static_cast<std::size_t>(inputs.shape(0));
-    if (!every) every = korvella::spread::SmallestEvery(n, seconds);
-    if (!every || *every < 1 ||
-        korvella::spread::EnvelopeStoreBytes(n, seconds, *every) >
-            korvella::spread::kEnvelopeStoreBytes) {
-        throw py::value_error(
-            "the envelope of " + std::to_string(n) + " flights does not fit its store of " +
-            std::to_string(korvella::spread::kEnvelopeStoreBytes >> 20) + " MiB at this every");
+    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
+        throw py::value_error(std::string(kSecondsProblem));
     }
-    korvella::spread::Envelope whole(seconds, *every);
+    const std::int32_t* steps = seconds.data();
+    int last = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
+            throw py::value_error(fl::StepsRangeProblem());
+        last = std::max(last, static_cast<int>(steps[i]));
+    }
+    if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
+    if (every && (*every < 1 || *every > korvella::spread::kMaxEvery)) {
+        throw py::value_error(korvella::spread::EveryProblem());
+    }
+    if (!every) every = korvella::spread::SmallestEvery(n, last);
+    if (!every || korvella::spread::EnvelopeStoreBytes(n, last, *every) >
+                      korvella::spread::kEnvelopeStoreBytes) {
+        throw py::value_error(korvella::spread::EnvelopeFitProblem(n, last, every));
+    }
+    korvella::spread::Envelope whole(last, *every);
+    std::string text;
     {
         const double* in = inputs.data();
         py::gil_scoped_release unlocked;
-        const std::size_t workers =
-            std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(threads), n));
-        std::vector<korvella::spread::Envelope> parts(workers, whole);
-        std::atomic<std::size_t> next{0};
-        const auto work = [&](korvella::spread::Envelope& part) {
-            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
-                std::array<double, kInputs> values;
-                std::copy_n(in + i * kInputs, kInputs, values.begin());
-                korvella::spread::EnvelopeFlight kept = part.StartFlight();
-                korvella::FlyFlight(
-                    InputsOf(values), seconds,
-                    [&](const korvella::FlightState& state, double vh) {
-                        part.Keep(kept, korvella::SampleAfterStep(state, vh));
-                    },
-                    [&](const korvella::FlightState& state) {
-                        part.Keep(kept, korvella::LaunchSample(state));
-                    });
-                part.Add(std::move(kept));
-            }
-        };
-        {
-            std::vector<std::jthread> pool;
-            for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work, std::ref(parts[w]));
-            work(parts[0]);
+        std::deque<korvella::spread::NumberedFlight> flights;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::array<double, kInputs> values;
+            std::copy_n(in + i * kInputs, kInputs, values.begin());
+            flights.push_back({.line = static_cast<long long>(i) + 1,
+                               .request = {.steps = steps[i], .inputs = InputsOf(values)}});
         }
-        for (const korvella::spread::Envelope& part : parts) whole.Merge(part);
+        korvella::spread::FlyEnvelope(flights, whole, threads, {});
+        whole.WriteWithHeader(text);
     }
     py::dict quantities;
     py::array_t<std::int64_t> times;
@@ -595,6 +603,7 @@ py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecas
     out["values"] = quantities;
     out["percents"] = py::tuple(percents);
     out["every"] = *every;
+    out["text"] = text;
     return out;
 }
 
@@ -642,6 +651,15 @@ PYBIND11_MODULE(_core, m) {
         Names(fl::kTargetColumns, [](std::size_t c) { return korvella::kSummaryColumns[c].name; });
     m.attr("LAST_SECOND") = fl::kMaxSteps;
     m.attr("STEPS_PROBLEM") = fl::StepsRangeProblem();
+    // The command line's limits and their words, so that the package refuses as flightlog does.
+    m.attr("MAX_WORKERS") = fl::kMaxWorkers;
+    m.attr("WORKERS_PROBLEM") = fl::WorkersProblem();
+    m.attr("MAX_LINE_COUNT") = fl::kMaxLineCount;
+    m.attr("INPUTS_PROBLEM") = py::str(kInputsProblem.data(), kInputsProblem.size());
+    m.attr("SEED_PROBLEM") = py::str(fl::kSeedProblem.data(), fl::kSeedProblem.size());
+    m.def("line_count_problem", &fl::LineCountProblem, py::arg("option"), py::arg("low"),
+          "How flightlog refuses a count of lines beyond its range, for the option named:\n"
+          "'--skip takes a whole number from 0 to ...'.");
     m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
 
     m.def(
@@ -675,7 +693,8 @@ PYBIND11_MODULE(_core, m) {
     m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
           py::arg("threads"),
           "The spread window's envelope of a table of flights: per reported second the flights "
-          "still flying and each quantity's exact 5/25/50/75/95 % values.");
+          "still flying and each quantity's exact 5/25/50/75/95 % values, and flightlog "
+          "--envelope's text for the same lines.");
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
@@ -685,6 +704,7 @@ PYBIND11_MODULE(_core, m) {
           py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
     m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
           py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
-    m.def("dispersion_text", &DispersionText, py::arg("lines"),
-          "flightlog --dispersion over summary lines, and each refused line's message.");
+    m.def("dispersion_text", &DispersionText, py::arg("lines"), py::arg("ci"), py::arg("prob"),
+          "flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] over summary lines, and each "
+          "refused line's message.");
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 
 #include "flight_csv.h"
 #include "flight_design.h"
@@ -52,10 +54,47 @@ std::optional<int> SmallestEvery(std::uint64_t flights, int steps, std::size_t b
     return low;
 }
 
+std::string EveryProblem() {
+    std::string text = "--every takes a whole number of seconds from 1 to ";
+    AppendWhole(text, static_cast<std::uint64_t>(kMaxEvery));
+    return text;
+}
+
+std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<int> every) {
+    std::string text = "the values of ";
+    AppendWhole(text, flights);
+    text += flights == 1 ? " flight" : " flights";
+    if (!every) {
+        text += " do not fit the envelope's store of ";
+        AppendWhole(text, kEnvelopeStoreBytes >> 20);
+        text += " MiB even at second 0 alone (at most ";
+        AppendWhole(text, kEnvelopeMaxFlights);
+        text += " flights)";
+        return text;
+    }
+    text += " up to second ";
+    AppendWhole(text, static_cast<std::uint64_t>(std::max(steps, 0)));
+    text += " every ";
+    AppendWhole(text, static_cast<std::uint64_t>(std::max(*every, 1)));
+    text += " s do not fit the envelope's store of ";
+    AppendWhole(text, kEnvelopeStoreBytes >> 20);
+    text += " MiB";
+    if (const std::optional<int> smallest = SmallestEvery(flights, steps)) {
+        text += "; every ";
+        AppendWhole(text, static_cast<std::uint64_t>(*smallest));
+        text += " s is the least that does";
+    }
+    return text;
+}
+
 double NearestRankValue(std::span<double> values, int percent) {
     const std::size_t rank = flightlog::NearestRank(values.size(), percent);
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-    std::nth_element(values.begin(), at, values.end());
+    // -0 below +0: equal values, but different texts, and the one at the rank must not depend
+    // on the order the flights came in (parts joined in any order give the same envelope).
+    std::nth_element(values.begin(), at, values.end(), [](double a, double b) {
+        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    });
     return *at;
 }
 
@@ -81,6 +120,13 @@ void Envelope::Add(EnvelopeFlight flight) {
 
 void Envelope::Merge(const Envelope& other) {
     flights_.insert(flights_.end(), other.flights_.begin(), other.flights_.end());
+    csvLine_ = -1;
+}
+
+void Envelope::Merge(Envelope&& other) {
+    flights_.insert(flights_.end(), std::make_move_iterator(other.flights_.begin()),
+                    std::make_move_iterator(other.flights_.end()));
+    other.flights_.clear();
     csvLine_ = -1;
 }
 
@@ -152,13 +198,12 @@ std::uint64_t Envelope::FlightsAt(int second) const {
     return flying;
 }
 
-void Envelope::Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const {
-    for (std::vector<double>& values : out) values.clear();
+void Envelope::Gather(std::size_t index, std::size_t quantity, std::vector<double>& out) const {
+    out.clear();
     for (const EnvelopeFlight& flight : flights_) {
         if (index < flight.first) continue;
-        const std::size_t at = (index - flight.first) * kQuantities;
-        if (at >= flight.values.size()) continue;
-        for (std::size_t q = 0; q < kQuantities; ++q) out[q].push_back(flight.values[at + q]);
+        const std::size_t at = (index - flight.first) * kQuantities + quantity;
+        if (at < flight.values.size()) out.push_back(flight.values[at]);
     }
 }
 
@@ -170,12 +215,7 @@ std::vector<EnvelopePoint> Envelope::Points(std::size_t quantity) const {
     for (std::size_t i = 0; i < seconds; ++i) {
         EnvelopePoint point;
         point.time_s = static_cast<int>(i) * every_;
-        scratch.clear();
-        for (const EnvelopeFlight& flight : flights_) {
-            if (i < flight.first) continue;
-            const std::size_t at = (i - flight.first) * kQuantities + quantity;
-            if (at < flight.values.size()) scratch.push_back(flight.values[at]);
-        }
+        Gather(i, quantity, scratch);
         point.flights = scratch.size();
         if (!scratch.empty()) {
             for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
@@ -194,24 +234,39 @@ void Envelope::Write(std::string& out) const {
         AppendWhole(out, static_cast<std::uint64_t>(percent));
     }
     out += '\n';
-    std::array<std::vector<double>, kQuantities> values;
+    std::vector<double> values;
     const std::uint64_t seconds = ReportedSeconds(steps_, every_);
     for (std::size_t i = 0; i < seconds; ++i) {
-        Gather(i, values);
         for (std::size_t q = 0; q < kQuantities; ++q) {
+            Gather(i, q, values);
             AppendWhole(out, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(every_));
             out += ',';
             out += kFlightQuantities[q].column;
             out += ',';
-            AppendWhole(out, values[q].size());
+            AppendWhole(out, values.size());
             for (const int percent : kEnvelopePercents) {
                 out += ',';
-                if (!values[q].empty())
-                    AppendExactNumber(out, NearestRankValue(values[q], percent));
+                if (values.empty()) continue;
+                // Beyond the range of a double (the launch volume of a 1e306 m3 balloon in
+                // litres) is an empty field, as in a summary, never "inf".
+                const double value = NearestRankValue(values, percent);
+                if (std::isfinite(value)) AppendExactNumber(out, value);
             }
             out += '\n';
         }
     }
+}
+
+void Envelope::WriteWithHeader(std::string& out) const {
+    out += "# envelope: ";
+    AppendWhole(out, flights());
+    out += flights() == 1 ? " flight" : " flights";
+    out += ", seconds 0 to ";
+    AppendWhole(out, static_cast<std::uint64_t>(steps_));
+    out += ", every ";
+    AppendWhole(out, static_cast<std::uint64_t>(every_));
+    out += " s\n";
+    Write(out);
 }
 
 }  // namespace korvella::spread

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flight_model.h"
 #include "flight_quantities.h"
 #include "flight_record.h"
 
@@ -34,6 +35,19 @@ std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every);
 // (more than budget / 64 flights), so that no exact envelope is possible in that room.
 std::optional<int> SmallestEvery(std::uint64_t flights, int steps,
                                  std::size_t budget = kEnvelopeStoreBytes);
+
+// K as given (--every): a whole number of seconds up to the last second a flight can have, and
+// how one beyond is refused.
+inline constexpr int kMaxEvery = kLastSecond;
+std::string EveryProblem();
+
+// The most flights whose second 0 alone fits the store: beyond them no K gives an exact envelope.
+inline constexpr std::uint64_t kEnvelopeMaxFlights =
+    kEnvelopeStoreBytes / (sizeof(double) * kFlightQuantities.size());
+
+// Why no envelope is made for `flights` flights of `steps` seconds every `every` seconds (none
+// when `every` is none: no K fits at all), in the words flightlog and the Python module share.
+std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<int> every);
 
 // One reported second of one quantity.
 struct EnvelopePoint {
@@ -69,10 +83,16 @@ class Envelope {
     // per second in order; a flight that stopped early adds no later seconds.
     void Keep(EnvelopeFlight& flight, const FlightSample& sample) const;
     void Add(EnvelopeFlight flight);
+    // Room for this many flights in all, made at once where their number is known, so that
+    // the store does not grow by doubling, which would briefly hold its list of flights thrice.
+    void Reserve(std::uint64_t flights) { flights_.reserve(flights); }
 
     // Every flight of `other` (same steps and every) joins this store: the result equals one
     // store fed every flight of both, in any order.
     void Merge(const Envelope& other);
+    // The same, taking `other`'s flights over instead of copying them (same every; `other`'s
+    // steps may be more, so long as its flights reach no further than this store's).
+    void Merge(Envelope&& other);
     // The part form: "LINE,time_s,altitude_m,..." as `flightlog --batch --csv` writes its rows,
     // each flight's rows together and in time order; rows at seconds not reported are passed
     // over. False, with `problem`, for a row that is not one.
@@ -86,13 +106,19 @@ class Envelope {
     std::vector<EnvelopePoint> Points(std::size_t quantity) const;
 
     // "time_s,quantity,flights,p5,p25,p50,p75,p95", a row per reported second and quantity,
-    // numbers in their shortest exact text; a second nobody reached has empty percentiles.
+    // numbers in their shortest exact text; a second nobody reached has empty percentiles, and
+    // a percentile beyond the range of a double is empty too.
     void Write(std::string& out) const;
+
+    // Write's table after a header line naming what it is of, so that a saved envelope says its
+    // K: "# envelope: N flights, seconds 0 to S, every K s".
+    void WriteWithHeader(std::string& out) const;
 
   private:
     static constexpr std::size_t kQuantities = kFlightQuantities.size();
-    // The flights flying at reported second `index`, each value of each quantity in `out`.
-    void Gather(std::size_t index, std::array<std::vector<double>, kQuantities>& out) const;
+    // The values of one quantity at reported second `index` of the flights flying then, in
+    // `out`: one quantity at a time, so that writing needs room for N values, not 8 N.
+    void Gather(std::size_t index, std::size_t quantity, std::vector<double>& out) const;
 
     int steps_;
     int every_;
@@ -100,7 +126,8 @@ class Envelope {
     long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
 };
 
-// The nearest-rank percentile of `values` (reordered), as --dispersion takes it.
+// The nearest-rank percentile of `values` (reordered), as --dispersion takes it; of -0 and +0
+// tied at the rank, -0 counts as the lower, so that the order of the values does not matter.
 double NearestRankValue(std::span<double> values, int percent);
 
 }  // namespace korvella::spread

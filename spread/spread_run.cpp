@@ -125,4 +125,72 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     return result;
 }
 
+void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
+                 const std::function<void(std::string_view message)>& stopped) {
+    // A flight's values wait here between its worker and its turn with the writer.
+    std::mutex waitingMutex;
+    std::map<long long, EnvelopeFlight> waiting;
+    const Envelope& shared = envelope;  // workers only read its steps and K
+
+    const auto fly = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
+        EnvelopeFlight kept = shared.StartFlight();
+        const FlightEnd end = FlyFlight(
+            job.request.inputs, job.request.steps,
+            [&](const FlightState& state, double vh) {
+                shared.Keep(kept, SampleAfterStep(state, vh));
+            },
+            [&](const FlightState& state) { shared.Keep(kept, LaunchSample(state)); });
+        std::string number;
+        std::array<char, 24> buf;
+        const auto [last, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), job.line);
+        number.append(buf.data(), last);
+        {
+            const std::lock_guard lock(waitingMutex);
+            waiting.emplace(job.line, std::move(kept));
+        }
+        std::string err;
+        if (end.refusedBy) err = "line " + number + ": " + flightlog::StopMessage(end);
+        const std::size_t counted = number.capacity();
+        if (!pool.Reserve(job, counted)) return;
+        pool.Hand(job, std::move(number), counted);
+        pool.Finish(job, std::move(err));
+    };
+
+    flightlog::BatchIo io;
+    io.writeErr = [&](std::string_view message) {
+        if (stopped) stopped(message);
+    };
+    io.writeOut = [&](std::string_view text) {
+        long long line = 0;
+        std::from_chars(text.data(), text.data() + text.size(), line);
+        EnvelopeFlight kept;
+        {
+            const std::lock_guard lock(waitingMutex);
+            auto node = waiting.extract(line);
+            kept = std::move(node.mapped());
+        }
+        envelope.Add(std::move(kept));
+        return true;
+    };
+
+    envelope.Reserve(envelope.flights() + flights.size());
+    const int threads = workers < 1 ? 1 : workers;
+    flightlog::OrderedPool pool(flightlog::LinesReadAhead(threads), fly);
+    bool lost = false;
+    {
+        std::vector<std::jthread> running;
+        running.reserve(static_cast<std::size_t>(threads) + 1);
+        for (int i = 0; i < threads; ++i) running.emplace_back([&pool] { pool.Work(); });
+        running.emplace_back([&] { pool.Write(io, lost); });
+        while (!flights.empty()) {
+            flightlog::Job job;
+            job.line = flights.front().line;
+            job.request = flights.front().request;
+            flights.pop_front();
+            if (!pool.Push(std::move(job))) break;
+        }
+        pool.EndOfInput();
+    }
+}
+
 }  // namespace korvella::spread

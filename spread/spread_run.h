@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,19 @@ using SpreadProgress = std::function<void(std::uint64_t done)>;
 // Flies the spread; stops taking flights once `cancel` is set, keeping those taken.
 SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& cancel,
                        const SpreadProgress& progress);
+
+// A batch line's flight with its line number.
+struct NumberedFlight {
+    long long line = 0;
+    FlightRequest request;
+};
+
+// Flies the flights on `workers` threads of the batch's pool into `envelope`, each added in line
+// order whatever order they finish in. They are taken from the front of `flights` as they go,
+// so that the memory of the lines waiting shrinks as the store grows. `stopped` hears, in line
+// order, of each flight a limit ended early: "line N: stopped after second S: LIMIT".
+void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
+                 const std::function<void(std::string_view message)>& stopped);
 
 // Line `index` (from 0) of the sample as the batch reads it: the flight it asks for.
 FlightRequest SampleFlight(const flightlog::SampleRequest& sample, std::uint64_t index);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "envelope.h"
 #include "flight_csv.h"
+#include "readers.h"
 
 namespace korvella::spread {
 
@@ -129,6 +131,10 @@ std::vector<ColumnStats> SpreadTable::Describe(Level level) const {
 }
 
 void SpreadTable::WriteCsv(std::string& out, Level level) const {
+    WriteCsv(out, Describe(level));
+}
+
+void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const {
     out += "column,count,mean,sd,min";
     for (const int percent : kTablePercents) {
         out += ",p";
@@ -143,7 +149,6 @@ void SpreadTable::WriteCsv(std::string& out, Level level) const {
         }
     }
     out += '\n';
-    const std::vector<ColumnStats> all = Describe(level);
     for (std::size_t c = 0; c < all.size(); ++c) {
         const ColumnStats& s = all[c];
         out += flightlog::kNumericColumns[c];
@@ -199,6 +204,101 @@ std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare
     p.fraction = static_cast<double>(p.hits) / static_cast<double>(p.of);
     p.interval = WilsonInterval(p.hits, p.of, level);
     return p;
+}
+
+std::optional<Level> ReadLevel(std::string_view text) {
+    const std::optional<double> value = ReadStrictNumber(text);
+    if (!value || !(*value > 0 && *value < 1)) return std::nullopt;
+    return Level{*value};
+}
+
+std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& problem) {
+    const std::size_t at = text.find_first_of("<>");
+    const auto column =
+        std::find(flightlog::kNumericColumns.begin(), flightlog::kNumericColumns.end(),
+                  at == std::string_view::npos ? text : text.substr(0, at));
+    const std::optional<double> threshold =
+        at == std::string_view::npos || at + 1 >= text.size() || text[at + 1] != '='
+            ? std::nullopt
+            : ReadStrictNumber(text.substr(at + 2));
+    if (column == flightlog::kNumericColumns.end() || !threshold) {
+        problem =
+            "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric summary column and "
+            "VALUE a finite number: ";
+        problem += text;
+        return std::nullopt;
+    }
+    return ProbQuery{
+        .text = std::string(text),
+        .column = static_cast<std::size_t>(column - flightlog::kNumericColumns.begin()),
+        .compare = text[at] == '>' ? Compare::kAtLeast : Compare::kAtMost,
+        .threshold = *threshold,
+    };
+}
+
+DispersionReport::DispersionReport(DispersionRequest request)
+    : request_(std::move(request)), queried_(request_.queries.size()) {
+    // Without intervals, --dispersion's own blocks, so that its output and memory stay as
+    // they were.
+    if (request_.ci) counts_.emplace();
+}
+
+void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
+    if (counts_) {
+        flightlog::SummaryLineValues counted;
+        counted.stop = line.stop;
+        counted.landed = line.landed;
+        counts_->Add(counted);
+        for (std::size_t c = 0; c < line.values.size(); ++c) {
+            if (line.values[c]) values_[c].push_back(*line.values[c]);
+        }
+    } else {
+        plain_.Add(line);
+    }
+    for (std::size_t q = 0; q < request_.queries.size(); ++q) {
+        if (const auto value = line.values[request_.queries[q].column]) {
+            queried_[q].push_back(*value);
+        }
+    }
+}
+
+void DispersionReport::Write(std::string& out) {
+    const Level level = request_.ci.value_or(Level{});
+    if (counts_) {
+        // Each column in turn into one buffer, in the flights' order as the window's table
+        // has it, so that the sums and the ranks come out the same to the last bit.
+        std::vector<ColumnStats> all;
+        std::vector<double> column;
+        for (flightlog::ValueColumn& kept : values_) {
+            column.resize(kept.size());
+            for (std::size_t i = 0; i < column.size(); ++i) column[i] = kept[i];
+            all.push_back(spread::Describe(column, level));
+        }
+        counts_->WriteCsv(out, all);
+    } else {
+        plain_.Write(out);
+    }
+    if (request_.queries.empty()) return;
+    out += "\nquery,hits,of,fraction,low,high\n";
+    for (std::size_t q = 0; q < request_.queries.size(); ++q) {
+        const ProbQuery& query = request_.queries[q];
+        out += query.text;
+        const std::optional<Probability> p =
+            ProbabilityOf(queried_[q], query.compare, query.threshold, level);
+        if (!p) {
+            out += ",0,0,,,\n";
+            continue;
+        }
+        out += ',';
+        AppendWhole(out, p->hits);
+        out += ',';
+        AppendWhole(out, p->of);
+        for (const double each : {p->fraction, p->interval.lower, p->interval.upper}) {
+            out += ',';
+            AppendExactNumber(out, each);
+        }
+        out += '\n';
+    }
 }
 
 }  // namespace korvella::spread

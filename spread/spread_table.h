@@ -67,6 +67,9 @@ class SpreadTable {
     // The CSV: the columns' table, a blank line, "stop,flights", a blank line,
     // "landing,flights".
     void WriteCsv(std::string& out, Level level) const;
+    // The same CSV from the columns' statistics made elsewhere, of the same flights, with this
+    // table's counts of stops and landings.
+    void WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const;
 
   private:
     std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
@@ -86,5 +89,49 @@ struct Probability {
 enum class Compare { kAtLeast, kAtMost };
 std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare compare,
                                          double threshold, Level level);
+
+// ---- --dispersion's report, which flightlog and the Python module both give ----------------
+
+// A --ci LEVEL: the whole text a number strictly between 0 and 1.
+std::optional<Level> ReadLevel(std::string_view text);
+inline constexpr std::string_view kLevelProblem =
+    "--ci takes a level between 0 and 1, such as 0.95";
+
+// One --prob query: the share of flights whose column is at least (or at most) the threshold.
+struct ProbQuery {
+    std::string text;        // as given, which names its row
+    std::size_t column = 0;  // in kNumericColumns
+    Compare compare = Compare::kAtLeast;
+    double threshold = 0;
+};
+// "COLUMN>=VALUE" or "COLUMN<=VALUE", COLUMN a numeric summary column and VALUE a finite
+// number; none, with `problem` set, for anything else.
+std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& problem);
+
+struct DispersionRequest {
+    std::optional<Level> ci;         // the percentiles' intervals as extra columns, at this level
+    std::vector<ProbQuery> queries;  // answered at ci's level, or 0.95 without one
+};
+
+// --dispersion's output for summary lines taken one by one: without intervals and queries
+// exactly flightlog::Dispersion's tables, kept as it keeps them; with intervals the spread
+// window's table; then, for queries, "query,hits,of,fraction,low,high".
+class DispersionReport {
+  public:
+    explicit DispersionReport(DispersionRequest request);
+    void Add(const flightlog::SummaryLineValues& line);
+    // Selecting the percentiles reorders the values kept.
+    void Write(std::string& out);
+
+  private:
+    DispersionRequest request_;
+    flightlog::Dispersion plain_;
+    // With intervals: the flights' counts by stop and landing in a table without values, and
+    // the values in blocks that never move, as --dispersion keeps them, so that the intervals
+    // cost no copying and no fresh memory of a growing vector.
+    std::optional<SpreadTable> counts_;
+    std::array<flightlog::ValueColumn, flightlog::kNumericColumns.size()> values_;
+    std::vector<std::vector<double>> queried_;
+};
 
 }  // namespace korvella::spread

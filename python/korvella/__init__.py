@@ -310,7 +310,7 @@ def _input_table(inputs: Any) -> np.ndarray:
     if len(table) == 0:
         table = table.reshape(0, len(INPUT_COLUMNS))
     if table.ndim != 2 or table.shape[1] != len(INPUT_COLUMNS):
-        raise ValueError("inputs must have one row of six launch values a flight")
+        raise ValueError(_core.INPUTS_PROBLEM)
     return table
 
 
@@ -328,21 +328,29 @@ def batch(inputs: Any, seconds: Any, threads: int | None = None) -> np.ndarray:
     with the interpreter's lock released: other Python threads run meanwhile.
     """
     table = np.ascontiguousarray(_input_table(inputs))
+    return _summaries(*_core.batch(table, _steps(seconds, len(table)), _threads(threads)))
+
+
+def _steps(seconds: Any, flights: int) -> np.ndarray:
+    """``seconds`` as one int32 a flight: one number for all, or one a flight."""
     steps = np.asarray(seconds)
     if steps.ndim == 0:
-        steps = np.full(len(table), _seconds(steps.item()), dtype=np.int32)
-    else:
-        if steps.dtype.kind not in "iu" and len(steps):
-            raise TypeError("seconds takes whole numbers")
-        if len(steps) and (steps.min() < 0 or steps.max() > LAST_SECOND):
-            raise ValueError(_core.STEPS_PROBLEM)
-        steps = steps.astype(np.int32)
+        return np.full(flights, _seconds(steps.item()), dtype=np.int32)
+    if steps.dtype.kind not in "iu" and len(steps):
+        raise TypeError("seconds takes whole numbers")
+    if len(steps) and (steps.min() < 0 or steps.max() > LAST_SECOND):
+        raise ValueError(_core.STEPS_PROBLEM)
+    return steps.astype(np.int32)
+
+
+def _threads(threads: int | None) -> int:
+    """Flights flown at a time, one a core unless given, refused as ``flightlog -j`` is."""
     if threads is None:
         threads = os.cpu_count() or 1
     threads = operator.index(threads)
-    if not 1 <= threads <= 1024:
-        raise ValueError("-j takes a whole number from 1 to 1024")
-    return _summaries(*_core.batch(table, steps, threads))
+    if not 1 <= threads <= _core.MAX_WORKERS:
+        raise ValueError(_core.WORKERS_PROBLEM)
+    return threads
 
 
 class Solution:
@@ -406,13 +414,10 @@ def solve(
     return Solution(input, found)
 
 
-_MAX_LINES = 10**18
-
-
 def _count(name: str, value: Any) -> int:
     value = operator.index(value)
-    if not 0 <= value <= _MAX_LINES:
-        raise ValueError(f"--{name} takes a whole number from 0 to 1000000000000000000 (10^18)")
+    if not 0 <= value <= _core.MAX_LINE_COUNT:
+        raise ValueError(_core.line_count_problem(f"--{name}", 0))
     return value
 
 
@@ -427,7 +432,7 @@ def _vary(vary: Mapping[str, str] | Iterable[str]) -> list[str]:
 def _seed(seed: Any) -> int:
     seed = operator.index(seed)
     if not 0 <= seed < 2**64:
-        raise ValueError("--seed takes a whole number from 0 to 2^64 - 1")
+        raise ValueError(_core.SEED_PROBLEM)
     return seed
 
 
@@ -488,22 +493,38 @@ def _summary_line(record: np.void) -> str:
 
 
 class Dispersion:
-    """The spread of many flights' summaries, as ``flightlog --dispersion`` prints it.
+    """The spread of many flights' summaries, as ``flightlog --dispersion`` prints it (with
+    ``--ci LEVEL`` and ``--prob QUERY`` where :func:`dispersion` was asked for them).
 
     Attributes:
         table: per numeric summary column, a record of ``column``, ``count``, ``mean``,
             ``sd``, ``min``, ``p5``, ``p25``, ``p50``, ``p75``, ``p95`` and ``max``
-            (nearest-rank percentiles; NaN where the text is empty).
+            (nearest-rank percentiles; NaN where the text is empty); with a level, then
+            ``p5_low``, ``p5_high``, ... ``p95_high``: the ends of each percentile's
+            distribution-free confidence interval (NaN where too few flights give one).
+        level: the confidence level of the intervals, or None without them.
+        queries: per query, a record of ``query`` (as given), ``hits``, ``of`` (the flights
+            with a value in its column), ``fraction`` and its Wilson interval ``low`` and
+            ``high`` (NaN where no flight has a value); empty without queries.
         stops: flights by how they stopped, by :data:`STOPS` name.
         landed, never_landed: flights that came back to launch height after the peak, and
             that did not.
         flights: the flights counted.
-        text: exactly what ``flightlog --dispersion`` prints.
+        text: exactly what ``flightlog --dispersion`` prints with the same options.
     """
 
-    def __init__(self, text: str) -> None:
+    def __init__(self, text: str, level: float | None = None) -> None:
         self.text = text
-        numbers, stops, landing = text.rstrip("\n").split("\n\n")
+        self.level = level
+        numbers, stops, landing, *queries = text.rstrip("\n").split("\n\n")
+        rows = [line.rsplit(",", 5) for line in queries[0].split("\n")[1:]] if queries else []
+        longest = max((len(f[0]) for f in rows), default=1)
+        self.queries = np.array(
+            [(f[0], int(f[1]), int(f[2]), *(float(v) if v else np.nan for v in f[3:]))
+             for f in rows],
+            dtype=[("query", f"U{longest}"), ("hits", np.int64), ("of", np.int64),
+                   ("fraction", np.float64), ("low", np.float64), ("high", np.float64)],
+        )
         lines = numbers.split("\n")
         names = lines[0].split(",")
         dtype = [("column", "U32"), ("count", np.int64)] + [(n, np.float64) for n in names[2:]]
@@ -541,7 +562,11 @@ class Dispersion:
         return pandas.DataFrame(self.table).set_index("column")
 
 
-def dispersion(summaries: np.ndarray | str | Iterable[str]) -> Dispersion:
+def dispersion(
+    summaries: np.ndarray | str | Iterable[str],
+    ci: float | str | None = None,
+    prob: str | Iterable[str] = (),
+) -> Dispersion:
     """The spread of flights' summaries: ``flightlog --dispersion``'s count, mean, SD,
     percentiles and extremes of every numeric column, and the flights by stop and by landing.
 
@@ -549,6 +574,13 @@ def dispersion(summaries: np.ndarray | str | Iterable[str]) -> Dispersion:
     or summary text (``flightlog``'s lines, with or without their header and line numbers), as
     one ``str`` or as lines. A line that is not a summary raises ValueError with
     ``flightlog``'s message for it.
+
+    ``ci=LEVEL`` (a fraction between 0 and 1, such as 0.95) is ``--ci LEVEL``: each
+    percentile's distribution-free confidence interval at that level, in ``table``.
+    ``prob`` is ``--prob``: one query or several, each ``"COLUMN>=VALUE"`` or
+    ``"COLUMN<=VALUE"``, answered in ``queries`` with the fraction of flights that meet it and
+    its Wilson interval at ``ci``'s level, or 0.95. Both are read as ``flightlog`` reads them
+    and refused with its message (ValueError).
     """
     if isinstance(summaries, np.ndarray):
         lines = [_summary_line(record) for record in summaries]
@@ -558,10 +590,12 @@ def dispersion(summaries: np.ndarray | str | Iterable[str]) -> Dispersion:
             lines.pop()
     else:
         lines = [line.rstrip("\n") for line in summaries]
-    text, problems = _core.dispersion_text(lines)
+    level = None if ci is None else ci if isinstance(ci, str) else repr(float(ci))
+    queries = [prob] if isinstance(prob, str) else [str(query) for query in prob]
+    text, problems = _core.dispersion_text(lines, level, queries)
     if problems:
         raise ValueError(problems[0])
-    return Dispersion(text)
+    return Dispersion(text, None if level is None else float(level))
 
 
 class FlightFile:
@@ -701,9 +735,14 @@ class Envelope:
             (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
             that second, NaN where none was.
         every: the step between reported seconds.
+        text: exactly what ``flightlog --envelope`` prints for the same flights as batch
+            lines (``SECONDS,VALUES...``, values as their shortest exact text): a header line
+            naming the flights, the seconds and ``every``, then per reported second and
+            quantity the flights flying and the five percentiles.
     """
 
     def __init__(self, found: Mapping[str, Any]) -> None:
+        self.text: str = found["text"]
         self.time_s: np.ndarray = found["time_s"]
         self.flights: np.ndarray = found["flights"]
         self.percents: tuple[int, ...] = tuple(found["percents"])
@@ -718,23 +757,23 @@ class Envelope:
 
 
 def envelope(
-    inputs: Any, seconds: int, every: int | None = None, threads: int | None = None
+    inputs: Any, seconds: Any, every: int | None = None, threads: int | None = None
 ) -> Envelope:
-    """The envelope of a table of flights (as :func:`batch` takes it) flown ``seconds``
-    seconds: per reported second, the flights still flying and each quantity's exact
-    5/25/50/75/95 % values, as the spread window computes them.
+    """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
+    for all or one a flight): per reported second, the flights still flying (a flight that
+    stopped early leaves the count) and each quantity's exact 5/25/50/75/95 % values, as the
+    spread window computes them and ``flightlog --envelope`` prints them for the same lines.
 
-    ``every`` is the step between reported seconds; by default the smallest that keeps the
-    store of values within its budget. Flown on ``threads`` threads (default: one per core)
-    without the interpreter's lock. Raises ValueError when the values would not fit.
+    ``every`` is the step between reported seconds (``--every K``); by default the smallest
+    that keeps the store of values within its 128 MiB for these flights and the largest of
+    the seconds. Flown on ``threads`` threads (default: one per core) without the
+    interpreter's lock, and taken in line order. Raises ValueError, with ``flightlog``'s
+    message, when the values would not fit or an argument is out of range.
     """
     table = np.ascontiguousarray(_input_table(inputs))
-    steps = _seconds(seconds)
+    steps = _steps(seconds, len(table))
     if every is not None:
         every = operator.index(every)
-        if every < 1:
-            raise ValueError("every takes a whole number of seconds from 1")
-    if threads is None:
-        threads = os.cpu_count() or 1
-    threads = operator.index(threads)
-    return Envelope(_core.envelope(table, steps, every, threads))
+        if not 1 <= every <= LAST_SECOND:
+            every = 0  # refused by the core, in the command line's words
+    return Envelope(_core.envelope(table, steps, every, _threads(threads)))

@@ -55,6 +55,8 @@ class Solution:
 
 class Dispersion:
     table: npt.NDArray[np.void]
+    level: float | None
+    queries: npt.NDArray[np.void]
     stops: dict[str, int]
     landed: int
     never_landed: int
@@ -158,7 +160,11 @@ def sample_text(
     speed_per_gram_m_s_g: _Value = ...,
     horizontal_speed_m_s: _Value = ...,
 ) -> str: ...
-def dispersion(summaries: npt.NDArray[np.void] | str | Iterable[str]) -> Dispersion: ...
+def dispersion(
+    summaries: npt.NDArray[np.void] | str | Iterable[str],
+    ci: float | str | None = ...,
+    prob: str | Iterable[str] = ...,
+) -> Dispersion: ...
 def load_flight(path: str | os.PathLike[str]) -> FlightFile: ...
 def save_flight(
     path: str | os.PathLike[str],
@@ -182,8 +188,12 @@ class Envelope:
     percents: tuple[int, ...]
     values: dict[str, npt.NDArray[np.float64]]
     every: int
+    text: str
     def __getitem__(self, quantity: str) -> npt.NDArray[np.float64]: ...
 
 def envelope(
-    inputs: Any, seconds: int, every: int | None = ..., threads: int | None = ...
+    inputs: Any,
+    seconds: int | npt.ArrayLike,
+    every: int | None = ...,
+    threads: int | None = ...,
 ) -> Envelope: ...

@@ -230,6 +230,49 @@ def test_dispersion_equals_flightlog(flightlog):
     assert row["count"] == 300 and row["p5"] <= row["p50"] <= row["p95"]
 
 
+# name, dispersion's ci and prob, flightlog's options for them
+DISPERSION_OPTIONS = [
+    ("ci", 0.95, (), ["--ci", "0.95"]),
+    ("ci_as_text", "0.8", (), ["--ci", "0.8"]),
+    ("prob_alone", None, "peak_altitude_m>=300", ["--prob", "peak_altitude_m>=300"]),
+    ("ci_and_probs", 0.9, ["landing_time_s<=4000", "peak_altitude_m>=1e9", "seconds>=0"],
+     ["--ci", "0.9", "--prob", "landing_time_s<=4000", "--prob", "peak_altitude_m>=1e9",
+      "--prob", "seconds>=0"]),
+    ("prob_of_a_column_without_values", None, ["landing_distance_m>=1"],
+     ["--prob", "landing_distance_m>=1"]),
+]
+
+
+@pytest.mark.parametrize("name,ci,prob,args", DISPERSION_OPTIONS,
+                         ids=[d[0] for d in DISPERSION_OPTIONS])
+def test_dispersion_ci_and_prob_equal_flightlog(flightlog, name, ci, prob, args):
+    inputs = korvella.sample(200, seed=9, vary={"gas_loss_g_m2_s": "normal:20%",
+                                                "probe_mass_g": "normal:30%"})
+    seconds = 32767 if name != "prob_of_a_column_without_values" else 100
+    summaries = flightlog("--batch", "--summary", stdin=batch_lines(
+        inputs, [seconds] * len(inputs)).encode()).stdout
+    cli = flightlog("--dispersion", *args, stdin=summaries).stdout.decode()
+    spread = korvella.dispersion(korvella.batch(inputs, seconds), ci=ci, prob=prob)
+    assert spread.text == cli
+    assert korvella.dispersion(summaries.decode(), ci=ci, prob=prob).text == cli
+    if ci is None:
+        assert spread.level is None and "p5_low" not in spread.table.dtype.names
+    else:
+        assert spread.level == float(ci)
+        row = spread["peak_altitude_m"]
+        for p in (5, 25, 50, 75, 95):
+            assert row[f"p{p}_low"] <= row[f"p{p}"] <= row[f"p{p}_high"]
+    queries = [prob] if isinstance(prob, str) else list(prob)
+    assert spread.queries["query"].tolist() == queries
+    answers = cli.split("\nquery,hits,of,fraction,low,high\n")[1].splitlines() if queries else []
+    for record, line in zip(spread.queries, answers):
+        fields = line.split(",")
+        assert [int(record["hits"]), int(record["of"])] == [int(fields[1]), int(fields[2])]
+        for name_, text in zip(("fraction", "low", "high"), fields[3:]):
+            value = float(record[name_])
+            assert (math.isnan(value) if text == "" else bits(value) == bits(float(text)))
+
+
 # name, Python call, flightlog's arguments giving the same refusal
 REFUSALS = [
     ("seconds_negative", lambda: korvella.fly(-1), ["--csv", "-1", *DEFAULTS]),
@@ -259,12 +302,30 @@ REFUSALS = [
     ("sample_count", lambda: korvella.sample(10**18 + 1, seed=1, vary=[]),
      ["--sample", str(10**18 + 1), "--seed", "1", "10", *DEFAULTS]),
     ("dispersion_line", lambda: korvella.dispersion("1,2,3\n"), ["--dispersion"]),
+    ("dispersion_ci_per_cent", lambda: korvella.dispersion("", ci=95),
+     ["--dispersion", "--ci", "95"]),
+    ("dispersion_ci_text", lambda: korvella.dispersion("", ci="95%"),
+     ["--dispersion", "--ci", "95%"]),
+    ("dispersion_prob", lambda: korvella.dispersion("", prob=["seconds=3"]),
+     ["--dispersion", "--prob", "seconds=3"]),
+    ("dispersion_prob_column", lambda: korvella.dispersion("", prob="stop>=1"),
+     ["--dispersion", "--prob", "stop>=1"]),
+    ("envelope_every", lambda: korvella.envelope([[1, 2, 3, 4, 5, 6]], 10, every=0),
+     ["--envelope", "--every", "0"]),
+    ("envelope_threads", lambda: korvella.envelope([[1, 2, 3, 4, 5, 6]], 10, threads=2000),
+     ["--envelope", "-j", "2000"]),
+    ("envelope_every_too_fine", lambda: korvella.envelope(np.zeros((2_000_000, 6)), 3, every=1),
+     None),
 ]
 
 
 @pytest.mark.parametrize("name,call,args", REFUSALS, ids=[r[0] for r in REFUSALS])
 def test_bad_arguments_raise_flightlogs_message(flightlog, name, call, args):
-    cli = flightlog(*args, stdin=b"1,2,3\n", check=False)
+    stdin = b"1,2,3\n"
+    if args is None:  # too many lines to pass: --part N stands for them
+        args = ["--envelope", "--part", "2000000", "--every", "1"]
+        stdin = b"3,1,2,3,4,5,6\n"
+    cli = flightlog(*args, stdin=stdin, check=False)
     assert cli.returncode in (1, 2)
     first = cli.stderr.decode().splitlines()[0]
     with pytest.raises(ValueError) as raised:
@@ -397,3 +458,36 @@ def test_envelope_equals_percentiles_of_each_flight(every, threads):
             values = np.sort([f.columns[quantity][second - 1] for f in flying])
             ranks = [max(1, math.ceil(p * len(values) / 100)) for p in found.percents]
             np.testing.assert_array_equal(found[quantity][i], values[np.array(ranks) - 1])
+
+
+# name, seconds (one for all, or one a flight), every, threads
+ENVELOPES = [
+    ("one_seconds_every_k", 7000, 25, 2),
+    ("mixed_seconds_smallest_k", [5000, 1200, 5000, 0, 3100], None, 3),
+]
+
+
+@pytest.mark.parametrize("name,seconds,every,threads", ENVELOPES, ids=[e[0] for e in ENVELOPES])
+def test_envelope_equals_flightlog(flightlog, name, seconds, every, threads):
+    table = korvella.sample(40, seed=12, vary={"volume_m3": "uniform:0.02:0.15",
+                                               "gas_loss_g_m2_s": "normal:30%"})
+    steps = np.resize(seconds, len(table))
+    args = ["--envelope", "-j", str(threads)] + (["--every", str(every)] if every else [])
+    cli = flightlog(*args, stdin=batch_lines(table, steps).encode())
+    found = korvella.envelope(table, seconds if np.ndim(seconds) == 0 else steps, every=every,
+                              threads=threads)
+    assert found.text.encode() == cli.stdout
+    lines = cli.stdout.decode().splitlines()
+    assert lines[0] == (f"# envelope: 40 flights, seconds 0 to {steps.max()}, "
+                        f"every {found.every} s")
+    assert found.time_s.tolist() == list(range(0, int(steps.max()) + 1, found.every))
+    # Value for value: the arrays are the rows, an empty field NaN.
+    rows = {(int(f[0]), f[1]): f[2:] for f in (line.split(",") for line in lines[2:])}
+    for i, second in enumerate(found.time_s):
+        for quantity in korvella.COLUMNS[1:]:
+            count, *texts = rows[(int(second), quantity)]
+            assert int(count) == found.flights[i]
+            expected = [float(t) if t else math.nan for t in texts]
+            np.testing.assert_array_equal(found[quantity][i], expected)
+    # A flight that stopped early leaves the count.
+    assert found.flights[0] == 40 and found.flights[-1] < 40

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <map>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "flight_batch.h"
 #include "flight_design.h"
@@ -245,6 +249,62 @@ TEST(SpreadRun, OfOneFixedFlightCollapsesToThatFlight) {
             for (const double v : point.values) ASSERT_EQ(v, alone);
         }
     }
+}
+
+// flightlog --envelope's and the Python module's way: numbered lines through the pool into one
+// store, taken in line order, at any number of workers the same store as the spread's own run.
+TEST(FlyEnvelope, EqualsTheSpreadsEnvelopeAtAnyWorkers) {
+    constexpr int kSteps = 7000;
+    constexpr std::uint64_t kFlights = 24;
+    const SampleRequest sample = VariedSample(kSteps);
+    std::string expected;
+    Spread(sample, kFlights, 3).envelope->WriteWithHeader(expected);
+    for (const int workers : {1, 3}) {
+        std::deque<NumberedFlight> flights;
+        for (std::uint64_t i = 0; i < kFlights; ++i) {
+            flights.push_back(
+                {.line = static_cast<long long>(i) + 1, .request = SampleFlight(sample, i)});
+        }
+        Envelope envelope(kSteps, 3);
+        std::vector<std::string> stopped;
+        FlyEnvelope(flights, envelope, workers,
+                    [&](std::string_view message) { stopped.emplace_back(message); });
+        EXPECT_TRUE(flights.empty());
+        std::string text;
+        envelope.WriteWithHeader(text);
+        EXPECT_EQ(text, expected) << workers << " workers";
+        EXPECT_TRUE(text.starts_with("# envelope: 24 flights, seconds 0 to 7000, every 3 s\n"));
+        // The balloons that reach the top of the atmosphere are named, in line order.
+        ASSERT_FALSE(stopped.empty());
+        long long previous = 0;
+        for (const std::string& message : stopped) {
+            EXPECT_TRUE(message.starts_with("line ")) << message;
+            EXPECT_NE(message.find(": stopped after second "), std::string::npos) << message;
+            const long long line = std::stoll(message.substr(5));
+            EXPECT_GT(line, previous);
+            previous = line;
+        }
+    }
+}
+
+TEST(NearestRankValue, SignedZerosRankTheSameInAnyOrder) {
+    for (const int percent : kEnvelopePercents) {
+        std::vector<double> ascending{-1.0, -0.0, 0.0, 0.0, -0.0, 1.0};
+        std::vector<double> descending(ascending.rbegin(), ascending.rend());
+        const double a = NearestRankValue(ascending, percent);
+        const double b = NearestRankValue(descending, percent);
+        EXPECT_EQ(std::signbit(a), std::signbit(b)) << percent;
+        EXPECT_EQ(a, b) << percent;
+    }
+}
+
+TEST(EnvelopeFitProblem, NamesTheLeastKThatFits) {
+    EXPECT_EQ(EnvelopeFitProblem(2097152, 2, 1),
+              "the values of 2097152 flights up to second 2 every 1 s do not fit the "
+              "envelope's store of 128 MiB; every 3 s is the least that does");
+    EXPECT_EQ(EnvelopeFitProblem(kEnvelopeMaxFlights + 1, 5, std::nullopt),
+              "the values of 2097153 flights do not fit the envelope's store of 128 MiB even "
+              "at second 0 alone (at most 2097152 flights)");
 }
 
 TEST(SmallestEvery, KeepsTheStoreWithinItsBudget) {
