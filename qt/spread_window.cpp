@@ -143,8 +143,10 @@ void SpreadWindow::Build() {
         column_->addItem(QString::fromUtf8(name));
         queryColumn_->addItem(QString::fromUtf8(name));
     }
-    column_->setCurrentIndex(7);  // peak_altitude_m
-    queryColumn_->setCurrentIndex(7);
+    // The peak is what a spread is most often asked about.
+    const int peak = column_->findText(QStringLiteral("peak_altitude_m"));
+    column_->setCurrentIndex(peak);
+    queryColumn_->setCurrentIndex(peak);
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
         DrawEnvelope();
         plot_->replot();
