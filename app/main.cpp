@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "command_line.h"
-#include "korvella_about.h"
 #include "flight_file_actions.h"
 #include "form1.h"
+#include "korvella_about.h"
 #include "translations.h"
 
 namespace {
