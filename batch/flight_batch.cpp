@@ -162,6 +162,43 @@ namespace {
 // outgrows the room reserved for it.
 constexpr std::size_t kRowRoom = 512;
 
+}  // namespace
+
+PooledCsvRows::PooledCsvRows(OrderedPool& pool, Job& job) : pool_(pool), job_(job) {
+    AppendWhole(prefix_, job.line);
+    prefix_ += ',';
+}
+
+bool PooledCsvRows::Add(const FlightSample& sample) {
+    if (lost_) return false;
+    if (!reserved_) {
+        if (!pool_.Reserve(job_, kPieceBytes)) {
+            lost_ = true;
+            return false;
+        }
+        reserved_ = true;
+        piece_.reserve(kPieceBytes);
+    }
+    piece_ += prefix_;
+    AppendCsvRow(piece_, sample);
+    if (piece_.size() + kRowRoom > kPieceBytes) {
+        pool_.Hand(job_, std::exchange(piece_, {}), kPieceBytes);
+        reserved_ = false;
+    }
+    return true;
+}
+
+bool PooledCsvRows::Flush() {
+    if (lost_) return false;
+    if (reserved_) {
+        pool_.Hand(job_, std::move(piece_), kPieceBytes);
+        reserved_ = false;
+    }
+    return true;
+}
+
+namespace {
+
 // One line's flight on a worker: its CSV rows in pieces as they come, or its summary line.
 void FlyJob(OrderedPool& pool, Job& job, BatchOutput output) {
     std::string prefix;
@@ -169,28 +206,9 @@ void FlyJob(OrderedPool& pool, Job& job, BatchOutput output) {
     prefix += ',';
     FlightEnd end;
     if (output == BatchOutput::kCsv) {
-        std::string piece;
-        bool reserved = false;
-        bool lost = false;
-        end = Fly(job.request, [&](const FlightSample& second) {
-            if (!reserved) {
-                if (!pool.Reserve(job, kPieceBytes)) {
-                    lost = true;
-                    return false;
-                }
-                reserved = true;
-                piece.reserve(kPieceBytes);
-            }
-            piece += prefix;
-            AppendCsvRow(piece, second);
-            if (piece.size() + kRowRoom > kPieceBytes) {
-                pool.Hand(job, std::exchange(piece, {}), kPieceBytes);
-                reserved = false;
-            }
-            return true;
-        });
-        if (lost) return;
-        if (reserved) pool.Hand(job, std::move(piece), kPieceBytes);
+        PooledCsvRows rows(pool, job);
+        end = Fly(job.request, [&rows](const FlightSample& second) { return rows.Add(second); });
+        if (!rows.Flush()) return;
     } else {
         const SummarizedFlight flight = FlySummary(job.request);
         std::string out = prefix;

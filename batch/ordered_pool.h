@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "flight_batch.h"
+#include "flight_record.h"
 
 namespace korvella::flightlog {
 
@@ -223,6 +224,26 @@ class OrderedPool {
     std::size_t nextToStart_ = 0;
     std::size_t held_ = 0;
     bool inputEnded_ = false;
+    bool lost_ = false;
+};
+
+// One flight's CSV rows, each after its line number, handed to the pool in pieces as they come,
+// as --batch --csv and --envelope --part write them: a piece's room is reserved before its first
+// row, and a piece goes on once another row might not fit in it.
+class PooledCsvRows {
+  public:
+    PooledCsvRows(OrderedPool& pool, Job& job);
+    // The second's row; false once the pool is shutting down, when the flight should stop.
+    bool Add(const FlightSample& sample);
+    // Hands on what is left; false when the rows were lost to a shutdown.
+    bool Flush();
+
+  private:
+    OrderedPool& pool_;
+    Job& job_;
+    std::string prefix_;
+    std::string piece_;
+    bool reserved_ = false;
     bool lost_ = false;
 };
 

@@ -125,43 +125,22 @@ std::optional<PartHeader> ReadPartHeader(std::string_view text) {
     return PartHeader{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
 }
 
-// A CSV row takes no more than this (nine numbers of at most 24 characters and a line number):
-// a piece takes no further row once less than this is left, so that it keeps to its room.
-constexpr std::size_t kRowRoom = 512;
-
 // One flight's rows at the reported seconds, launch first, in pieces through the pool as
 // --batch --csv hands its rows.
 void FlyPartRows(OrderedPool& pool, Job& job, const Envelope& reported) {
-    std::string prefix;
-    AppendWhole(prefix, job.line);
-    prefix += ',';
-    std::string piece;
-    bool reserved = false;
-    bool lost = false;
+    PooledCsvRows rows(pool, job);
     const auto put = [&](const FlightSample& sample) {
-        if (lost || !reported.Reports(sample.time_s)) return !lost;
-        if (!reserved) {
-            if (!pool.Reserve(job, kPieceBytes)) {
-                lost = true;
-                return false;
-            }
-            reserved = true;
-            piece.reserve(kPieceBytes);
-        }
-        piece += prefix;
-        AppendCsvRow(piece, sample);
-        if (piece.size() + kRowRoom > kPieceBytes) {
-            pool.Hand(job, std::exchange(piece, {}), kPieceBytes);
-            reserved = false;
-        }
-        return true;
+        return !reported.Reports(sample.time_s) || rows.Add(sample);
     };
+    bool lost = false;
     const FlightEnd end = FlyFlight(
         job.request.inputs, job.request.steps,
-        [&](const FlightState& state, double vh) { return put(SampleAfterStep(state, vh)); },
-        [&](const FlightState& state) { put(LaunchSample(state)); });
-    if (lost) return;
-    if (reserved) pool.Hand(job, std::move(piece), kPieceBytes);
+        [&](const FlightState& state, double vh) {
+            lost = lost || !put(SampleAfterStep(state, vh));
+            return !lost;
+        },
+        [&](const FlightState& state) { lost = !put(LaunchSample(state)); });
+    if (!rows.Flush()) return;
     std::string err;
     if (end.refusedBy) err = LineProblem(job.line, StopMessage(end));
     pool.Finish(job, std::move(err));
