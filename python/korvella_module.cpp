@@ -36,6 +36,7 @@
 #include "flight_summary.h"
 #include "fly_flight.h"
 #include "launch_inputs.h"
+#include "module_common.h"
 #include "readers.h"
 #include "spread_run.h"
 #include "spread_table.h"
@@ -45,76 +46,7 @@ namespace fl = korvella::flightlog;
 
 namespace {
 
-using korvella::kLaunchInputs;
-using korvella::LaunchInputs;
-
-constexpr std::size_t kInputs = kLaunchInputs.size();
-constexpr std::size_t kNumbers = fl::kNumericColumns.size();
-constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
-
-// The module's own refusals of a table of flights, which korvella/__init__.py gives too.
-constexpr std::string_view kInputsProblem =
-    "inputs must have one row of six launch values a flight";
-constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
-
-// The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
-// field (no landing, or a value beyond a double).
-using SummaryNumbers = std::array<double, kNumbers>;
-
-double Field(std::optional<double> value) {
-    return value && std::isfinite(*value) ? *value : kEmpty;
-}
-
-// The launch inputs, then every summary column but the stop, each as the table reads it.
-SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
-    SummaryNumbers row;
-    std::size_t at = 0;
-    for (const korvella::LaunchInput& input : kLaunchInputs)
-        row[at++] = Field(inputs.*input.member);
-    for (const korvella::SummaryColumn& column : korvella::kSummaryColumns) {
-        if (column.form != korvella::SummaryColumn::Form::kStop)
-            row[at++] = Field(column.value(flight.summary));
-    }
-    return row;
-}
-
-// "steps", then the limits' tokens: a flight's stop as a small index.
-std::uint8_t StopIndex(const korvella::FlightEnd& end) {
-    if (!end.refusedBy) return 0;
-    for (std::size_t i = 0; i < korvella::kDomainLimits.size(); ++i) {
-        if (korvella::kDomainLimits[i].limit == *end.refusedBy) {
-            return static_cast<std::uint8_t>(i + 1);
-        }
-    }
-    return 0;
-}
-
-LaunchInputs InputsOf(const std::array<double, kInputs>& values) {
-    LaunchInputs inputs;
-    for (std::size_t i = 0; i < kInputs; ++i) inputs.*kLaunchInputs[i].member = values[i];
-    return inputs;
-}
-
-std::array<double, kInputs> ValuesOf(const LaunchInputs& inputs) {
-    std::array<double, kInputs> values;
-    for (std::size_t i = 0; i < kInputs; ++i) values[i] = inputs.*kLaunchInputs[i].member;
-    return values;
-}
-
-fl::FlightRequest Request(int seconds, const std::array<double, kInputs>& inputs) {
-    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
-    return {.steps = seconds, .inputs = InputsOf(inputs)};
-}
-
-template <typename T>
-py::array_t<T> Column(std::size_t n) {
-    return py::array_t<T>(static_cast<py::ssize_t>(n));
-}
-
-py::array_t<double> NumbersArray(std::size_t rows) {
-    return py::array_t<double>(
-        {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
-}
+using namespace korvella::binding;
 
 // The columns of one flight in one block of memory that the arrays share and the last of them
 // frees. A whole flight's columns take 2.4 MB; touched a page at a time, their fresh pages cost
@@ -300,159 +232,6 @@ py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> i
     return py::make_tuple(numbers, stops);
 }
 
-py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std::string& input,
-               const std::string& target, std::optional<std::pair<double, double>> within) {
-    const fl::FlightRequest flight = Request(seconds, values);
-    const std::optional<int> index = fl::InputIndex(input);
-    if (!index) throw py::value_error(fl::SolveInputProblem());
-    const std::size_t equals = target.find('=');
-    const std::optional<int> column =
-        equals == std::string::npos
-            ? std::nullopt
-            : fl::TargetColumnIndex(std::string_view(target).substr(0, equals));
-    if (!column) throw py::value_error(fl::SolveTargetProblem());
-    const std::string_view wanted = std::string_view(target).substr(equals + 1);
-    double goal = 0;
-    const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), goal);
-    if (ec != std::errc{} || end != wanted.data() + wanted.size() || !std::isfinite(goal)) {
-        throw py::value_error(std::string(fl::kTargetValueProblem));
-    }
-    if (within && !(std::isfinite(within->first) && std::isfinite(within->second))) {
-        throw py::value_error(std::string(fl::kWithinProblem));
-    }
-    const fl::SolveRequest request{
-        .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
-    fl::SolveResult result;
-    {
-        py::gil_scoped_release unlocked;
-        result = fl::Solve(request);
-    }
-    py::dict out;
-    out["flights"] = result.flights;
-    if (result.kind == fl::SolveResult::Kind::kNoBracket) {
-        out["kind"] = "none";
-        out["message"] = fl::SolveNoBracketMessage(request, result);
-        return out;
-    }
-    std::string text = "solved,";
-    text += fl::kSummaryHeader;
-    auto numbers = NumbersArray(result.points.size());
-    auto stops = Column<std::uint8_t>(result.points.size());
-    py::list sides;
-    for (std::size_t i = 0; i < result.points.size(); ++i) {
-        const fl::SolvePoint& point = result.points[i];
-        const char* side = result.kind == fl::SolveResult::Kind::kExact ? "exact"
-                           : point.value < goal                         ? "below"
-                                                                        : "above";
-        sides.append(side);
-        text += side;
-        text += ',';
-        fl::FlightRequest solved = flight;
-        fl::InputOf(solved.inputs, *index) = point.input;
-        fl::AppendSummaryRow(text, solved.inputs, point.flight);
-        const SummaryNumbers row = NumbersOf(solved.inputs, point.flight);
-        std::copy(row.begin(), row.end(), numbers.mutable_data() + i * kNumbers);
-        stops.mutable_data()[i] = StopIndex(point.flight.end);
-    }
-    out["kind"] = result.kind == fl::SolveResult::Kind::kExact ? "exact" : "jump";
-    out["text"] = text;
-    out["numbers"] = numbers;
-    out["stops"] = stops;
-    out["sides"] = sides;
-    if (result.kind == fl::SolveResult::Kind::kJump) {
-        out["message"] = fl::SolveJumpMessage(request, result);
-    } else {
-        out["message"] = py::none();
-    }
-    return out;
-}
-
-constexpr auto kMaxLines = static_cast<unsigned long long>(fl::kMaxLineCount);
-
-std::vector<fl::Spread> SpreadsOf(const std::vector<std::string>& vary) {
-    const std::vector<std::string_view> texts(vary.begin(), vary.end());
-    std::string problem;
-    std::optional<std::vector<fl::Spread>> spreads = fl::ParseSpreads(texts, problem);
-    if (!spreads) throw py::value_error(problem);
-    return std::move(*spreads);
-}
-
-fl::SampleRequest SampleRequestOf(int seconds, const std::array<double, kInputs>& values,
-                                  unsigned long long n, unsigned long long skip, std::uint64_t seed,
-                                  const std::vector<std::string>& vary) {
-    if (n > kMaxLines) throw py::value_error(fl::LineCountProblem("--sample", 0));
-    if (skip > kMaxLines) throw py::value_error(fl::LineCountProblem("--skip", 0));
-    return {.flight = Request(seconds, values), .seed = seed, .spreads = SpreadsOf(vary)};
-}
-
-// The sample's lines as launch values, each line made by AppendSampleLine and read back by the
-// batch's own line reader, exactly as `flightlog --sample | flightlog --batch` would.
-py::array_t<double> Sample(int seconds, const std::array<double, kInputs>& values,
-                           unsigned long long n, unsigned long long skip, std::uint64_t seed,
-                           const std::vector<std::string>& vary) {
-    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
-    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kInputs)});
-    double* to = out.mutable_data();
-    py::gil_scoped_release unlocked;
-    std::string line;
-    for (unsigned long long i = 0; i < n; ++i) {
-        line.clear();
-        fl::AppendSampleLine(line, request, skip + i);
-        line.pop_back();
-        const fl::BatchLine read = fl::ParseBatchLine(line);
-        const std::array<double, kInputs> drawn = ValuesOf(read.request.inputs);
-        std::copy(drawn.begin(), drawn.end(), to + i * kInputs);
-    }
-    return out;
-}
-
-std::string SampleText(int seconds, const std::array<double, kInputs>& values, unsigned long long n,
-                       unsigned long long skip, std::uint64_t seed,
-                       const std::vector<std::string>& vary) {
-    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
-    py::gil_scoped_release unlocked;
-    std::string text;
-    for (unsigned long long i = 0; i < n; ++i) fl::AppendSampleLine(text, request, skip + i);
-    return text;
-}
-
-// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over summary lines: its tables, and
-// each refused line's message. The level and the queries are read as the command line reads
-// them, and refused with its words.
-py::tuple DispersionText(const std::vector<std::string>& lines,
-                         const std::optional<std::string>& ci,
-                         const std::vector<std::string>& prob) {
-    korvella::spread::DispersionRequest request;
-    if (ci) {
-        request.ci = korvella::spread::ReadLevel(*ci);
-        if (!request.ci) throw py::value_error(std::string(korvella::spread::kLevelProblem));
-    }
-    std::string problem;
-    for (const std::string& query : prob) {
-        std::optional<korvella::spread::ProbQuery> read =
-            korvella::spread::ReadProbQuery(query, problem);
-        if (!read) throw py::value_error(problem);
-        request.queries.push_back(std::move(*read));
-    }
-    std::vector<std::string> problems;
-    std::string text;
-    {
-        py::gil_scoped_release unlocked;
-        korvella::spread::DispersionReport report(std::move(request));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::optional<fl::SummaryLineValues> values =
-                fl::ReadSummaryLine(lines[i], problem);
-            if (values) {
-                report.Add(*values);
-            } else if (!problem.empty()) {
-                problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
-            }
-        }
-        report.Write(text);
-    }
-    return py::make_tuple(text, problems);
-}
-
 // A flight file read by the library, as plain values: the inputs' texts in kLaunchInputs'
 // order, and the spread's lines as (column, distribution) pairs.
 py::dict FlightDict(const korvella::FlightFile& flight) {
@@ -524,87 +303,6 @@ py::bytes FlightBytes(
     const korvella::FlightFileRead read = korvella::ParseFlightFile(bytes, name);
     if (!read.flight) throw py::value_error(read.problem);
     return py::bytes(bytes);
-}
-
-// The envelope of a table of flights against time, by the spread window's own store, flown as
-// `flightlog --envelope` flies the same lines: N and the largest of the seconds decide K, the
-// flights go through the batch's pool into the store in line order, and the text is the
-// command line's output.
-py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
-                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
-                    std::optional<int> every, int threads) {
-    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error(std::string(kInputsProblem));
-    }
-    const auto n = static_cast<std::size_t>(inputs.shape(0));
-    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error(std::string(kSecondsProblem));
-    }
-    const std::int32_t* steps = seconds.data();
-    int last = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
-            throw py::value_error(fl::StepsRangeProblem());
-        last = std::max(last, static_cast<int>(steps[i]));
-    }
-    if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
-    if (every && (*every < 1 || *every > korvella::spread::kMaxEvery)) {
-        throw py::value_error(korvella::spread::EveryProblem());
-    }
-    if (!every) every = korvella::spread::SmallestEvery(n, last);
-    if (!every || korvella::spread::EnvelopeStoreBytes(n, last, *every) >
-                      korvella::spread::kEnvelopeStoreBytes) {
-        throw py::value_error(korvella::spread::EnvelopeFitProblem(n, last, every));
-    }
-    korvella::spread::Envelope whole(last, *every);
-    std::string text;
-    {
-        const double* in = inputs.data();
-        py::gil_scoped_release unlocked;
-        std::deque<korvella::spread::NumberedFlight> flights;
-        for (std::size_t i = 0; i < n; ++i) {
-            std::array<double, kInputs> values;
-            std::copy_n(in + i * kInputs, kInputs, values.begin());
-            flights.push_back({.line = static_cast<long long>(i) + 1,
-                               .request = {.steps = steps[i], .inputs = InputsOf(values)}});
-        }
-        korvella::spread::FlyEnvelope(flights, whole, threads, {});
-        whole.WriteWithHeader(text);
-    }
-    py::dict quantities;
-    py::array_t<std::int64_t> times;
-    py::array_t<std::uint64_t> flights;
-    for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
-        const std::vector<korvella::spread::EnvelopePoint> points = whole.Points(q);
-        constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
-        py::array_t<double> values(
-            {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});
-        double* to = values.mutable_data();
-        if (q == 0) {
-            times = Column<std::int64_t>(points.size());
-            flights = Column<std::uint64_t>(points.size());
-        }
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            if (q == 0) {
-                times.mutable_data()[i] = points[i].time_s;
-                flights.mutable_data()[i] = points[i].flights;
-            }
-            for (std::size_t p = 0; p < kPercents; ++p)
-                to[i * kPercents + p] = points[i].flights > 0 ? points[i].values[p] : kEmpty;
-        }
-        const std::string_view name = korvella::kFlightQuantities[q].column;
-        quantities[py::str(name.data(), name.size())] = values;
-    }
-    py::list percents;
-    for (const int percent : korvella::spread::kEnvelopePercents) percents.append(percent);
-    py::dict out;
-    out["time_s"] = times;
-    out["flights"] = flights;
-    out["values"] = quantities;
-    out["percents"] = py::tuple(percents);
-    out["every"] = *every;
-    out["text"] = text;
-    return out;
 }
 
 py::tuple Names(auto&& range, auto&& name) {
@@ -690,21 +388,5 @@ PYBIND11_MODULE(_core, m) {
             return text;
         },
         py::arg("value"), "The shortest text that reads back as exactly this number.");
-    m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
-          py::arg("threads"),
-          "The spread window's envelope of a table of flights: per reported second the flights "
-          "still flying and each quantity's exact 5/25/50/75/95 % values, and flightlog "
-          "--envelope's text for the same lines.");
-    m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
-          "How flightlog --solve counts the flights it flew.");
-    m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
-          py::arg("target"), py::arg("within"),
-          "flightlog --solve: the flights found, or why none was, in the command line's words.");
-    m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
-          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
-    m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
-          py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
-    m.def("dispersion_text", &DispersionText, py::arg("lines"), py::arg("ci"), py::arg("prob"),
-          "flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] over summary lines, and each "
-          "refused line's message.");
+    korvella::binding::BindDesign(m);
 }

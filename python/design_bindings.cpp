@@ -1,0 +1,288 @@
+// The extension's half for flightlog's design tools: --solve, --sample, --dispersion and
+// --envelope, each made by the command line's own code so that their answers are the same.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "envelope.h"
+#include "flight_batch.h"
+#include "flight_design.h"
+#include "flight_quantities.h"
+#include "module_common.h"
+#include "spread_run.h"
+#include "spread_table.h"
+
+namespace korvella::binding {
+
+namespace {
+
+py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std::string& input,
+               const std::string& target, std::optional<std::pair<double, double>> within) {
+    const fl::FlightRequest flight = Request(seconds, values);
+    const std::optional<int> index = fl::InputIndex(input);
+    if (!index) throw py::value_error(fl::SolveInputProblem());
+    const std::size_t equals = target.find('=');
+    const std::optional<int> column =
+        equals == std::string::npos
+            ? std::nullopt
+            : fl::TargetColumnIndex(std::string_view(target).substr(0, equals));
+    if (!column) throw py::value_error(fl::SolveTargetProblem());
+    const std::string_view wanted = std::string_view(target).substr(equals + 1);
+    double goal = 0;
+    const auto [end, ec] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), goal);
+    if (ec != std::errc{} || end != wanted.data() + wanted.size() || !std::isfinite(goal)) {
+        throw py::value_error(std::string(fl::kTargetValueProblem));
+    }
+    if (within && !(std::isfinite(within->first) && std::isfinite(within->second))) {
+        throw py::value_error(std::string(fl::kWithinProblem));
+    }
+    const fl::SolveRequest request{
+        .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
+    fl::SolveResult result;
+    {
+        py::gil_scoped_release unlocked;
+        result = fl::Solve(request);
+    }
+    py::dict out;
+    out["flights"] = result.flights;
+    if (result.kind == fl::SolveResult::Kind::kNoBracket) {
+        out["kind"] = "none";
+        out["message"] = fl::SolveNoBracketMessage(request, result);
+        return out;
+    }
+    std::string text = "solved,";
+    text += fl::kSummaryHeader;
+    auto numbers = NumbersArray(result.points.size());
+    auto stops = Column<std::uint8_t>(result.points.size());
+    py::list sides;
+    for (std::size_t i = 0; i < result.points.size(); ++i) {
+        const fl::SolvePoint& point = result.points[i];
+        const char* side = result.kind == fl::SolveResult::Kind::kExact ? "exact"
+                           : point.value < goal                         ? "below"
+                                                                        : "above";
+        sides.append(side);
+        text += side;
+        text += ',';
+        fl::FlightRequest solved = flight;
+        fl::InputOf(solved.inputs, *index) = point.input;
+        fl::AppendSummaryRow(text, solved.inputs, point.flight);
+        const SummaryNumbers row = NumbersOf(solved.inputs, point.flight);
+        std::copy(row.begin(), row.end(), numbers.mutable_data() + i * kNumbers);
+        stops.mutable_data()[i] = StopIndex(point.flight.end);
+    }
+    out["kind"] = result.kind == fl::SolveResult::Kind::kExact ? "exact" : "jump";
+    out["text"] = text;
+    out["numbers"] = numbers;
+    out["stops"] = stops;
+    out["sides"] = sides;
+    if (result.kind == fl::SolveResult::Kind::kJump) {
+        out["message"] = fl::SolveJumpMessage(request, result);
+    } else {
+        out["message"] = py::none();
+    }
+    return out;
+}
+
+constexpr auto kMaxLines = static_cast<unsigned long long>(fl::kMaxLineCount);
+
+std::vector<fl::Spread> SpreadsOf(const std::vector<std::string>& vary) {
+    const std::vector<std::string_view> texts(vary.begin(), vary.end());
+    std::string problem;
+    std::optional<std::vector<fl::Spread>> spreads = fl::ParseSpreads(texts, problem);
+    if (!spreads) throw py::value_error(problem);
+    return std::move(*spreads);
+}
+
+fl::SampleRequest SampleRequestOf(int seconds, const std::array<double, kInputs>& values,
+                                  unsigned long long n, unsigned long long skip, std::uint64_t seed,
+                                  const std::vector<std::string>& vary) {
+    if (n > kMaxLines) throw py::value_error(fl::LineCountProblem("--sample", 0));
+    if (skip > kMaxLines) throw py::value_error(fl::LineCountProblem("--skip", 0));
+    return {.flight = Request(seconds, values), .seed = seed, .spreads = SpreadsOf(vary)};
+}
+
+// The sample's lines as launch values, each line made by AppendSampleLine and read back by the
+// batch's own line reader, exactly as `flightlog --sample | flightlog --batch` would.
+py::array_t<double> Sample(int seconds, const std::array<double, kInputs>& values,
+                           unsigned long long n, unsigned long long skip, std::uint64_t seed,
+                           const std::vector<std::string>& vary) {
+    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
+    py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kInputs)});
+    double* to = out.mutable_data();
+    py::gil_scoped_release unlocked;
+    std::string line;
+    for (unsigned long long i = 0; i < n; ++i) {
+        line.clear();
+        fl::AppendSampleLine(line, request, skip + i);
+        line.pop_back();
+        const fl::BatchLine read = fl::ParseBatchLine(line);
+        const std::array<double, kInputs> drawn = ValuesOf(read.request.inputs);
+        std::copy(drawn.begin(), drawn.end(), to + i * kInputs);
+    }
+    return out;
+}
+
+std::string SampleText(int seconds, const std::array<double, kInputs>& values, unsigned long long n,
+                       unsigned long long skip, std::uint64_t seed,
+                       const std::vector<std::string>& vary) {
+    const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
+    py::gil_scoped_release unlocked;
+    std::string text;
+    for (unsigned long long i = 0; i < n; ++i) fl::AppendSampleLine(text, request, skip + i);
+    return text;
+}
+
+// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over summary lines: its tables, and
+// each refused line's message. The level and the queries are read as the command line reads
+// them, and refused with its words.
+py::tuple DispersionText(const std::vector<std::string>& lines,
+                         const std::optional<std::string>& ci,
+                         const std::vector<std::string>& prob) {
+    korvella::spread::DispersionRequest request;
+    if (ci) {
+        request.ci = korvella::spread::ReadLevel(*ci);
+        if (!request.ci) throw py::value_error(std::string(korvella::spread::kLevelProblem));
+    }
+    std::string problem;
+    for (const std::string& query : prob) {
+        std::optional<korvella::spread::ProbQuery> read =
+            korvella::spread::ReadProbQuery(query, problem);
+        if (!read) throw py::value_error(problem);
+        request.queries.push_back(std::move(*read));
+    }
+    std::vector<std::string> problems;
+    std::string text;
+    {
+        py::gil_scoped_release unlocked;
+        korvella::spread::DispersionReport report(std::move(request));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::optional<fl::SummaryLineValues> values =
+                fl::ReadSummaryLine(lines[i], problem);
+            if (values) {
+                report.Add(*values);
+            } else if (!problem.empty()) {
+                problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
+            }
+        }
+        report.Write(text);
+    }
+    return py::make_tuple(text, problems);
+}
+
+// The envelope of a table of flights against time, by the spread window's own store, flown as
+// `flightlog --envelope` flies the same lines: N and the largest of the seconds decide K, the
+// flights go through the batch's pool into the store in line order, and the text is the
+// command line's output.
+py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
+                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
+                    std::optional<int> every, int threads) {
+    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
+        throw py::value_error(std::string(kInputsProblem));
+    }
+    const auto n = static_cast<std::size_t>(inputs.shape(0));
+    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
+        throw py::value_error(std::string(kSecondsProblem));
+    }
+    const std::int32_t* steps = seconds.data();
+    int last = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
+            throw py::value_error(fl::StepsRangeProblem());
+        last = std::max(last, static_cast<int>(steps[i]));
+    }
+    if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
+    if (every && (*every < 1 || *every > korvella::spread::kMaxEvery)) {
+        throw py::value_error(korvella::spread::EveryProblem());
+    }
+    if (!every) every = korvella::spread::SmallestEvery(n, last);
+    if (!every || korvella::spread::EnvelopeStoreBytes(n, last, *every) >
+                      korvella::spread::kEnvelopeStoreBytes) {
+        throw py::value_error(korvella::spread::EnvelopeFitProblem(n, last, every));
+    }
+    korvella::spread::Envelope whole(last, *every);
+    std::string text;
+    {
+        const double* in = inputs.data();
+        py::gil_scoped_release unlocked;
+        std::deque<korvella::spread::NumberedFlight> flights;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::array<double, kInputs> values;
+            std::copy_n(in + i * kInputs, kInputs, values.begin());
+            flights.push_back({.line = static_cast<long long>(i) + 1,
+                               .request = {.steps = steps[i], .inputs = InputsOf(values)}});
+        }
+        korvella::spread::FlyEnvelope(flights, whole, threads, {});
+        whole.WriteWithHeader(text);
+    }
+    py::dict quantities;
+    py::array_t<std::int64_t> times;
+    py::array_t<std::uint64_t> flights;
+    for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
+        const std::vector<korvella::spread::EnvelopePoint> points = whole.Points(q);
+        constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
+        py::array_t<double> values(
+            {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});
+        double* to = values.mutable_data();
+        if (q == 0) {
+            times = Column<std::int64_t>(points.size());
+            flights = Column<std::uint64_t>(points.size());
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (q == 0) {
+                times.mutable_data()[i] = points[i].time_s;
+                flights.mutable_data()[i] = points[i].flights;
+            }
+            for (std::size_t p = 0; p < kPercents; ++p)
+                to[i * kPercents + p] = points[i].flights > 0 ? points[i].values[p] : kEmpty;
+        }
+        const std::string_view name = korvella::kFlightQuantities[q].column;
+        quantities[py::str(name.data(), name.size())] = values;
+    }
+    py::list percents;
+    for (const int percent : korvella::spread::kEnvelopePercents) percents.append(percent);
+    py::dict out;
+    out["time_s"] = times;
+    out["flights"] = flights;
+    out["values"] = quantities;
+    out["percents"] = py::tuple(percents);
+    out["every"] = *every;
+    out["text"] = text;
+    return out;
+}
+
+}  // namespace
+
+void BindDesign(py::module_& m) {
+    m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
+          py::arg("threads"),
+          "The spread window's envelope of a table of flights: per reported second the flights "
+          "still flying and each quantity's exact 5/25/50/75/95 % values, and flightlog "
+          "--envelope's text for the same lines.");
+    m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
+          "How flightlog --solve counts the flights it flew.");
+    m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
+          py::arg("target"), py::arg("within"),
+          "flightlog --solve: the flights found, or why none was, in the command line's words.");
+    m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
+          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
+    m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
+          py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
+    m.def("dispersion_text", &DispersionText, py::arg("lines"), py::arg("ci"), py::arg("prob"),
+          "flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] over summary lines, and each "
+          "refused line's message.");
+}
+
+}  // namespace korvella::binding

@@ -1,0 +1,102 @@
+// What the extension's two units share: the launch values as an array, the summary's numbers,
+// the stops as small indices, and the module's own refusals of a table of flights.
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "flight_batch.h"
+#include "flight_design.h"
+#include "flight_summary.h"
+#include "launch_inputs.h"
+#include "summary_columns.h"
+
+namespace korvella::binding {
+
+namespace py = pybind11;
+namespace fl = korvella::flightlog;
+
+
+using korvella::kLaunchInputs;
+using korvella::LaunchInputs;
+
+constexpr std::size_t kInputs = kLaunchInputs.size();
+constexpr std::size_t kNumbers = fl::kNumericColumns.size();
+constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+
+// The module's own refusals of a table of flights, which korvella/__init__.py gives too.
+constexpr std::string_view kInputsProblem =
+    "inputs must have one row of six launch values a flight";
+constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
+
+// The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
+// field (no landing, or a value beyond a double).
+using SummaryNumbers = std::array<double, kNumbers>;
+
+inline double Field(std::optional<double> value) {
+    return value && std::isfinite(*value) ? *value : kEmpty;
+}
+
+// The launch inputs, then every summary column but the stop, each as the table reads it.
+inline SummaryNumbers NumbersOf(const LaunchInputs& inputs, const fl::SummarizedFlight& flight) {
+    SummaryNumbers row;
+    std::size_t at = 0;
+    for (const korvella::LaunchInput& input : kLaunchInputs)
+        row[at++] = Field(inputs.*input.member);
+    for (const korvella::SummaryColumn& column : korvella::kSummaryColumns) {
+        if (column.form != korvella::SummaryColumn::Form::kStop)
+            row[at++] = Field(column.value(flight.summary));
+    }
+    return row;
+}
+
+// "steps", then the limits' tokens: a flight's stop as a small index.
+inline std::uint8_t StopIndex(const korvella::FlightEnd& end) {
+    if (!end.refusedBy) return 0;
+    for (std::size_t i = 0; i < korvella::kDomainLimits.size(); ++i) {
+        if (korvella::kDomainLimits[i].limit == *end.refusedBy) {
+            return static_cast<std::uint8_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
+inline LaunchInputs InputsOf(const std::array<double, kInputs>& values) {
+    LaunchInputs inputs;
+    for (std::size_t i = 0; i < kInputs; ++i) inputs.*kLaunchInputs[i].member = values[i];
+    return inputs;
+}
+
+inline std::array<double, kInputs> ValuesOf(const LaunchInputs& inputs) {
+    std::array<double, kInputs> values;
+    for (std::size_t i = 0; i < kInputs; ++i) values[i] = inputs.*kLaunchInputs[i].member;
+    return values;
+}
+
+inline fl::FlightRequest Request(int seconds, const std::array<double, kInputs>& inputs) {
+    if (seconds < 0 || seconds > fl::kMaxSteps) throw py::value_error(fl::StepsRangeProblem());
+    return {.steps = seconds, .inputs = InputsOf(inputs)};
+}
+
+template <typename T>
+py::array_t<T> Column(std::size_t n) {
+    return py::array_t<T>(static_cast<py::ssize_t>(n));
+}
+
+inline py::array_t<double> NumbersArray(std::size_t rows) {
+    return py::array_t<double>(
+        {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
+}
+
+// flightlog's design tools, --solve, --sample, --dispersion and --envelope, into the module.
+void BindDesign(py::module_& m);
+
+}  // namespace korvella::binding
