@@ -186,23 +186,10 @@ py::tuple DispersionText(const std::vector<std::string>& lines,
 // `flightlog --envelope` flies the same lines: N and the largest of the seconds decide K, the
 // flights go through the batch's pool into the store in line order, and the text is the
 // command line's output.
-py::dict EnvelopeOf(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
-                    py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
-                    std::optional<int> every, int threads) {
-    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error(std::string(kInputsProblem));
-    }
-    const auto n = static_cast<std::size_t>(inputs.shape(0));
-    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error(std::string(kSecondsProblem));
-    }
+py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int> every,
+                    int threads) {
+    const auto [n, last] = CheckTable(inputs, seconds);
     const std::int32_t* steps = seconds.data();
-    int last = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
-            throw py::value_error(fl::StepsRangeProblem());
-        last = std::max(last, static_cast<int>(steps[i]));
-    }
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
     if (every && (*every < 1 || *every > korvella::spread::kMaxEvery)) {
         throw py::value_error(korvella::spread::EveryProblem());

@@ -189,21 +189,9 @@ std::string SummaryText(int seconds, const std::array<double, kInputs>& values) 
 // The flights of a table, each flown whole by FlySummary, on `threads` threads that take the
 // next row as they finish one; every row has its own place, so the order of the rows is kept
 // without holding anything back. The interpreter runs on meanwhile.
-py::tuple Batch(py::array_t<double, py::array::c_style | py::array::forcecast> inputs,
-                py::array_t<std::int32_t, py::array::c_style | py::array::forcecast> seconds,
-                int threads) {
-    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
-        throw py::value_error(std::string(kInputsProblem));
-    }
-    const auto n = static_cast<std::size_t>(inputs.shape(0));
-    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != n) {
-        throw py::value_error(std::string(kSecondsProblem));
-    }
+py::tuple Batch(InputTable inputs, SecondsColumn seconds, int threads) {
+    const std::size_t n = CheckTable(inputs, seconds).rows;
     const std::int32_t* steps = seconds.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
-            throw py::value_error(fl::StepsRangeProblem());
-    }
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
     auto numbers = NumbersArray(n);
     auto stops = Column<std::uint8_t>(n);

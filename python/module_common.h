@@ -5,12 +5,14 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "flight_batch.h"
@@ -23,7 +25,6 @@ namespace korvella::binding {
 
 namespace py = pybind11;
 namespace fl = korvella::flightlog;
-
 
 using korvella::kLaunchInputs;
 using korvella::LaunchInputs;
@@ -94,6 +95,33 @@ py::array_t<T> Column(std::size_t n) {
 inline py::array_t<double> NumbersArray(std::size_t rows) {
     return py::array_t<double>(
         {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(kNumbers)});
+}
+
+using InputTable = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using SecondsColumn = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
+
+// A table of flights as the module takes it: its rows and the largest of their seconds, or
+// ValueError in the module's and the command line's words.
+struct CheckedTable {
+    std::size_t rows = 0;
+    int last = 0;
+};
+
+inline CheckedTable CheckTable(const InputTable& inputs, const SecondsColumn& seconds) {
+    if (inputs.ndim() != 2 || inputs.shape(1) != static_cast<py::ssize_t>(kInputs)) {
+        throw py::value_error(std::string(kInputsProblem));
+    }
+    CheckedTable table{.rows = static_cast<std::size_t>(inputs.shape(0))};
+    if (seconds.ndim() != 1 || static_cast<std::size_t>(seconds.shape(0)) != table.rows) {
+        throw py::value_error(std::string(kSecondsProblem));
+    }
+    const std::int32_t* steps = seconds.data();
+    for (std::size_t i = 0; i < table.rows; ++i) {
+        if (steps[i] < 0 || steps[i] > fl::kMaxSteps)
+            throw py::value_error(fl::StepsRangeProblem());
+        table.last = std::max(table.last, static_cast<int>(steps[i]));
+    }
+    return table;
 }
 
 // flightlog's design tools, --solve, --sample, --dispersion and --envelope, into the module.
