@@ -86,34 +86,24 @@ if wait_for 2 log_grew; then fail "the log grew past $count rows after Stop"; fi
 
 echo "e2e: ${count} rows, newest ${rows[0]:0:6}, oldest is the first second; header as expected"
 
-# The plot window: Ctrl+G opens it beside the main window, framed as a window of its own that
-# may be resized; Esc closes it again and leaves the main window as it was.
-click "${text1[@]}"
-xdotool key --clearmodifiers ctrl+g
-xsession_find_window 'Корвелла — график полёта'
-plot=$xsession_window
-[[ $plot != "$window" ]] || fail "Ctrl+G opened no window of its own"
-grep -q '_NET_WM_ACTION_RESIZE' <<<"$(xprop -id "$plot" _NET_WM_ALLOWED_ACTIONS)" ||
-    fail "the plot window cannot be resized"
-plot_gone() { ! xdotool search --onlyvisible --name '^Корвелла — график полёта$' >/dev/null 2>&1; }
-xdotool windowactivate --sync "$plot" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-wait_for 10 plot_gone || fail "Esc left the plot window open"
-xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
-echo "e2e: the plot window opened with Ctrl+G and closed with Esc"
-
-# The spread window: Ctrl+R opens it the same way, a window of its own that may be resized; Esc
-# closes it and leaves the main window.
-click "${text1[@]}"
-xdotool key --clearmodifiers ctrl+r
-xsession_find_window 'Корвелла — разброс полёта'
-spread=$xsession_window
-[[ $spread != "$window" ]] || fail "Ctrl+R opened no window of its own"
-grep -q '_NET_WM_ACTION_RESIZE' <<<"$(xprop -id "$spread" _NET_WM_ALLOWED_ACTIONS)" ||
-    fail "the spread window cannot be resized"
-spread_gone() { ! xdotool search --onlyvisible --name '^Корвелла — разброс полёта$' >/dev/null 2>&1; }
-xdotool windowactivate --sync "$spread" 2>/dev/null || true
-xdotool key --clearmodifiers Escape
-wait_for 10 spread_gone || fail "Esc left the spread window open"
-xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
-echo "e2e: the spread window opened with Ctrl+R and closed with Esc"
+# A companion window: its shortcut opens it beside the main window, framed as a window of its own
+# that may be resized; Esc closes it again and leaves the main window as it was.
+#   companion_window KEY TITLE WHAT
+companion_window() {
+    local key=$1 title=$2 what=$3 companion
+    click "${text1[@]}"
+    xdotool key --clearmodifiers "$key"
+    xsession_find_window "$title"
+    companion=$xsession_window
+    [[ $companion != "$window" ]] || fail "$key opened no window of its own"
+    grep -q '_NET_WM_ACTION_RESIZE' <<<"$(xprop -id "$companion" _NET_WM_ALLOWED_ACTIONS)" ||
+        fail "the $what cannot be resized"
+    companion_gone() { ! xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; }
+    xdotool windowactivate --sync "$companion" 2>/dev/null || true
+    xdotool key --clearmodifiers Escape
+    wait_for 10 companion_gone || fail "Esc left the $what open"
+    xdotool search --onlyvisible --name '^Корвелла$' >/dev/null || fail "the main window went away"
+    echo "e2e: the $what opened with $key and closed with Esc"
+}
+companion_window ctrl+g 'Корвелла — график полёта' 'plot window'
+companion_window ctrl+r 'Корвелла — разброс полёта' 'spread window'
