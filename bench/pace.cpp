@@ -187,7 +187,11 @@ int main(int argc, char** argv) {
     const int blocksBefore = text1->document()->blockCount();
 
     // A posted event every 20 ms; the time it waits for the event loop is what a click waits.
+    // Only while the flight runs: one posted just before the end is answered after the teardown
+    // below, which waits for a cancelled spread's last flights, and that wait is this program's,
+    // not the window's.
     double worstWaitMs = 0;
+    bool measuring = true;
     QTimer probe;
     probe.setInterval(20);
     QObject::connect(&probe, &QTimer::timeout, &app, [&] {
@@ -195,7 +199,8 @@ int main(int argc, char** argv) {
         posted.start();
         QMetaObject::invokeMethod(
             &app,
-            [&worstWaitMs, posted] {
+            [&worstWaitMs, &measuring, posted] {
+                if (!measuring) return;
                 worstWaitMs = std::max(worstWaitMs, posted.nsecsElapsed() / 1e6);
             },
             Qt::QueuedConnection);
@@ -273,6 +278,8 @@ int main(int argc, char** argv) {
         spreadKeeper.start();
     }
     QTimer::singleShot(std::chrono::milliseconds(seconds * 1000), Qt::PreciseTimer, &app, [&] {
+        measuring = false;
+        probe.stop();
         QTest::mouseClick(stop, Qt::LeftButton);
         saver.stop();
         spreadKeeper.stop();
