@@ -217,8 +217,9 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
     py::dict quantities;
     py::array_t<std::int64_t> times;
     py::array_t<std::uint64_t> flights;
+    const auto everyQuantity = whole.Points();
     for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
-        const std::vector<korvella::spread::EnvelopePoint> points = whole.Points(q);
+        const std::vector<korvella::spread::EnvelopePoint>& points = everyQuantity[q];
         constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
         py::array_t<double> values(
             {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});

@@ -399,8 +399,8 @@ bool SpreadWindow::Start() {
         run->result = std::make_unique<spread::SpreadResult>(spread::RunSpread(
             run->request, run->cancel, [&](std::uint64_t done) { run->done = done; }));
         if (run->result->envelope) {
-            for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
-                run->points.push_back(run->result->envelope->Points(q));
+            for (std::vector<spread::EnvelopePoint>& quantity : run->result->envelope->Points()) {
+                run->points.push_back(std::move(quantity));
             }
         }
         run->stats = run->result->table.Describe(spread::Level{0.95});

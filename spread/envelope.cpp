@@ -24,6 +24,12 @@ void AppendWhole(std::string& out, std::uint64_t value) {
     out.append(buf.data(), end);
 }
 
+// -0 below +0: equal values, but different texts, and the one at a rank must not depend on the
+// order the flights came in (parts joined in any order give the same envelope).
+constexpr auto kSignedZeroFirst = [](double a, double b) {
+    return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+};
+
 std::optional<double> ExactNumber(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -90,12 +96,25 @@ std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<i
 double NearestRankValue(std::span<double> values, int percent) {
     const std::size_t rank = flightlog::NearestRank(values.size(), percent);
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
-    // -0 below +0: equal values, but different texts, and the one at the rank must not depend
-    // on the order the flights came in (parts joined in any order give the same envelope).
-    std::nth_element(values.begin(), at, values.end(), [](double a, double b) {
-        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
-    });
+    std::nth_element(values.begin(), at, values.end(), kSignedZeroFirst);
     return *at;
+}
+
+std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> values) {
+    std::array<double, kEnvelopePercents.size()> found{};
+    // The percentiles in rising order: once one is in place, every value before it is no
+    // greater, so the next is sought only among the values after it.
+    auto from = values.begin();
+    for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+        const std::size_t rank = flightlog::NearestRank(values.size(), kEnvelopePercents[p]);
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
+        if (at >= from) {
+            std::nth_element(from, at, values.end(), kSignedZeroFirst);
+            from = at + 1;
+        }
+        found[p] = *at;
+    }
+    return found;
 }
 
 Envelope::Envelope(int steps, int every) : steps_(std::max(steps, 0)), every_(std::max(every, 1)) {}
@@ -106,8 +125,7 @@ EnvelopeFlight Envelope::StartFlight() const {
     return flight;
 }
 
-void Envelope::Keep(EnvelopeFlight& flight, const FlightSample& sample) const {
-    if (!Reports(sample.time_s)) return;
+void Envelope::Append(EnvelopeFlight& flight, const FlightSample& sample) {
     for (const FlightQuantity& quantity : kFlightQuantities) {
         flight.values.push_back(sample.*quantity.member);
     }
@@ -207,22 +225,22 @@ void Envelope::Gather(std::size_t index, std::size_t quantity, std::vector<doubl
     }
 }
 
-std::vector<EnvelopePoint> Envelope::Points(std::size_t quantity) const {
+std::array<std::vector<EnvelopePoint>, kFlightQuantities.size()> Envelope::Points() const {
     const std::uint64_t seconds = ReportedSeconds(steps_, every_);
-    std::vector<EnvelopePoint> points;
-    points.reserve(seconds);
+    std::array<std::vector<EnvelopePoint>, kQuantities> points;
+    for (std::vector<EnvelopePoint>& quantity : points) quantity.reserve(seconds);
     std::vector<double> scratch;
+    // A second's quantities one after another: a flight's values at a second lie together, so
+    // the first quantity's pass brings them into the cache for the other seven.
     for (std::size_t i = 0; i < seconds; ++i) {
-        EnvelopePoint point;
-        point.time_s = static_cast<int>(i) * every_;
-        Gather(i, quantity, scratch);
-        point.flights = scratch.size();
-        if (!scratch.empty()) {
-            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
-                point.values[p] = NearestRankValue(scratch, kEnvelopePercents[p]);
-            }
+        for (std::size_t q = 0; q < kQuantities; ++q) {
+            EnvelopePoint point;
+            point.time_s = static_cast<int>(i) * every_;
+            Gather(i, q, scratch);
+            point.flights = scratch.size();
+            if (!scratch.empty()) point.values = EnvelopeValues(scratch);
+            points[q].push_back(point);
         }
-        points.push_back(point);
     }
     return points;
 }
@@ -244,12 +262,13 @@ void Envelope::Write(std::string& out) const {
             out += kFlightQuantities[q].column;
             out += ',';
             AppendWhole(out, values.size());
-            for (const int percent : kEnvelopePercents) {
+            std::array<double, kEnvelopePercents.size()> found{};
+            if (!values.empty()) found = EnvelopeValues(values);
+            for (const double value : found) {
                 out += ',';
                 if (values.empty()) continue;
                 // Beyond the range of a double (the launch volume of a 1e306 m3 balloon in
                 // litres) is an empty field, as in a summary, never "inf".
-                const double value = NearestRankValue(values, percent);
                 if (std::isfinite(value)) AppendExactNumber(out, value);
             }
             out += '\n';

@@ -81,7 +81,14 @@ class Envelope {
     EnvelopeFlight StartFlight() const;
     // The flight's sample at a second; seconds not reported are passed over. Samples come once
     // per second in order; a flight that stopped early adds no later seconds.
-    void Keep(EnvelopeFlight& flight, const FlightSample& sample) const;
+    // Called every second of every flight, so inline: the next reported second is known from
+    // what the flight holds, which spares a division by K each time.
+    void Keep(EnvelopeFlight& flight, const FlightSample& sample) const {
+        const auto next = (static_cast<long long>(flight.first) +
+                           static_cast<long long>(flight.values.size() / kQuantities)) *
+                          every_;
+        if (sample.time_s == next && sample.time_s <= steps_) Append(flight, sample);
+    }
     void Add(EnvelopeFlight flight);
     // Room for this many flights in all, made at once where their number is known, so that
     // the store does not grow by doubling, which would briefly hold its list of flights thrice.
@@ -101,9 +108,9 @@ class Envelope {
     std::uint64_t flights() const { return flights_.size(); }
     // The flights flying at each reported second (second 0: every flight flown here).
     std::uint64_t FlightsAt(int second) const;
-    // The quantity's envelope, one point per reported second, each exact among the flights
-    // flying then.
-    std::vector<EnvelopePoint> Points(std::size_t quantity) const;
+    // Each quantity's envelope (in kFlightQuantities' order), one point per reported second,
+    // each exact among the flights flying then.
+    std::array<std::vector<EnvelopePoint>, kFlightQuantities.size()> Points() const;
 
     // "time_s,quantity,flights,p5,p25,p50,p75,p95", a row per reported second and quantity,
     // numbers in their shortest exact text; a second nobody reached has empty percentiles, and
@@ -116,6 +123,7 @@ class Envelope {
 
   private:
     static constexpr std::size_t kQuantities = kFlightQuantities.size();
+    static void Append(EnvelopeFlight& flight, const FlightSample& sample);
     // The values of one quantity at reported second `index` of the flights flying then, in
     // `out`: one quantity at a time, so that writing needs room for N values, not 8 N.
     void Gather(std::size_t index, std::size_t quantity, std::vector<double>& out) const;
@@ -129,5 +137,9 @@ class Envelope {
 // The nearest-rank percentile of `values` (reordered), as --dispersion takes it; of -0 and +0
 // tied at the rank, -0 counts as the lower, so that the order of the values does not matter.
 double NearestRankValue(std::span<double> values, int percent);
+
+// The nearest-rank values at kEnvelopePercents of `values` (reordered, not empty), each equal to
+// NearestRankValue's.
+std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> values);
 
 }  // namespace korvella::spread

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -98,8 +100,9 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
     const SpreadResult result = Spread(sample, kFlights, 1);
     ASSERT_TRUE(result.envelope);
     bool someStoppedEarly = false;
+    const auto everyQuantity = result.envelope->Points();
     for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
-        const std::vector<EnvelopePoint> points = result.envelope->Points(q);
+        const std::vector<EnvelopePoint>& points = everyQuantity[q];
         ASSERT_EQ(points.size(), static_cast<std::size_t>(kSteps + 1));
         for (const EnvelopePoint& point : points) {
             if (point.time_s == 0) {
@@ -240,8 +243,9 @@ TEST(SpreadRun, OfOneFixedFlightCollapsesToThatFlight) {
     FlyFlight(sample.flight.inputs, sample.flight.steps, [&](const FlightState& state, double vh) {
         seconds.push_back(SampleAfterStep(state, vh));
     });
+    const auto everyQuantity = result.envelope->Points();
     for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
-        for (const EnvelopePoint& point : result.envelope->Points(q)) {
+        for (const EnvelopePoint& point : everyQuantity[q]) {
             if (point.time_s == 0) continue;
             const double alone =
                 seconds[static_cast<std::size_t>(point.time_s - 1)].*kFlightQuantities[q].member;
@@ -329,6 +333,30 @@ TEST(ProbabilityOf, CountsBothSidesWithTheirIntervals) {
     EXPECT_EQ(none->hits, 0u);
     EXPECT_EQ(none->interval.lower, 0.0);
     EXPECT_FALSE(ProbabilityOf({}, Compare::kAtMost, 0, Level{0.95}));
+}
+
+// The five percentiles found together, each among the values above the one before, are the
+// values each found alone: over every size up to 40, with ties and signed zeros.
+TEST(EnvelopeValues, EqualEachPercentileFoundAlone) {
+    std::mt19937_64 random(7);
+    const std::array<double, 6> pool{-2.5, -0.0, 0.0, 1.0, 1.0, 3e300};
+    for (std::size_t size = 1; size <= 40; ++size) {
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            std::vector<double> values(size);
+            for (double& v : values) {
+                v = random() % 3 == 0 ? pool[random() % pool.size()]
+                                      : static_cast<double>(random() % 1000) / 8;
+            }
+            std::vector<double> together = values;
+            const auto found = EnvelopeValues(together);
+            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+                std::vector<double> alone = values;
+                const double expected = NearestRankValue(alone, kEnvelopePercents[p]);
+                EXPECT_EQ(found[p], expected) << size << " " << kEnvelopePercents[p];
+                EXPECT_EQ(std::signbit(found[p]), std::signbit(expected));
+            }
+        }
+    }
 }
 
 }  // namespace
