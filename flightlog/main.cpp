@@ -229,7 +229,7 @@ constexpr std::string_view kUsageRest =
     "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
     "--ci gives the same table and intervals as the spread window's saved table.\n"
     "--envelope reads batch lines, all of them before it flies one: N is the flights among\n"
-    "them (at most 2097152) and the last second the largest STEPS. It prints a header line\n"
+    "them (at most 699050) and the last second the largest STEPS. It prints a header line\n"
     "naming N, the seconds and K, then for every K-th second and each quantity the flights\n"
     "still flying and the 5th, 25th, 50th, 75th and 95th percentile (nearest rank) among\n"
     "them, exact. A flight that stopped early leaves the count. K is the smallest that keeps\n"

@@ -40,12 +40,12 @@ std::optional<double> ExactNumber(std::string_view text) {
 }  // namespace
 
 std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every) {
-    return flights * ReportedSeconds(steps, every) * kSampleBytes;
+    return flights * (ReportedSeconds(steps, every) * kSampleBytes + kEnvelopeFlightBytes);
 }
 
 std::optional<int> SmallestEvery(std::uint64_t flights, int steps, std::size_t budget) {
     const int last = std::max(steps, 0) + 1;  // every > steps reports second 0 alone
-    if (flights * kSampleBytes > budget) return std::nullopt;
+    if (flights * (kSampleBytes + kEnvelopeFlightBytes) > budget) return std::nullopt;
     // The store shrinks as K grows; the smallest K that fits is found by halving.
     int low = 1;
     int high = last;

@@ -27,12 +27,18 @@ inline constexpr std::size_t kEnvelopeStoreBytes = std::size_t{128} << 20;
 
 inline constexpr std::array<int, 5> kEnvelopePercents{5, 25, 50, 75, 95};
 
-// Bytes of values a store holds at most for `flights` flights of `steps` seconds reported
-// every `every` seconds: each flight flying at every reported second, 0 to steps.
+// What a flight costs besides its values, charged to the budget with them so that memory stays
+// within the store and a fixed overhead however many flights there are: its own record in the
+// store (an EnvelopeFlight), the allocator's header on its values, and the line it was read
+// from, which `--envelope` holds until the flight is flown.
+inline constexpr std::uint64_t kEnvelopeFlightBytes = 128;
+
+// Bytes a store counts at most for `flights` flights of `steps` seconds reported every `every`
+// seconds: each flight flying at every reported second, 0 to steps, and its own bookkeeping.
 std::uint64_t EnvelopeStoreBytes(std::uint64_t flights, int steps, int every);
 
 // The smallest K whose store fits `budget` bytes; none when even second 0 alone does not fit
-// (more than budget / 64 flights), so that no exact envelope is possible in that room.
+// (more than kEnvelopeMaxFlights), so that no exact envelope is possible in that room.
 std::optional<int> SmallestEvery(std::uint64_t flights, int steps,
                                  std::size_t budget = kEnvelopeStoreBytes);
 
@@ -43,7 +49,7 @@ std::string EveryProblem();
 
 // The most flights whose second 0 alone fits the store: beyond them no K gives an exact envelope.
 inline constexpr std::uint64_t kEnvelopeMaxFlights =
-    kEnvelopeStoreBytes / (sizeof(double) * kFlightQuantities.size());
+    kEnvelopeStoreBytes / (sizeof(double) * kFlightQuantities.size() + kEnvelopeFlightBytes);
 
 // Why no envelope is made for `flights` flights of `steps` seconds every `every` seconds (none
 // when `every` is none: no K fits at all), in the words flightlog and the Python module share.
@@ -77,7 +83,7 @@ class Envelope {
 
     // A flight's values, kept whole and in one piece: a flight is added where it was flown,
     // with room for every reported second reserved at once, so that a store of them stays within
-    // the budget counted by EnvelopeStoreBytes (plus a vector's 32 bytes a flight).
+    // the budget counted by EnvelopeStoreBytes.
     EnvelopeFlight StartFlight() const;
     // The flight's sample at a second; seconds not reported are passed over. Samples come once
     // per second in order; a flight that stopped early adds no later seconds.

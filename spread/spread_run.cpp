@@ -11,6 +11,11 @@
 
 namespace korvella::spread {
 
+// A flight's bookkeeping as the store's budget counts it: its record, the allocator's header on
+// its values, and its line while it waits to be flown.
+static_assert(sizeof(EnvelopeFlight) + 2 * sizeof(void*) + sizeof(NumberedFlight) <=
+              kEnvelopeFlightBytes);
+
 namespace {
 
 struct Flown {

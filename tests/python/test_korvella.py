@@ -314,7 +314,7 @@ REFUSALS = [
      ["--envelope", "--every", "0"]),
     ("envelope_threads", lambda: korvella.envelope([[1, 2, 3, 4, 5, 6]], 10, threads=2000),
      ["--envelope", "-j", "2000"]),
-    ("envelope_every_too_fine", lambda: korvella.envelope(np.zeros((2_000_000, 6)), 3, every=1),
+    ("envelope_every_too_fine", lambda: korvella.envelope(np.zeros((600_000, 6)), 3, every=1),
      None),
 ]
 
@@ -323,7 +323,7 @@ REFUSALS = [
 def test_bad_arguments_raise_flightlogs_message(flightlog, name, call, args):
     stdin = b"1,2,3\n"
     if args is None:  # too many lines to pass: --part N stands for them
-        args = ["--envelope", "--part", "2000000", "--every", "1"]
+        args = ["--envelope", "--part", "600000", "--every", "1"]
         stdin = b"3,1,2,3,4,5,6\n"
     cli = flightlog(*args, stdin=stdin, check=False)
     assert cli.returncode in (1, 2)

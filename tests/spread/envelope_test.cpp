@@ -303,12 +303,12 @@ TEST(NearestRankValue, SignedZerosRankTheSameInAnyOrder) {
 }
 
 TEST(EnvelopeFitProblem, NamesTheLeastKThatFits) {
-    EXPECT_EQ(EnvelopeFitProblem(2097152, 2, 1),
-              "the values of 2097152 flights up to second 2 every 1 s do not fit the "
+    EXPECT_EQ(EnvelopeFitProblem(699050, 2, 1),
+              "the values of 699050 flights up to second 2 every 1 s do not fit the "
               "envelope's store of 128 MiB; every 3 s is the least that does");
     EXPECT_EQ(EnvelopeFitProblem(kEnvelopeMaxFlights + 1, 5, std::nullopt),
-              "the values of 2097153 flights do not fit the envelope's store of 128 MiB even "
-              "at second 0 alone (at most 2097152 flights)");
+              "the values of 699051 flights do not fit the envelope's store of 128 MiB even "
+              "at second 0 alone (at most 699050 flights)");
 }
 
 TEST(SmallestEvery, KeepsTheStoreWithinItsBudget) {
@@ -318,9 +318,10 @@ TEST(SmallestEvery, KeepsTheStoreWithinItsBudget) {
     EXPECT_LE(EnvelopeStoreBytes(1000, kLastSecond, *k), kEnvelopeStoreBytes);
     EXPECT_GT(EnvelopeStoreBytes(1000, kLastSecond, *k - 1), kEnvelopeStoreBytes);
     EXPECT_EQ(SmallestEvery(10, 100), 1);
-    // Second 0 alone takes 64 bytes a flight: beyond 2^21 flights nothing exact fits.
-    EXPECT_TRUE(SmallestEvery(std::uint64_t{1} << 21, kLastSecond));
-    EXPECT_FALSE(SmallestEvery((std::uint64_t{1} << 21) + 1, kLastSecond));
+    // Second 0 alone takes 64 bytes a flight and its bookkeeping 128: beyond 699,050 flights
+    // nothing exact fits.
+    EXPECT_TRUE(SmallestEvery(699050, kLastSecond));
+    EXPECT_FALSE(SmallestEvery(699051, kLastSecond));
 }
 
 TEST(ProbabilityOf, CountsBothSidesWithTheirIntervals) {
