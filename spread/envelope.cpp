@@ -119,8 +119,19 @@ std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> va
 
 Envelope::Envelope(int steps, int every) : steps_(std::max(steps, 0)), every_(std::max(every, 1)) {}
 
+void Envelope::Reserve(std::uint64_t flights) {
+    if (flights <= flights_.size()) return;
+    flights_.reserve(flights);
+    const std::uint64_t bytes =
+        (flights - flights_.size()) * ReportedSeconds(steps_, every_) * kSampleBytes;
+    memories_.push_back(std::make_shared<StoreMemory>(bytes));
+    memory_ = memories_.back().get();
+}
+
 EnvelopeFlight Envelope::StartFlight() const {
-    EnvelopeFlight flight;
+    EnvelopeFlight flight{
+        .first = 0,
+        .values = std::vector<double, StoreAllocator<double>>(StoreAllocator<double>(memory_))};
     flight.values.reserve(ReportedSeconds(steps_, every_) * kQuantities);
     return flight;
 }
@@ -137,6 +148,7 @@ void Envelope::Add(EnvelopeFlight flight) {
 }
 
 void Envelope::Merge(const Envelope& other) {
+    // Copies on the heap (StoreAllocator), owing nothing to `other`'s memory.
     flights_.insert(flights_.end(), other.flights_.begin(), other.flights_.end());
     csvLine_ = -1;
 }
@@ -145,6 +157,7 @@ void Envelope::Merge(Envelope&& other) {
     flights_.insert(flights_.end(), std::make_move_iterator(other.flights_.begin()),
                     std::make_move_iterator(other.flights_.end()));
     other.flights_.clear();
+    memories_.insert(memories_.end(), other.memories_.begin(), other.memories_.end());
     csvLine_ = -1;
 }
 

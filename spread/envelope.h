@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +20,7 @@
 #include "flight_model.h"
 #include "flight_quantities.h"
 #include "flight_record.h"
+#include "store_memory.h"
 
 namespace korvella::spread {
 
@@ -67,7 +69,7 @@ struct EnvelopePoint {
 // rows starts at the first row's second, since the rows have no launch point).
 struct EnvelopeFlight {
     std::uint32_t first = 0;
-    std::vector<double> values;
+    std::vector<double, StoreAllocator<double>> values;
 };
 
 class Envelope {
@@ -96,9 +98,10 @@ class Envelope {
         if (sample.time_s == next && sample.time_s <= steps_) Append(flight, sample);
     }
     void Add(EnvelopeFlight flight);
-    // Room for this many flights in all, made at once where their number is known, so that
-    // the store does not grow by doubling, which would briefly hold its list of flights thrice.
-    void Reserve(std::uint64_t flights) { flights_.reserve(flights); }
+    // Room for this many flights in all, made at once where their number is known: the list
+    // does not grow by doubling, which would briefly hold it thrice, and the flights still to
+    // start take their values' room from one mapping (store_memory.h).
+    void Reserve(std::uint64_t flights);
 
     // Every flight of `other` (same steps and every) joins this store: the result equals one
     // store fed every flight of both, in any order.
@@ -137,6 +140,10 @@ class Envelope {
     int steps_;
     int every_;
     std::vector<EnvelopeFlight> flights_;
+    // Where StartFlight's flights take their room (none: the heap), and every mapping a flight
+    // here holds values in, the merged stores' too, so that none goes before its flights.
+    StoreMemory* memory_ = nullptr;
+    std::vector<std::shared_ptr<StoreMemory>> memories_;
     long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
 };
 

@@ -39,7 +39,10 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     const int steps = request.sample.flight.steps;
     const std::optional<int> every =
         request.every ? request.every : SmallestEvery(request.flights, steps);
-    if (every) result.envelope = std::make_unique<Envelope>(steps, *every);
+    if (every) {
+        result.envelope = std::make_unique<Envelope>(steps, *every);
+        result.envelope->Reserve(request.flights);
+    }
     const Envelope* envelope = result.envelope.get();
 
     result.summaryLines = "line,";

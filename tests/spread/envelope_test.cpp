@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "flight_design.h"
 #include "spread_run.h"
 #include "spread_table.h"
+#include "store_memory.h"
 
 namespace korvella::spread {
 namespace {
@@ -289,6 +292,58 @@ TEST(FlyEnvelope, EqualsTheSpreadsEnvelopeAtAnyWorkers) {
             previous = line;
         }
     }
+}
+
+// A flown store's values live in its own mapping: a store that takes them over by a move, or
+// copies them, still holds them after the first store and its mapping are gone.
+TEST(FlyEnvelope, FlightsOutliveTheirStoreWhenMergedOrCopied) {
+    constexpr int kSteps = 3000;
+    const SampleRequest sample = VariedSample(kSteps);
+    const auto flown = [&] {
+        std::deque<NumberedFlight> flights;
+        for (std::uint64_t i = 0; i < 6; ++i) {
+            flights.push_back(
+                {.line = static_cast<long long>(i) + 1, .request = SampleFlight(sample, i)});
+        }
+        auto envelope = std::make_unique<Envelope>(kSteps, 5);
+        FlyEnvelope(flights, *envelope, 2, {});
+        return envelope;
+    };
+    std::string expected;
+    flown()->WriteWithHeader(expected);
+
+    Envelope moved(kSteps, 5);
+    Envelope copied(kSteps, 5);
+    {
+        std::unique_ptr<Envelope> first = flown();
+        std::unique_ptr<Envelope> second = flown();
+        moved.Merge(std::move(*first));
+        copied.Merge(*second);
+    }
+    for (Envelope* joined : {&moved, &copied}) {
+        std::string text;
+        joined->WriteWithHeader(text);
+        EXPECT_EQ(text, expected);
+    }
+}
+
+TEST(StoreMemory, GivesAlignedRoomAndTheHeapBeyondIt) {
+    StoreMemory memory(1000);
+    std::vector<void*> given;
+    // The mapping is at least the 1000 bytes asked; far more is asked here, so the last
+    // requests come from the heap, and all of it is usable and given back without fault.
+    for (int i = 0; i < 40; ++i) {
+        void* at = memory.Allocate(100'000);
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(at) % 64, 0u);
+        std::memset(at, i, 100'000);
+        given.push_back(at);
+    }
+    for (void* at : given) memory.Deallocate(at, 100'000);
+    StoreMemory none(0);
+    void* at = none.Allocate(8);
+    std::memset(at, 1, 8);
+    none.Deallocate(at, 8);
 }
 
 TEST(NearestRankValue, SignedZerosRankTheSameInAnyOrder) {
