@@ -1,5 +1,6 @@
 #include "spread_run.h"
 
+#include <array>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -23,6 +24,77 @@ struct Flown {
     SummarizedFlight flight;
     EnvelopeFlight reported;  // the values at the envelope's seconds
 };
+
+std::string LineNumber(long long line) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), line);
+    return {buf.data(), end};
+}
+
+// What a worker makes of one flight: the value the writer takes, the text after the line's
+// number on its line of output, and what the error stream hears of it (empty: nothing).
+template <typename Value>
+struct FlownJob {
+    Value value;
+    std::string row;
+    std::string err;
+};
+
+// Flies the jobs `next` gives on `workers` threads of the batch's pool; `fly` makes each
+// flight's FlownJob on a worker, and `take` gets its value and its line ("LINE" then the row)
+// in line order on the writer thread, whatever order the flights finish in. False from `take`
+// stops the run; `stopped` hears the errors in line order.
+template <typename Value, typename Next, typename Fly, typename Take>
+void FlyInLineOrder(int workers, Next&& next, Fly&& fly, Take&& take,
+                    const std::function<void(std::string_view message)>& stopped) {
+    // A flight's value waits here between its worker and its turn with the writer, which finds
+    // it by the number its line begins with.
+    std::mutex waitingMutex;
+    std::map<long long, Value> waiting;
+
+    const auto flyJob = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
+        FlownJob<Value> flown = fly(job);
+        std::string line = LineNumber(job.line) + flown.row;
+        {
+            const std::lock_guard lock(waitingMutex);
+            waiting.emplace(job.line, std::move(flown.value));
+        }
+        const std::size_t counted = line.capacity();
+        if (!pool.Reserve(job, counted)) return;
+        pool.Hand(job, std::move(line), counted);
+        pool.Finish(job, std::move(flown.err));
+    };
+
+    flightlog::BatchIo io;
+    io.writeErr = [&](std::string_view message) {
+        if (stopped) stopped(message);
+    };
+    io.writeOut = [&](std::string_view text) {
+        long long line = 0;
+        std::from_chars(text.data(), text.data() + text.size(), line);
+        Value value;
+        {
+            const std::lock_guard lock(waitingMutex);
+            auto node = waiting.extract(line);
+            value = std::move(node.mapped());
+        }
+        return take(std::move(value), text);
+    };
+
+    const int threads = workers < 1 ? 1 : workers;
+    flightlog::OrderedPool pool(flightlog::LinesReadAhead(threads), flyJob);
+    bool lost = false;
+    std::vector<std::jthread> running;
+    running.reserve(static_cast<std::size_t>(threads) + 1);
+    for (int i = 0; i < threads; ++i) running.emplace_back([&pool] { pool.Work(); });
+    running.emplace_back([&] { pool.Write(io, lost); });
+    flightlog::Job job;
+    while (next(job)) {
+        if (!pool.Push(std::move(job))) break;
+        job = {};
+    }
+    pool.EndOfInput();
+}
 
 }  // namespace
 
@@ -48,19 +120,15 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     result.summaryLines = "line,";
     result.summaryLines += flightlog::kSummaryHeader;
 
-    // A flight's values wait here between its worker and its turn with the writer.
-    std::mutex waitingMutex;
-    std::map<long long, Flown> waiting;
-
-    const auto fly = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
-        Flown flown;
-        flown.inputs = job.request.inputs;
-        if (envelope) flown.reported = envelope->StartFlight();
+    const auto fly = [envelope](const flightlog::Job& job) {
+        FlownJob<Flown> flown;
+        flown.value.inputs = job.request.inputs;
+        if (envelope) flown.value.reported = envelope->StartFlight();
         std::optional<SummaryBuilder> summary;
         const auto keep = [&](const FlightSample& sample) {
-            if (envelope) envelope->Keep(flown.reported, sample);
+            if (envelope) envelope->Keep(flown.value.reported, sample);
         };
-        flown.flight.end = FlyFlight(
+        flown.value.flight.end = FlyFlight(
             job.request.inputs, job.request.steps,
             [&](const FlightState& state, double vh) {
                 const FlightSample sample = SampleAfterStep(state, vh);
@@ -72,133 +140,62 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
                 summary.emplace(launch);
                 keep(launch);
             });
-        flown.flight.summary = summary->summary();
-        std::string line;
-        std::array<char, 24> buf;
-        const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), job.line);
-        line.append(buf.data(), end);
-        line += ',';
-        AppendSummaryRow(line, flown.inputs, flown.flight);
-        {
-            const std::lock_guard lock(waitingMutex);
-            waiting.emplace(job.line, std::move(flown));
-        }
-        const std::size_t counted = line.capacity();
-        if (!pool.Reserve(job, counted)) return;
-        pool.Hand(job, std::move(line), counted);
-        pool.Finish(job, {});
+        flown.value.flight.summary = summary->summary();
+        flown.row = ",";
+        AppendSummaryRow(flown.row, flown.value.inputs, flown.value.flight);
+        return flown;
     };
-
-    flightlog::BatchIo io;
-    io.writeErr = [](std::string_view) {};
-    io.writeOut = [&](std::string_view text) {
-        if (cancel.load(std::memory_order_relaxed)) {
-            result.cancelled = true;
-            return false;
-        }
-        long long line = 0;
-        std::from_chars(text.data(), text.data() + text.size(), line);
-        Flown flown;
-        {
-            const std::lock_guard lock(waitingMutex);
-            auto node = waiting.extract(line);
-            flown = std::move(node.mapped());
-        }
-        result.summaryLines += text;
+    const auto take = [&](Flown flown, std::string_view line) {
+        if (cancel.load(std::memory_order_relaxed)) return false;
+        result.summaryLines += line;
         result.table.Add(flown.inputs, flown.flight);
         if (result.envelope) result.envelope->Add(std::move(flown.reported));
         ++result.flown;
         if (progress) progress(result.flown);
         return true;
     };
-
-    const int workers = request.workers < 1 ? 1 : request.workers;
-    flightlog::OrderedPool pool(flightlog::LinesReadAhead(workers), fly);
-    bool lost = false;
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(static_cast<std::size_t>(workers) + 1);
-        for (int i = 0; i < workers; ++i) threads.emplace_back([&pool] { pool.Work(); });
-        threads.emplace_back([&] { pool.Write(io, lost); });
-        for (std::uint64_t index = 0; index < request.flights; ++index) {
-            if (cancel.load(std::memory_order_relaxed)) break;
-            flightlog::Job job;
-            job.line = static_cast<long long>(index) + 1;
-            job.request = SampleFlight(request.sample, index);
-            if (!pool.Push(std::move(job))) break;
-        }
-        pool.EndOfInput();
-    }
+    std::uint64_t index = 0;
+    const auto next = [&](flightlog::Job& job) {
+        if (index >= request.flights || cancel.load(std::memory_order_relaxed)) return false;
+        job.line = static_cast<long long>(index) + 1;
+        job.request = SampleFlight(request.sample, index);
+        ++index;
+        return true;
+    };
+    FlyInLineOrder<Flown>(request.workers, next, fly, take, {});
     if (result.flown < request.flights) result.cancelled = true;
     return result;
 }
 
 void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
                  const std::function<void(std::string_view message)>& stopped) {
-    // A flight's values wait here between its worker and its turn with the writer.
-    std::mutex waitingMutex;
-    std::map<long long, EnvelopeFlight> waiting;
     const Envelope& shared = envelope;  // workers only read its steps and K
-
-    const auto fly = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
-        EnvelopeFlight kept = shared.StartFlight();
+    const auto fly = [&shared](const flightlog::Job& job) {
+        FlownJob<EnvelopeFlight> flown{.value = shared.StartFlight(), .row = {}, .err = {}};
         const FlightEnd end = FlyFlight(
             job.request.inputs, job.request.steps,
             [&](const FlightState& state, double vh) {
-                shared.Keep(kept, SampleAfterStep(state, vh));
+                shared.Keep(flown.value, SampleAfterStep(state, vh));
             },
-            [&](const FlightState& state) { shared.Keep(kept, LaunchSample(state)); });
-        std::string number;
-        std::array<char, 24> buf;
-        const auto [last, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), job.line);
-        number.append(buf.data(), last);
-        {
-            const std::lock_guard lock(waitingMutex);
-            waiting.emplace(job.line, std::move(kept));
+            [&](const FlightState& state) { shared.Keep(flown.value, LaunchSample(state)); });
+        if (end.refusedBy) {
+            flown.err = "line " + LineNumber(job.line) + ": " + flightlog::StopMessage(end);
         }
-        std::string err;
-        if (end.refusedBy) err = "line " + number + ": " + flightlog::StopMessage(end);
-        const std::size_t counted = number.capacity();
-        if (!pool.Reserve(job, counted)) return;
-        pool.Hand(job, std::move(number), counted);
-        pool.Finish(job, std::move(err));
+        return flown;
     };
-
-    flightlog::BatchIo io;
-    io.writeErr = [&](std::string_view message) {
-        if (stopped) stopped(message);
-    };
-    io.writeOut = [&](std::string_view text) {
-        long long line = 0;
-        std::from_chars(text.data(), text.data() + text.size(), line);
-        EnvelopeFlight kept;
-        {
-            const std::lock_guard lock(waitingMutex);
-            auto node = waiting.extract(line);
-            kept = std::move(node.mapped());
-        }
+    const auto take = [&envelope](EnvelopeFlight kept, std::string_view) {
         envelope.Add(std::move(kept));
         return true;
     };
-
+    const auto next = [&flights](flightlog::Job& job) {
+        if (flights.empty()) return false;
+        job.line = flights.front().line;
+        job.request = flights.front().request;
+        flights.pop_front();
+        return true;
+    };
     envelope.Reserve(envelope.flights() + flights.size());
-    const int threads = workers < 1 ? 1 : workers;
-    flightlog::OrderedPool pool(flightlog::LinesReadAhead(threads), fly);
-    bool lost = false;
-    {
-        std::vector<std::jthread> running;
-        running.reserve(static_cast<std::size_t>(threads) + 1);
-        for (int i = 0; i < threads; ++i) running.emplace_back([&pool] { pool.Work(); });
-        running.emplace_back([&] { pool.Write(io, lost); });
-        while (!flights.empty()) {
-            flightlog::Job job;
-            job.line = flights.front().line;
-            job.request = flights.front().request;
-            flights.pop_front();
-            if (!pool.Push(std::move(job))) break;
-        }
-        pool.EndOfInput();
-    }
+    FlyInLineOrder<EnvelopeFlight>(workers, next, fly, take, stopped);
 }
 
 }  // namespace korvella::spread

@@ -60,12 +60,12 @@ void* StoreMemory::Allocate(std::size_t bytes) {
             }
         }
     }
-    return ::operator new(bytes, std::align_val_t{kAlignment});
+    return ::operator new (bytes, std::align_val_t{kAlignment});
 }
 
 void StoreMemory::Deallocate(void* at, std::size_t /*bytes*/) noexcept {
     if (Holds(at)) return;
-    ::operator delete(at, std::align_val_t{kAlignment});
+    ::operator delete (at, std::align_val_t{kAlignment});
 }
 
 }  // namespace korvella::spread
