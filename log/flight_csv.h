@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "fixed_text.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 
 namespace korvella {

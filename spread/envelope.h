@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "flight_model.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 
 namespace korvella::spread {
