@@ -1,6 +1,6 @@
-// The dispersion: summary lines read back field by field, their numeric columns kept whole and
-// written as the spread of each (mean, deviation and exact nearest-rank percentiles), with the
-// counts of the stops and of the landings.
+// The dispersion: summary lines read back field by field, every value of their numeric columns
+// kept and written as the spread of each (mean, deviation and exact nearest-rank percentiles),
+// with the counts of the stops and of the landings.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,14 +13,6 @@
 #include "readers.h"
 
 namespace korvella::flightlog {
-
-namespace {
-
-void AppendNumber(std::string& out, double value) {
-    if (std::isfinite(value)) AppendExactNumber(out, value);
-}
-
-}  // namespace
 
 void ValueColumn::push_back(double value) {
     if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<double[]>(kBlock));
@@ -78,6 +70,11 @@ constexpr std::size_t kLandingField = kLaunchInputs.size() + kLandingColumn;
 std::string_view TrimLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
+}
+
+// An empty field where the value is no finite number.
+void AppendNumber(std::string& out, double value) {
+    if (std::isfinite(value)) AppendExactNumber(out, value);
 }
 
 }  // namespace
