@@ -1,7 +1,6 @@
 #include "flight_batch.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -15,12 +14,6 @@
 namespace korvella::flightlog {
 
 namespace {
-
-void AppendWhole(std::string& out, long long value) {
-    std::array<char, 24> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), end);
-}
 
 std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

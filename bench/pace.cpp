@@ -39,6 +39,7 @@
 #include <string>
 #include <string_view>
 
+#include "event_wait_probe.h"
 #include "flight_log.h"
 #include "flight_model.h"
 #include "form1.h"
@@ -186,25 +187,10 @@ int main(int argc, char** argv) {
     QTest::keyClicks(text2, QString::number(periodMs));
     const int blocksBefore = text1->document()->blockCount();
 
-    // A posted event every 20 ms; the time it waits for the event loop is what a click waits.
-    // Only while the flight runs: one posted just before the end is answered after the teardown
-    // below, which waits for a cancelled spread's last flights, and that wait is this program's,
-    // not the window's.
-    double worstWaitMs = 0;
-    bool measuring = true;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
-        QElapsedTimer posted;
-        posted.start();
-        QMetaObject::invokeMethod(
-            &app,
-            [&worstWaitMs, &measuring, posted] {
-                if (!measuring) return;
-                worstWaitMs = std::max(worstWaitMs, posted.nsecsElapsed() / 1e6);
-            },
-            Qt::QueuedConnection);
-    });
+    // What a click waits for the event loop, only while the flight runs: one posted just before
+    // the end is answered after the teardown below, which waits for a cancelled spread's last
+    // flights, and that wait is this program's, not the window's.
+    korvella::bench::EventWaitProbe probe;
 
     // Saves while the flight runs, each written on a pool thread; `held` is how long the window's
     // own thread was taken by one.
@@ -271,15 +257,15 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     QTest::mouseClick(start, Qt::LeftButton);
     wall.start();
-    probe.start();
+    probe.Start();
     if (saveEveryMs > 0) saver.start();
     if (spread) {
         spreadWindow->Start();
         spreadKeeper.start();
     }
     QTimer::singleShot(std::chrono::milliseconds(seconds * 1000), Qt::PreciseTimer, &app, [&] {
-        measuring = false;
-        probe.stop();
+        probe.SetMeasuring(false);
+        probe.Stop();
         QTest::mouseClick(stop, Qt::LeftButton);
         saver.stop();
         spreadKeeper.stop();
@@ -311,7 +297,7 @@ int main(int argc, char** argv) {
                     Fixed(worstHeldMs, 1).c_str());
     }
     std::printf("cpu_s=%s wall_s=%s worst_event_wait_ms=%s peak_rss_mb=%s\n", Fixed(cpu, 3).c_str(),
-                Fixed(elapsedS, 3).c_str(), Fixed(worstWaitMs, 1).c_str(),
+                Fixed(elapsedS, 3).c_str(), Fixed(probe.worstWaitMs(), 1).c_str(),
                 Fixed(PeakResidentMegabytes(), 1).c_str());
     return failedSaves == 0 ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "event_wait_probe.h"
 #include "memory_figures.h"
 #include "spread_window.h"
 
@@ -98,28 +99,14 @@ int main(int argc, char** argv) {
     }
     input.close();
 
-    // A posted event every 20 ms while the window's spread runs; the time it waits for the
-    // event loop is what a click waits.
-    double worstWaitMs = 0;
-    QTimer probe;
-    probe.setInterval(20);
-    QObject::connect(&probe, &QTimer::timeout, &app, [&] {
-        QElapsedTimer posted;
-        posted.start();
-        QMetaObject::invokeMethod(
-            &app,
-            [&worstWaitMs, posted] {
-                worstWaitMs =
-                    std::max(worstWaitMs, static_cast<double>(posted.nsecsElapsed()) / 1e6);
-            },
-            Qt::QueuedConnection);
-    });
+    // What a click waits for the event loop while the window's spread runs.
+    korvella::bench::EventWaitProbe probe;
 
     std::vector<double> windowS, batchS;
     for (long long r = 0; r < repeats; ++r) {
         QElapsedTimer clock;
         clock.start();
-        probe.start();
+        probe.Start();
         if (!window.Start()) return 1;
         // Until the spread is on screen: its table, its answer and its pictures. In an event
         // loop of its own, as the program runs, not QTest::qWaitFor, whose 10 ms naps between
@@ -134,7 +121,7 @@ int main(int argc, char** argv) {
         QEventLoop drain;
         QTimer::singleShot(50, &drain, &QEventLoop::quit);
         drain.exec();
-        probe.stop();
+        probe.Stop();
         // A probe posted in the drain's last pass is answered now, not after the batch below
         // has held this thread for seconds.
         QCoreApplication::processEvents();
@@ -157,6 +144,6 @@ int main(int argc, char** argv) {
                 window.result()->envelope ? window.result()->envelope->every() : 0);
     std::printf("window_s=%s batch_s=%s ratio=%s worst_event_wait_ms=%s peak_rss_mb=%s\n",
                 Fixed(w, 3).c_str(), Fixed(b, 3).c_str(), Fixed(w / b, 3).c_str(),
-                Fixed(worstWaitMs, 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());
+                Fixed(probe.worstWaitMs(), 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());
     return 0;
 }

@@ -4,12 +4,14 @@
 // the same samples, so their files are byte-identical for the same flight.
 #pragma once
 
+#include <array>
+#include <charconv>
+#include <concepts>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "fixed_text.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 
 namespace korvella {
@@ -28,6 +30,14 @@ inline constexpr std::string_view kCsvHeader = ViewOf(kCsvHeaderText);
 
 // Shortest text that reads back as exactly the same double, '.' as decimal point.
 void AppendExactNumber(std::string& out, double value);
+
+// A whole number in decimal, whatever the locale.
+template <std::integral Whole>
+void AppendWhole(std::string& out, Whole value) {
+    std::array<char, 24> buf;
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
 
 // One second's line, LF-terminated.
 void AppendCsvRow(std::string& out, const FlightSample& second);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "flight_file.h"
-#include "flight_quantities.h"
+#include "flight_record.h"
 #include "fly_flight.h"
 
 namespace korvella {

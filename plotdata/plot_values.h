@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "flight_history.h"
-#include "flight_quantities.h"
+#include "flight_record.h"
 #include "plot_overlay.h"
 #include "translatable.h"
 

@@ -20,7 +20,7 @@
 #include "envelope.h"
 #include "flight_batch.h"
 #include "flight_design.h"
-#include "flight_quantities.h"
+#include "flight_record.h"
 #include "module_common.h"
 #include "spread_run.h"
 #include "spread_table.h"

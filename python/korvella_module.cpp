@@ -31,7 +31,6 @@
 #include "flight_design.h"
 #include "flight_file.h"
 #include "flight_log.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 #include "flight_summary.h"
 #include "fly_flight.h"

@@ -39,7 +39,6 @@
 #include <vector>
 
 #include "flight_model.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 #include "flight_summary.h"
 #include "plot_distance_index.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "flight_model.h"
-#include "flight_quantities.h"
 #include "flight_record.h"
 #include "store_memory.h"
 

@@ -9,7 +9,7 @@
 
 #include "flight_csv.h"
 #include "flight_model.h"
-#include "flight_quantities.h"
+#include "flight_record.h"
 #include "launch_inputs.h"
 #include "readers.h"
 #include "window_port.h"

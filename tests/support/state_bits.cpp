@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "flight_quantities.h"
+#include "flight_record.h"
 
 namespace korvella::support {
 
