@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "column_moments.h"
 #include "flight_csv.h"
 #include "readers.h"
 
@@ -559,32 +560,11 @@ void Dispersion::Write(std::string& out) {
             out += ",,,,,,,,,\n";
             continue;
         }
-        // Summed as distances from the first value, so that an input nobody varied comes out
-        // as itself with a deviation of 0, not off in its last digits; the second pass, about
-        // the mean, keeps the deviation accurate where values are large and close together.
-        //
-        // The values are first scaled by a power of two that brings the largest magnitude below
-        // 1, so that no difference, square or sum can overflow: a spread from -1e308 to 1e308
-        // still has its mean and deviation wherever the results are doubles. Scaling by a power
-        // of two is exact, so values of ordinary size come out to the same last bit.
-        double largest = 0;
-        for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(column[i]));
-        int exponent = 0;
-        std::frexp(largest, &exponent);
-        const auto scaled = [&](std::size_t i) { return std::ldexp(column[i], -exponent); };
-        const double first = scaled(0);
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += scaled(i) - first;
-        const double mean = first + sum / static_cast<double>(n);
-        double squares = 0;
-        for (std::size_t i = 0; i < n; ++i) squares += (scaled(i) - mean) * (scaled(i) - mean);
+        const ColumnMoments moments = MomentsOf(n, [&column](std::size_t i) { return column[i]; });
         out += ',';
-        AppendNumber(out, std::ldexp(mean, exponent));
+        AppendNumber(out, moments.mean);
         out += ',';
-        if (n > 1) {
-            AppendNumber(out,
-                         std::ldexp(std::sqrt(squares / static_cast<double>(n - 1)), exponent));
-        }
+        if (moments.sd) AppendNumber(out, *moments.sd);
         // Each selection leaves everything after its place no smaller, so the next, higher rank
         // is selected from there on.
         const ColumnIterator begin(&column, 0);

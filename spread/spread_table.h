@@ -36,14 +36,15 @@ struct Percentile {
 struct ColumnStats {
     std::uint64_t count = 0;
     double mean = 0;
-    std::optional<double> sd;  // from two values on
+    std::optional<double> sd;  // from two values on, where it is a double
     double min = 0;
     double max = 0;
     std::array<Percentile, kTablePercents.size()> percentiles{};
 };
 
-// The statistics of one column's values, which it reorders. Mean and SD as --dispersion takes
-// them: the sum of distances from the first value, then the squares about the mean.
+// The statistics of one column's values, which it reorders. Mean and SD by --dispersion's own
+// computation (flightlog::MomentsOf), so that they are its figures to the last bit, values near
+// ±1e308 included.
 ColumnStats Describe(std::span<double> values, Level level);
 
 // One flight's value in each numeric column, as its summary line writes it: none where the
