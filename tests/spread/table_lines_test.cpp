@@ -73,8 +73,9 @@ constexpr double kMax = std::numeric_limits<double>::max();
 
 // A summary line's fields after its line number: the six inputs, seconds, stop, peak altitude and
 // second, no landing, the final altitude, distance and volume.
-const std::vector<std::string> kFields{"0.025", "0.00138", "20", "7",    "0.25", "2",  "100", "steps",
-                                       "7",     "3",       "",   "",     "-5",   "40.5", "1"};
+const std::vector<std::string> kFields{"0.025", "0.00138", "20",    "7",    "0.25",
+                                       "2",     "100",     "steps", "7",    "3",
+                                       "",      "",        "-5",    "40.5", "1"};
 constexpr std::size_t kStopField = 7;
 
 // The CSV without the intervals' ten columns: --dispersion's text.
@@ -141,8 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Mean (1e308 + 6) / 4; SD sqrt(((7.5e307)² + 3 (2.5e307)²) / 3) = 5e307, whose squares
         // are beyond a double unscaled.
         ExtremeCase{"near_1e308_among_small", 7, {1e308, 1, 2, 3}, 2.5e307, 5e307},
-        // Mean -4e308 / 3; SD 1e308 / sqrt(12).
-        ExtremeCase{"negative_near_the_end", 11, {-1.5e308, -1.5e308, -1e308}, -4e308 / 3,
+        // Mean -4e308 / 3, SD 1e308 / sqrt(12): the squares about the mean, unscaled, overflow.
+        ExtremeCase{"negative_near_the_end",
+                    11,
+                    {-1.5e308, -1.5e308, -1e308},
+                    -1e308 / 3 * 4,
                     1e308 / std::sqrt(12.0)},
         ExtremeCase{"all_at_1e308", 12, {1e308, 1e308, 1e308}, 1e308, 0.0},
         // Mean max / 3; SD max * sqrt(4 / 3), beyond a double.
