@@ -756,5 +756,9 @@
         <source>Не сохранено в «%1».</source>
         <translation>Not saved to “%1”.</translation>
     </message>
+    <message>
+        <source>%1, в единицах %2</source>
+        <translation>%1, in units of %2</translation>
+    </message>
 </context>
 </TS>

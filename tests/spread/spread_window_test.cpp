@@ -2,9 +2,12 @@
 // user opens it: a small spread run to the end gives the table, the lines and the query the
 // statistics library gives for the same request, and the lines `flightlog --sample | flightlog
 // --batch --summary` print; its table saved through the save dialog is `flightlog --dispersion
-// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; and the
-// spread goes into the flight file saved, and comes back from the file opened.
+// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; the
+// spread goes into the flight file saved, and comes back from the file opened; and a column
+// across a double's whole range gets an axis the plot draws.
 #include "spread_window.h"
+
+#include <qcustomplot.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "flight_file.h"
 #include "flight_file_actions.h"
@@ -347,6 +351,37 @@ class SpreadWindowTest : public QObject {
 
         QVERIFY(form->flightFiles().Open(with));
         QVERIFY2(window->SampleCommand().startsWith(expected), qPrintable(window->SampleCommand()));
+    }
+
+    // A column spread across the whole range of a double gets an axis QCustomPlot takes (it keeps
+    // its old range for one past ±1e250), counted in units of 1e308, every value within it.
+    void aColumnAcrossTheWholeRangeHasAnAxisThePlotDraws() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetSpread(5, SpreadKind::kUniformBetween, QStringLiteral("-1.7e308"),
+                          QStringLiteral("1.7e308"));
+        window->SetFlights(20);
+        window->SetSeed(3);
+        window->SetSteps(5);
+        QSignalSpy shown(window, &SpreadWindow::resultShown);
+        QVERIFY(window->Start());
+        QVERIFY(shown.wait(60000));
+        window->SetHistogramColumn(5);
+        QCPAxis* axis = nullptr;
+        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+            if (rect->axis(QCPAxis::atBottom)->label().startsWith(u"horizontal_speed_m_s")) {
+                axis = rect->axis(QCPAxis::atBottom);
+            }
+        }
+        QVERIFY(axis != nullptr);
+        QCOMPARE(axis->label(), QStringLiteral("horizontal_speed_m_s, в единицах 1e308"));
+        const std::vector<double>& values = window->result()->table.Column(5);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        QVERIFY(*low < -1e308 && *high > 1e308);
+        const QCPRange range = axis->range();
+        QVERIFY2(range.lower < *low / 1e308 && *high / 1e308 < range.upper,
+                 qPrintable(QStringLiteral("%1 … %2").arg(range.lower).arg(range.upper)));
+        QVERIFY(range.lower > -10 && range.upper < 10);
     }
 
     // A row that describes no spread is refused with its reason, and nothing runs.
