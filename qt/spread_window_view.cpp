@@ -17,6 +17,7 @@
 #include "save_dialog.h"
 #include "spread_terms.h"
 #include "spread_window.h"
+#include "translations.h"
 
 namespace korvella {
 
@@ -206,9 +207,10 @@ void SpreadWindow::FillTable() {
     }
     table_->resizeColumnsToContents();
     QStringList stops;
-    for (std::size_t s = 0; s < spread::kStopNames.size(); ++s) {
+    // In words of the window's language; the saved table keeps the summary's tokens.
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
         stops << QStringLiteral("%1 %2")
-                     .arg(QString::fromUtf8(spread::kStopNames[s]))
+                     .arg(Translated("korvella::SpreadWindow", kStopTexts[s].word))
                      .arg(result_->table.StopCount(s));
     }
     counts_->setText(tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")

@@ -103,8 +103,9 @@ void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight
         if (values[c]) columns_[c].push_back(*values[c]);
     }
     const std::string_view stop = StopName(flight.end.refusedBy);
-    const auto at = std::find(kStopNames.begin(), kStopNames.end(), stop);
-    if (at != kStopNames.end()) ++stops_[static_cast<std::size_t>(at - kStopNames.begin())];
+    const auto at = std::find_if(kStopTexts.begin(), kStopTexts.end(),
+                                 [stop](const StopText& each) { return each.token == stop; });
+    if (at != kStopTexts.end()) ++stops_[static_cast<std::size_t>(at - kStopTexts.begin())];
     if (!flight.summary.landing_time_s) ++neverLanded_;
     ++flights_;
 }
@@ -178,8 +179,8 @@ void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all
         out += '\n';
     }
     out += "\nstop,flights\n";
-    for (std::size_t s = 0; s < kStopNames.size(); ++s) {
-        out += kStopNames[s];
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
+        out += kStopTexts[s].token;
         out += ',';
         AppendWhole(out, stops_[s]);
         out += '\n';

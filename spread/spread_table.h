@@ -14,6 +14,7 @@
 
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "flight_summary.h"
 #include "order_statistics.h"
 
 namespace korvella::spread {
@@ -22,10 +23,6 @@ using flightlog::FlightRequest;
 using flightlog::SummarizedFlight;
 
 inline constexpr std::array<int, 5> kTablePercents{5, 25, 50, 75, 95};
-
-// The summary's reasons a flight stops, in --dispersion's order.
-inline constexpr std::array<std::string_view, 6> kStopNames{"steps",       "counter", "pressure",
-                                                            "temperature", "volume",  "range"};
 
 struct Percentile {
     double value = 0;
@@ -61,6 +58,7 @@ class SpreadTable {
     std::uint64_t flights() const { return flights_; }
     // The column's values in the flights' order (flights without one left out).
     const std::vector<double>& Column(std::size_t column) const { return columns_[column]; }
+    // How many flights stopped as kStopTexts[stop] says.
     std::uint64_t StopCount(std::size_t stop) const { return stops_[stop]; }
     std::uint64_t NeverLanded() const { return neverLanded_; }
 
@@ -74,7 +72,7 @@ class SpreadTable {
 
   private:
     std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
-    std::array<std::uint64_t, kStopNames.size()> stops_{};
+    std::array<std::uint64_t, kStopTexts.size()> stops_{};  // in kStopTexts' order
     std::uint64_t neverLanded_ = 0;
     std::uint64_t flights_ = 0;
 };
