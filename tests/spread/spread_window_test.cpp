@@ -105,6 +105,12 @@ class SpreadWindowTest : public QObject {
         return window;
     }
 
+    // Starts the spread the window's rows describe and waits until it is shown.
+    static bool RunToTheEnd(SpreadWindow& window) {
+        QSignalSpy shown(&window, &SpreadWindow::resultShown);
+        return window.Start() && shown.wait(60000);
+    }
+
   private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
@@ -402,9 +408,7 @@ class SpreadWindowTest : public QObject {
                           QStringLiteral("0.05"));
         window->SetFlights(12);
         window->SetSeed(9);
-        QSignalSpy shown(window, &SpreadWindow::resultShown);
-        QVERIFY(window->Start());
-        QVERIFY(shown.wait(60000));
+        QVERIFY(RunToTheEnd(*window));
         const spread::SpreadTable& table = window->result()->table;
         QCOMPARE(table.StopCount(0), 5u);
         QCOMPARE(table.StopCount(2), 6u);
@@ -423,8 +427,8 @@ class SpreadWindowTest : public QObject {
         const QString path = dir.filePath(QStringLiteral("t.csv"));
         QVERIFY(window->SaveTableTo(path).isEmpty());
         QVERIFY(korvella::support::FileContents(path).contains(
-            "\n\nstop,flights\nsteps,5\ncounter,0\npressure,6\ntemperature,0\nvolume,1\nrange,"
-            "0\n"));
+            "\n\nstop,flights\nsteps,5\ncounter,0\npressure,6\n"
+            "temperature,0\nvolume,1\nrange,0\n"));
     }
 
     // A column spread across the whole range of a double gets an axis QCustomPlot takes (it keeps
@@ -437,9 +441,7 @@ class SpreadWindowTest : public QObject {
         window->SetFlights(20);
         window->SetSeed(3);
         window->SetSteps(5);
-        QSignalSpy shown(window, &SpreadWindow::resultShown);
-        QVERIFY(window->Start());
-        QVERIFY(shown.wait(60000));
+        QVERIFY(RunToTheEnd(*window));
         window->SetHistogramColumn(5);
         QCPAxis* axis = nullptr;
         for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
