@@ -187,7 +187,7 @@ class Dispersion {
 
   private:
     std::array<ValueColumn, kNumericColumns.size()> columns_;
-    std::array<long long, 6> stops_{};  // "steps", then each limit of the model
+    std::array<long long, kStopTexts.size()> stops_{};  // by kStopTexts
     long long neverLanded_ = 0;
     long long flights_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "column_moments.h"
 #include "flight_csv.h"
 #include "flight_design.h"
 #include "readers.h"
@@ -60,8 +61,6 @@ class ColumnIterator {
     difference_type at_ = 0;
 };
 
-constexpr std::array<std::string_view, 6> kStops{"steps",       "counter", "pressure",
-                                                 "temperature", "volume",  "range"};
 constexpr std::array<int, 7> kPercentiles{0, 5, 25, 50, 75, 95, 100};
 // Where the stop and the landing second stand among a summary line's fields.
 constexpr std::size_t kStopField = kLaunchInputs.size() + kStopColumn;
@@ -86,7 +85,6 @@ std::size_t NearestRank(std::size_t n, int percent) {
 
 std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::string& problem) {
     problem.clear();
-    static_assert(kStops.size() == std::tuple_size_v<decltype(kDomainLimits)> + 1);
     line = TrimLine(line);
     if (line.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
     const std::string_view header = kSummaryHeader.substr(0, kSummaryHeader.size() - 1);
@@ -121,8 +119,10 @@ std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::str
         return std::nullopt;
     }
 
-    const auto stop = std::find(kStops.begin(), kStops.end(), summary[kStopField]);
-    if (stop == kStops.end()) {
+    const auto stop = std::find_if(kStopTexts.begin(), kStopTexts.end(), [&](const StopText& s) {
+        return s.token == summary[kStopField];
+    });
+    if (stop == kStopTexts.end()) {
         problem = "the stop column holds no reason a flight stops for";
         return std::nullopt;
     }
@@ -153,7 +153,7 @@ std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::str
             return std::nullopt;
         }
     }
-    read.stop = static_cast<std::size_t>(stop - kStops.begin());
+    read.stop = static_cast<std::size_t>(stop - kStopTexts.begin());
     read.landed = !summary[kLandingField].empty();
     return read;
 }
@@ -186,32 +186,11 @@ void Dispersion::Write(std::string& out) {
             out += ",,,,,,,,,\n";
             continue;
         }
-        // Summed as distances from the first value, so that an input nobody varied comes out
-        // as itself with a deviation of 0, not off in its last digits; the second pass, about
-        // the mean, keeps the deviation accurate where values are large and close together.
-        //
-        // The values are first scaled by a power of two that brings the largest magnitude below
-        // 1, so that no difference, square or sum can overflow: a spread from -1e308 to 1e308
-        // still has its mean and deviation wherever the results are doubles. Scaling by a power
-        // of two is exact, so values of ordinary size come out to the same last bit.
-        double largest = 0;
-        for (std::size_t i = 0; i < n; ++i) largest = std::max(largest, std::abs(column[i]));
-        int exponent = 0;
-        std::frexp(largest, &exponent);
-        const auto scaled = [&](std::size_t i) { return std::ldexp(column[i], -exponent); };
-        const double first = scaled(0);
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) sum += scaled(i) - first;
-        const double mean = first + sum / static_cast<double>(n);
-        double squares = 0;
-        for (std::size_t i = 0; i < n; ++i) squares += (scaled(i) - mean) * (scaled(i) - mean);
+        const ColumnMoments moments = MomentsOf(n, [&column](std::size_t i) { return column[i]; });
         out += ',';
-        AppendNumber(out, std::ldexp(mean, exponent));
+        AppendNumber(out, moments.mean);
         out += ',';
-        if (n > 1) {
-            AppendNumber(out,
-                         std::ldexp(std::sqrt(squares / static_cast<double>(n - 1)), exponent));
-        }
+        if (moments.sd) AppendNumber(out, *moments.sd);
         // Each selection leaves everything after its place no smaller, so the next, higher rank
         // is selected from there on.
         const ColumnIterator begin(&column, 0);
@@ -228,8 +207,8 @@ void Dispersion::Write(std::string& out) {
         out += '\n';
     }
     out += "\nstop,flights\n";
-    for (std::size_t s = 0; s < kStops.size(); ++s) {
-        out += kStops[s];
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
+        out += kStopTexts[s].token;
         out += ',';
         AppendWhole(out, static_cast<unsigned long long>(stops_[s]));
         out += '\n';

@@ -70,26 +70,33 @@ enum class DomainLimit {
 };
 
 // What each limit is called: the summary's token for it, an English message for standard error
-// and the tests, and the Russian phrase the windows use.
+// and the tests, the Russian phrase the windows use, and the Russian word or two that names it
+// where flights are counted by their stop (the spread window).
 struct DomainLimitText {
     DomainLimit limit;
     std::string_view token;
     std::string_view message;
     std::string_view phrase;
+    std::string_view word;
 };
 
 inline constexpr std::array<DomainLimitText, 5> kDomainLimits{{
     {DomainLimit::kCounter, "counter", "the counter reached 32767",
-     KORVELLA_TRANSLATE_NOOP("DomainLimit", "счётчик секунд дошёл до 32767")},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "счётчик секунд дошёл до 32767"),
+     KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "счётчик")},
     {DomainLimit::kPressureBase, "pressure",
      "the altitude reached the top of the standard atmosphere (pressure zero)",
-     KORVELLA_TRANSLATE_NOOP("DomainLimit", "шар поднялся до верха стандартной атмосферы")},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "шар поднялся до верха стандартной атмосферы"),
+     KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "давление")},
     {DomainLimit::kTemperature, "temperature", "the air temperature reached absolute zero",
-     KORVELLA_TRANSLATE_NOOP("DomainLimit", "температура дошла до абсолютного нуля")},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "температура дошла до абсолютного нуля"),
+     KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "температура")},
     {DomainLimit::kNegativeVolume, "volume", "the balloon volume became negative",
-     KORVELLA_TRANSLATE_NOOP("DomainLimit", "объём шара стал отрицательным")},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "объём шара стал отрицательным"),
+     KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "объём")},
     {DomainLimit::kNonFinite, "range", "a quantity left the range of a double",
-     KORVELLA_TRANSLATE_NOOP("DomainLimit", "значение вышло за пределы представимых чисел")},
+     KORVELLA_TRANSLATE_NOOP("DomainLimit", "значение вышло за пределы представимых чисел"),
+     KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "выход за диапазон")},
 }};
 
 // The counter's texts name the last second in words written out for the translators.

@@ -34,7 +34,7 @@ FlightSummary Summarize(const FlightSample& launch, std::span<const FlightSample
 }
 
 std::string_view StopName(std::optional<DomainLimit> refusedBy) {
-    return refusedBy ? TextOf(*refusedBy).token : "steps";
+    return refusedBy ? TextOf(*refusedBy).token : kStopTexts[0].token;
 }
 
 }  // namespace korvella

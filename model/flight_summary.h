@@ -4,12 +4,15 @@
 // figures for the same flight.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "flight_model.h"
 #include "flight_record.h"
+#include "translatable.h"
 
 namespace korvella {
 
@@ -35,6 +38,23 @@ class SummaryBuilder {
 };
 
 FlightSummary Summarize(const FlightSample& launch, std::span<const FlightSample> seconds);
+
+// Each way a flight can stop, in the summary's order: "steps" when it flew what was asked, then
+// each limit of kDomainLimits, whose row gives its token and word. The token is what the summary's
+// `stop` column writes; the word (Russian, translated in the spread window's context) names it
+// where the windows count flights by their stop.
+struct StopText {
+    std::string_view token;
+    std::string_view word;
+};
+inline constexpr std::array<StopText, kDomainLimits.size() + 1> kStopTexts = [] {
+    std::array<StopText, kDomainLimits.size() + 1> stops{
+        {{"steps", KORVELLA_TRANSLATE_NOOP("korvella::SpreadWindow", "все шаги")}}};
+    for (std::size_t i = 0; i < kDomainLimits.size(); ++i) {
+        stops[i + 1] = {kDomainLimits[i].token, kDomainLimits[i].word};
+    }
+    return stops;
+}();
 
 // Why a flight stopped, as the summary's `stop` column writes it: "steps" when it flew what was
 // asked, otherwise the limit that refused the next second.

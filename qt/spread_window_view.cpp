@@ -13,9 +13,11 @@
 
 #include "atomic_file.h"
 #include "plot_render.h"
+#include "plot_values.h"
 #include "save_dialog.h"
 #include "spread_terms.h"
 #include "spread_window.h"
+#include "translations.h"
 
 namespace korvella {
 
@@ -143,28 +145,38 @@ void SpreadWindow::DrawHistogram() {
     const std::optional<spread::Histogram> histogram =
         spread::BinValues(result_->table.Column(static_cast<std::size_t>(c)));
     if (!histogram) return;
-    const double width = histogram->width;
+    // QCustomPlot keeps its old range for one past ±1e250 or narrower than 1e-280: bins beyond
+    // are drawn in units of a power of ten, which the axis's label names.
+    const spread::HistogramAxis axis =
+        spread::AxisOf(*histogram, {.largest = kShowableLimit, .narrowest = QCPRange::minRange});
+    if (axis.exponent != 0) {
+        QString unit = QStringLiteral("1e%1").arg(axis.exponent);
+        unit.replace(u'-', QString::fromStdString(format_.negativeSign));
+        x->setLabel(tr("%1, в единицах %2").arg(column_->currentText(), unit));
+    }
     const auto bins = static_cast<int>(histogram->counts.size());
-    const double low = histogram->low;
     QVector<double> keys(bins);
-    for (int b = 0; b < bins; ++b) keys[b] = histogram->Centre(static_cast<std::size_t>(b));
+    for (int b = 0; b < bins; ++b) {
+        keys[b] = axis.At(histogram->Centre(static_cast<std::size_t>(b)));
+    }
     const QVector<double> counts(histogram->counts.begin(), histogram->counts.end());
     auto* bars = new QCPBars(x, y);
     bars->setData(keys, counts, true);
-    bars->setWidth(width);
+    bars->setWidth(axis.At(histogram->width));
     bars->setPen(QPen(kMedian.darker(130)));
     bars->setBrush(kBandInner);
     bars->removeFromLegend();
     const double top = *std::max_element(counts.begin(), counts.end());
-    x->setRange(low - width, low + (bins + 1) * width);
+    x->setRange(axis.lower, axis.upper);
     y->setRange(0, top * 1.1 + 1);
-    if (const std::optional<double> mark = unvariedValues_[static_cast<std::size_t>(c)]) {
+    const std::optional<double> mark = unvariedValues_[static_cast<std::size_t>(c)];
+    if (mark && Showable(axis.At(*mark))) {
         auto* line = new QCPItemStraightLine(plot_);
         line->setClipAxisRect(histogramRect_);
         line->point1->setAxes(x, y);
         line->point2->setAxes(x, y);
-        line->point1->setCoords(*mark, 0);
-        line->point2->setCoords(*mark, 1);
+        line->point1->setCoords(axis.At(*mark), 0);
+        line->point2->setCoords(axis.At(*mark), 1);
         line->setPen(QPen(kUnvaried, 2, Qt::DashLine));
     }
 }
@@ -195,9 +207,10 @@ void SpreadWindow::FillTable() {
     }
     table_->resizeColumnsToContents();
     QStringList stops;
-    for (std::size_t s = 0; s < spread::kStopNames.size(); ++s) {
+    // In words of the window's language; the saved table keeps the summary's tokens.
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
         stops << QStringLiteral("%1 %2")
-                     .arg(QString::fromUtf8(spread::kStopNames[s]))
+                     .arg(Translated("korvella::SpreadWindow", kStopTexts[s].word))
                      .arg(result_->table.StopCount(s));
     }
     counts_->setText(tr("Остановки: %1. Приземлились: %2, не приземлились: %3.")

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "column_moments.h"
 #include "envelope.h"
 #include "flight_csv.h"
 #include "readers.h"
@@ -50,13 +51,10 @@ ColumnStats Describe(std::span<double> values, Level level) {
     const std::size_t n = values.size();
     stats.count = n;
     if (n == 0) return stats;
-    const double first = values[0];
-    double sum = 0;
-    for (const double v : values) sum += v - first;
-    stats.mean = first + sum / static_cast<double>(n);
-    double squares = 0;
-    for (const double v : values) squares += (v - stats.mean) * (v - stats.mean);
-    if (n > 1) stats.sd = std::sqrt(squares / static_cast<double>(n - 1));
+    const flightlog::ColumnMoments moments =
+        flightlog::MomentsOf(n, [values](std::size_t i) { return values[i]; });
+    stats.mean = moments.mean;
+    stats.sd = moments.sd;
     // Only the percentiles' and the intervals' ranks are needed, selected rather than sorted.
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     stats.min = *low;
@@ -105,8 +103,9 @@ void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight
         if (values[c]) columns_[c].push_back(*values[c]);
     }
     const std::string_view stop = StopName(flight.end.refusedBy);
-    const auto at = std::find(kStopNames.begin(), kStopNames.end(), stop);
-    if (at != kStopNames.end()) ++stops_[static_cast<std::size_t>(at - kStopNames.begin())];
+    const auto at = std::find_if(kStopTexts.begin(), kStopTexts.end(),
+                                 [stop](const StopText& each) { return each.token == stop; });
+    if (at != kStopTexts.end()) ++stops_[static_cast<std::size_t>(at - kStopTexts.begin())];
     if (!flight.summary.landing_time_s) ++neverLanded_;
     ++flights_;
 }
@@ -180,8 +179,8 @@ void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all
         out += '\n';
     }
     out += "\nstop,flights\n";
-    for (std::size_t s = 0; s < kStopNames.size(); ++s) {
-        out += kStopNames[s];
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
+        out += kStopTexts[s].token;
         out += ',';
         AppendWhole(out, stops_[s]);
         out += '\n';

@@ -14,6 +14,7 @@
 
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "flight_summary.h"
 #include "order_statistics.h"
 
 namespace korvella::spread {
@@ -22,10 +23,6 @@ using flightlog::FlightRequest;
 using flightlog::SummarizedFlight;
 
 inline constexpr std::array<int, 5> kTablePercents{5, 25, 50, 75, 95};
-
-// The summary's reasons a flight stops, in --dispersion's order.
-inline constexpr std::array<std::string_view, 6> kStopNames{"steps",       "counter", "pressure",
-                                                            "temperature", "volume",  "range"};
 
 struct Percentile {
     double value = 0;
@@ -36,14 +33,15 @@ struct Percentile {
 struct ColumnStats {
     std::uint64_t count = 0;
     double mean = 0;
-    std::optional<double> sd;  // from two values on
+    std::optional<double> sd;  // from two values on, where it is a double
     double min = 0;
     double max = 0;
     std::array<Percentile, kTablePercents.size()> percentiles{};
 };
 
-// The statistics of one column's values, which it reorders. Mean and SD as --dispersion takes
-// them: the sum of distances from the first value, then the squares about the mean.
+// The statistics of one column's values, which it reorders. Mean and SD by --dispersion's own
+// computation (flightlog::MomentsOf), so that they are its figures to the last bit, values near
+// ±1e308 included.
 ColumnStats Describe(std::span<double> values, Level level);
 
 // One flight's value in each numeric column, as its summary line writes it: none where the
@@ -60,6 +58,7 @@ class SpreadTable {
     std::uint64_t flights() const { return flights_; }
     // The column's values in the flights' order (flights without one left out).
     const std::vector<double>& Column(std::size_t column) const { return columns_[column]; }
+    // How many flights stopped as kStopTexts[stop] says.
     std::uint64_t StopCount(std::size_t stop) const { return stops_[stop]; }
     std::uint64_t NeverLanded() const { return neverLanded_; }
 
@@ -73,7 +72,7 @@ class SpreadTable {
 
   private:
     std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
-    std::array<std::uint64_t, kStopNames.size()> stops_{};
+    std::array<std::uint64_t, kStopTexts.size()> stops_{};  // in kStopTexts' order
     std::uint64_t neverLanded_ = 0;
     std::uint64_t flights_ = 0;
 };

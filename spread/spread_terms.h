@@ -3,6 +3,7 @@
 // here, without Qt, so that the command the window shows and the bins it draws are tested alone.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,5 +41,26 @@ struct Histogram {
 // equal get bins 1 % of the value wide (at least 1e-9); values across a double's whole range
 // neither overflow the width nor a value's bin. None for no values.
 std::optional<Histogram> BinValues(std::span<const double> values, int maxBins = 60);
+
+// What a plot can draw on an axis: ends within ±largest, and a span wider than narrowest.
+struct AxisBounds {
+    double largest = std::numeric_limits<double>::max();
+    double narrowest = 0;
+};
+
+// The histogram's x axis, a bin's width of room beyond the first bin and beyond the last, counted
+// in units of 10^exponent: 1 (exponent 0) wherever such an axis is within the bounds; otherwise
+// the power of ten that brings its greater end to between 1 and 10, so that bins near ±DBL_MAX,
+// or bins too narrow for the plot near 0, still get an axis it draws. Worked out in quarters, so
+// that no end overflows however far the bins reach; bins of no width (or of none that is a
+// number) are taken as BinValues takes a single value's.
+struct HistogramAxis {
+    double lower = 0;
+    double upper = 0;
+    int exponent = 0;
+    // A value, a bin's centre or width, in the axis's units: exactly itself at exponent 0.
+    double At(double value) const;
+};
+HistogramAxis AxisOf(const Histogram& histogram, AxisBounds bounds = {});
 
 }  // namespace korvella::spread

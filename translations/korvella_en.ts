@@ -756,5 +756,33 @@
         <source>Не сохранено в «%1».</source>
         <translation>Not saved to “%1”.</translation>
     </message>
+    <message>
+        <source>счётчик</source>
+        <translation>counter</translation>
+    </message>
+    <message>
+        <source>давление</source>
+        <translation>pressure</translation>
+    </message>
+    <message>
+        <source>температура</source>
+        <translation>temperature</translation>
+    </message>
+    <message>
+        <source>объём</source>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <source>выход за диапазон</source>
+        <translation>out of range</translation>
+    </message>
+    <message>
+        <source>все шаги</source>
+        <translation>all steps</translation>
+    </message>
+    <message>
+        <source>%1, в единицах %2</source>
+        <translation>%1, in units of %2</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -134,6 +135,98 @@ TEST(Bins, TheHundredIntegersFallTenABin) {
     const std::optional<Histogram> histogram = BinValues(values);
     ASSERT_TRUE(histogram);
     EXPECT_EQ(histogram->counts, std::vector<double>(10, 10));
+}
+
+// The histogram's x axis for extreme bins: finite, holding every bin, within what the plot draws
+// (QCustomPlot's ±1e249 and 1e-280 where the case says so), and the ends worked by hand.
+struct AxisCase {
+    const char* name;
+    Histogram histogram;
+    AxisBounds bounds;
+    double lower;  // in units of 10^exponent
+    double upper;
+    int exponent;
+};
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kMaxIn308 = 1.7976931348623157;  // the largest double in units of 1e308
+constexpr AxisBounds kPlot{.largest = 1e249, .narrowest = 1e-280};
+
+Histogram Binned(std::vector<double> values) {
+    return *BinValues(values);
+}
+
+const AxisCase kAxisCases[] = {
+    // Ten bins of 9.9 from 0: a bin beyond either end, as the numbers are.
+    {"ordinary", Binned([] {
+         std::vector<double> v(100);
+         std::iota(v.begin(), v.end(), 0.0);
+         return v;
+     }()),
+     kPlot, -9.9, 108.9, 0},
+    {"single_value", Binned({250}), kPlot, 247.5, 255, 0},
+    {"all_zero", Binned({0, 0, 0, 0}), kPlot, -1e-9, 3e-9, 0},
+    // Two bins, each as wide as the largest double, from its negative, and one more beyond
+    // either end: -2 max to 2 max, in units of 1e308.
+    {"whole_double_range", Binned({-kMax, kMax}), {}, -2 * kMaxIn308, 2 * kMaxIn308, 308},
+    {"whole_double_range_in_the_plot", Binned({-kMax, kMax}), kPlot, -2 * kMaxIn308, 2 * kMaxIn308,
+     308},
+    // -1.7e308 to 1.7e308 over three bins of 3.4e308 / 3.
+    {"plus_minus_1_7e308", Binned({-1.7e308, -1e308, 0, 1e308, 1.7e308}), kPlot, -1.7 - 3.4 / 3,
+     1.7 + 3.4 / 3, 308},
+    // Values all 1e308: three bins of 1e306 from it, one beyond either end; a double holds that
+    // axis, the plot does not.
+    {"all_at_1e308", Binned({1e308, 1e308, 1e308, 1e308, 1e308}), {}, 0.99e308, 1.04e308, 0},
+    {"all_at_1e308_in_the_plot", Binned({1e308, 1e308, 1e308, 1e308, 1e308}), kPlot, 0.99, 1.04,
+     308},
+    // A single largest double: its bin's margin pushes past a double's range.
+    {"largest_alone", Binned({kMax}), {}, 0.99 * kMaxIn308, 1.02 * kMaxIn308, 308},
+    {"most_negative_pair", Binned({-kMax, -kMax}), {}, -1.01 * kMaxIn308, -0.97 * kMaxIn308, 308},
+    // Two bins of 3.5e307 from 1e308: the top bin's margin reaches 2.05e308.
+    {"margin_past_the_largest", Binned({1e308, 1.7e308}), {}, 0.65, 2.05, 308},
+    // Bins of 1e-300: an axis of 4e-300 is too narrow for the plot, 0 to 4 in units of 1e-300
+    // is not.
+    {"too_narrow_for_the_plot", Binned({1e-300, 3e-300}), kPlot, 0, 4, -300},
+    {"narrow_elsewhere", Binned({1e-300, 3e-300}), {}, 0, 4e-300, 0},
+    // Bins made elsewhere: of no width, taken as a single value's (1 % of it); reaching beyond a
+    // double's range, cut at the largest double.
+    {"no_width", {.low = 5, .width = 0, .counts = {3}}, kPlot, 4.95, 5.1, 0},
+    {"beyond_the_largest",
+     {.low = kMax, .width = kMax, .counts = std::vector<double>(60, 1)},
+     {},
+     0,
+     4 * kMaxIn308,
+     308},
+};
+
+class Axis : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(Axis, HoldsEveryBinWithinWhatThePlotDraws) {
+    const AxisCase& c = GetParam();
+    const HistogramAxis axis = AxisOf(c.histogram, c.bounds);
+    EXPECT_EQ(axis.exponent, c.exponent);
+    const double tolerance = 1e-14 * std::max(std::abs(c.lower), std::abs(c.upper));
+    EXPECT_NEAR(axis.lower, c.lower, tolerance);
+    EXPECT_NEAR(axis.upper, c.upper, tolerance);
+    ASSERT_TRUE(std::isfinite(axis.lower) && std::isfinite(axis.upper));
+    EXPECT_LT(axis.lower, axis.upper);
+    EXPECT_LE(std::max(std::abs(axis.lower), std::abs(axis.upper)), c.bounds.largest);
+    EXPECT_GT(axis.upper - axis.lower, c.bounds.narrowest);
+    // Bins made beyond a double's range have no centre to hold.
+    for (std::size_t bin = 0; bin < c.histogram.counts.size(); ++bin) {
+        if (!std::isfinite(c.histogram.Centre(bin))) continue;
+        const double centre = axis.At(c.histogram.Centre(bin));
+        EXPECT_TRUE(axis.lower < centre && centre < axis.upper) << bin << ": " << centre;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Axis, testing::ValuesIn(kAxisCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// At exponent 0 a value is itself, to the last bit.
+TEST(Axis, CountsInTheValuesOwnUnitsAtExponentZero) {
+    const HistogramAxis axis;
+    for (const double v : {0.1, -kMax, kMax, 4.9e-324, 1.0 / 3}) EXPECT_EQ(axis.At(v), v);
 }
 
 }  // namespace

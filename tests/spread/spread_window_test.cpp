@@ -2,32 +2,43 @@
 // user opens it: a small spread run to the end gives the table, the lines and the query the
 // statistics library gives for the same request, and the lines `flightlog --sample | flightlog
 // --batch --summary` print; its table saved through the save dialog is `flightlog --dispersion
-// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; and the
-// spread goes into the flight file saved, and comes back from the file opened.
+// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; the
+// spread goes into the flight file saved, and comes back from the file opened; the stops are
+// named in the window's language; and a column across a double's whole range gets an axis the
+// plot draws.
 #include "spread_window.h"
+
+#include <qcustomplot.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+#include <algorithm>
 
 #include "flight_file.h"
 #include "flight_file_actions.h"
+#include "flight_summary.h"
 #include "form1.h"
 #include "form_controls.h"
 #include "form_fixture.h"
 #include "spread_run.h"
+#include "translations.h"
 
 using korvella::SpreadKind;
 using korvella::SpreadWindow;
@@ -92,6 +103,12 @@ class SpreadWindowTest : public QObject {
         auto* window = form->findChild<SpreadWindow*>();
         if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
+    }
+
+    // Starts the spread the window's rows describe and waits until it is shown.
+    static bool RunToTheEnd(SpreadWindow& window) {
+        QSignalSpy shown(&window, &SpreadWindow::resultShown);
+        return window.Start() && shown.wait(60000);
     }
 
   private slots:
@@ -347,6 +364,100 @@ class SpreadWindowTest : public QObject {
 
         QVERIFY(form->flightFiles().Open(with));
         QVERIFY2(window->SampleCommand().startsWith(expected), qPrintable(window->SampleCommand()));
+    }
+
+    // The line of stops names each stop in the window's language, in words written here rather
+    // than taken from the program's table; the saved table keeps the summary's tokens.
+    void theStopsAreNamedInTheWindowsLanguage_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("russian")
+            << QLocale(QLocale::Russian)
+            << QStringList{QStringLiteral("все шаги"), QStringLiteral("счётчик"),
+                           QStringLiteral("давление"), QStringLiteral("температура"),
+                           QStringLiteral("объём"),    QStringLiteral("выход за диапазон")}
+            << QStringLiteral("Остановки: %1. Приземлились: %2, не приземлились: %3.");
+        QTest::newRow("english") << QLocale(QLocale::English)
+                                 << QStringList{QStringLiteral("all steps"),
+                                                QStringLiteral("counter"),
+                                                QStringLiteral("pressure"),
+                                                QStringLiteral("temperature"),
+                                                QStringLiteral("volume"),
+                                                QStringLiteral("out of range")}
+                                 << QStringLiteral("Stops: %1. Landed: %2, never landed: %3.");
+    }
+    void theStopsAreNamedInTheWindowsLanguage() {
+        QFETCH(QLocale, language);
+        QFETCH(QStringList, words);
+        QFETCH(QString, sentence);
+        QCOMPARE(static_cast<std::size_t>(words.size()), korvella::kStopTexts.size());
+        const auto russianAgain = qScopeGuard([] {
+            for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        });
+        const QStringList missing = korvella::InstallTranslations(*qApp, language);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        // Balloons from 0.01 to 0.05 m³: of these twelve, five fly every second, six reach the
+        // top of the atmosphere and one's volume turns negative.
+        window->SetSpread(0, SpreadKind::kUniformBetween, QStringLiteral("0.01"),
+                          QStringLiteral("0.05"));
+        window->SetFlights(12);
+        window->SetSeed(9);
+        QVERIFY(RunToTheEnd(*window));
+        const spread::SpreadTable& table = window->result()->table;
+        QCOMPARE(table.StopCount(0), 5u);
+        QCOMPARE(table.StopCount(2), 6u);
+        QCOMPARE(table.StopCount(4), 1u);
+        QStringList stops;
+        for (qsizetype s = 0; s < words.size(); ++s) {
+            stops << QStringLiteral("%1 %2").arg(words[s]).arg(
+                table.StopCount(static_cast<std::size_t>(s)));
+        }
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("stopCounts"))->text(),
+                 sentence.arg(stops.join(QStringLiteral(", ")))
+                     .arg(table.flights() - table.NeverLanded())
+                     .arg(table.NeverLanded()));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QVERIFY(window->SaveTableTo(path).isEmpty());
+        QVERIFY(korvella::support::FileContents(path).contains(
+            "\n\nstop,flights\nsteps,5\ncounter,0\npressure,6\n"
+            "temperature,0\nvolume,1\nrange,0\n"));
+    }
+
+    // A column spread across the whole range of a double gets an axis QCustomPlot takes (it keeps
+    // its old range for one past ±1e250), counted in units of 1e308, every value within it.
+    void aColumnAcrossTheWholeRangeHasAnAxisThePlotDraws() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetSpread(5, SpreadKind::kUniformBetween, QStringLiteral("-1.7e308"),
+                          QStringLiteral("1.7e308"));
+        window->SetFlights(20);
+        window->SetSeed(3);
+        window->SetSteps(5);
+        QVERIFY(RunToTheEnd(*window));
+        window->SetHistogramColumn(5);
+        QCPAxis* axis = nullptr;
+        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+            if (rect->axis(QCPAxis::atBottom)->label().startsWith(u"horizontal_speed_m_s")) {
+                axis = rect->axis(QCPAxis::atBottom);
+            }
+        }
+        QVERIFY(axis != nullptr);
+        QCOMPARE(axis->label(), QStringLiteral("horizontal_speed_m_s, в единицах 1e308"));
+        const std::vector<double>& values = window->result()->table.Column(5);
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        QVERIFY(*low < -1e308 && *high > 1e308);
+        const QCPRange range = axis->range();
+        QVERIFY2(range.lower < *low / 1e308 && *high / 1e308 < range.upper,
+                 qPrintable(QStringLiteral("%1 … %2").arg(range.lower).arg(range.upper)));
+        QVERIFY(range.lower > -10 && range.upper < 10);
     }
 
     // A row that describes no spread is refused with its reason, and nothing runs.
