@@ -30,12 +30,6 @@ namespace {
 using spread::Envelope;
 using spread::NumberedFlight;
 
-void AppendWhole(std::string& out, long long value) {
-    std::array<char, 24> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), end);
-}
-
 std::string LineProblem(long long line, std::string_view problem) {
     std::string text = "line ";
     AppendWhole(text, line);

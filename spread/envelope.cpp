@@ -18,12 +18,6 @@ std::uint64_t ReportedSeconds(int steps, int every) {
     return static_cast<std::uint64_t>(steps / every) + 1;
 }
 
-void AppendWhole(std::string& out, std::uint64_t value) {
-    std::array<char, 24> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), end);
-}
-
 // -0 below +0: equal values, but different texts, and the one at a rank must not depend on the
 // order the flights came in (parts joined in any order give the same envelope).
 constexpr auto kSignedZeroFirst = [](double a, double b) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "flight_csv.h"
 #include "fly_flight.h"
 #include "ordered_pool.h"
 
@@ -26,9 +27,9 @@ struct Flown {
 };
 
 std::string LineNumber(long long line) {
-    std::array<char, 24> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), line);
-    return {buf.data(), end};
+    std::string text;
+    AppendWhole(text, line);
+    return text;
 }
 
 // What a worker makes of one flight: the value the writer takes, the text after the line's

@@ -14,12 +14,6 @@ namespace korvella::spread {
 
 namespace {
 
-void AppendWhole(std::string& out, std::uint64_t value) {
-    std::array<char, 24> buf;
-    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    out.append(buf.data(), end);
-}
-
 void AppendNumber(std::string& out, double value) {
     if (std::isfinite(value)) AppendExactNumber(out, value);
 }
