@@ -131,6 +131,8 @@ class SpreadWindow final : public QWidget {
     void UpdateRowTexts();
     void UpdateCommand();
     std::optional<double> ReadFigure(const QString& text) const;
+    // An axis's title, with the power of ten it counts in when that is not 1.
+    QString AxisTitle(const QString& title, int exponent) const;
     void OpenSave(int what);
 
     LaunchInputs given_;

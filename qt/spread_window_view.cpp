@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "atomic_file.h"
 #include "plot_render.h"
@@ -75,6 +76,13 @@ void SpreadWindow::SetHistogramColumn(int index) {
     column_->setCurrentIndex(index);
 }
 
+QString SpreadWindow::AxisTitle(const QString& title, int exponent) const {
+    if (exponent == 0) return title;
+    QString unit = QStringLiteral("1e%1").arg(exponent);
+    unit.replace(u'-', QString::fromStdString(format_.negativeSign));
+    return tr("%1, в единицах %2").arg(title, unit);
+}
+
 void SpreadWindow::DrawEnvelope() {
     for (int i = plot_->graphCount() - 1; i >= 0; --i) {
         if (plot_->graph(i)->keyAxis()->axisRect() == envelopeRect_) plot_->removeGraph(i);
@@ -85,12 +93,36 @@ void SpreadWindow::DrawEnvelope() {
     y->setLabel(quantity_->currentText());
     if (!result_ || q < 0 || static_cast<std::size_t>(q) >= points_.size()) return;
     const std::vector<spread::EnvelopePoint>& points = points_[static_cast<std::size_t>(q)];
+    const double FlightSample::*member = kFlightQuantities[static_cast<std::size_t>(q)].member;
+    // The value axis spans every finite value drawn; values beyond a double's range (a volume
+    // in litres of a 1e306 m3 balloon) are left out as gaps.
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    const auto span = [&](double value) {
+        if (!std::isfinite(value)) return;
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    };
+    for (const spread::EnvelopePoint& point : points) {
+        if (point.flights == 0) continue;
+        for (const double value : point.values) span(value);
+    }
+    for (const FlightSample& sample : unvaried_) span(sample.*member);
+    if (lowest > highest) return;
+    // QCustomPlot keeps its old range for one past ±1e250 or narrower than 1e-280: values beyond
+    // are drawn in units of a power of ten, which the axis's title names.
+    const spread::HistogramAxis axis = spread::ValueAxisOf(
+        lowest, highest, {.largest = kShowableLimit, .narrowest = QCPRange::minRange});
+    y->setLabel(AxisTitle(quantity_->currentText(), axis.exponent));
+    const auto shown = [&axis](double value) {
+        return std::isfinite(value) ? axis.At(value) : std::numeric_limits<double>::quiet_NaN();
+    };
     std::array<QVector<double>, spread::kEnvelopePercents.size()> values;
     QVector<double> keys;
     for (const spread::EnvelopePoint& point : points) {
         if (point.flights == 0) continue;
         keys.push_back(point.time_s);
-        for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(point.values[p]);
+        for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(shown(point.values[p]));
     }
     std::array<QCPGraph*, spread::kEnvelopePercents.size()> graphs{};
     for (std::size_t p = 0; p < values.size(); ++p) {
@@ -113,22 +145,16 @@ void SpreadWindow::DrawEnvelope() {
     QVector<double> unvariedKeys, unvariedValues;
     for (const FlightSample& sample : unvaried_) {
         unvariedKeys.push_back(sample.time_s);
-        unvariedValues.push_back(sample.*kFlightQuantities[static_cast<std::size_t>(q)].member);
+        unvariedValues.push_back(shown(sample.*member));
     }
     QCPGraph* alone = plot_->addGraph(x, y);
     alone->setData(unvariedKeys, unvariedValues, true);
     alone->setPen(QPen(kUnvaried, 1.5, Qt::DashLine));
     alone->setName(tr("без разброса"));
     bool found = false;
-    QCPRange keyRange = graphs[0]->getKeyRange(found);
-    QCPRange low = graphs[0]->getValueRange(found);
-    QCPRange high = graphs[4]->getValueRange(found);
-    const QCPRange own = alone->getValueRange(found);
+    const QCPRange keyRange = graphs[0]->getKeyRange(found);
     x->setRange(keyRange.lower, std::max(keyRange.upper, keyRange.lower + 1));
-    const double bottom = std::min({low.lower, high.lower, own.lower});
-    const double top = std::max({low.upper, high.upper, own.upper});
-    const double margin = std::max((top - bottom) * 0.05, 1e-9 * std::abs(top) + 1e-12);
-    y->setRange(bottom - margin, top + margin);
+    y->setRange(axis.lower, axis.upper);
 }
 
 void SpreadWindow::DrawHistogram() {
@@ -149,11 +175,7 @@ void SpreadWindow::DrawHistogram() {
     // are drawn in units of a power of ten, which the axis's label names.
     const spread::HistogramAxis axis =
         spread::AxisOf(*histogram, {.largest = kShowableLimit, .narrowest = QCPRange::minRange});
-    if (axis.exponent != 0) {
-        QString unit = QStringLiteral("1e%1").arg(axis.exponent);
-        unit.replace(u'-', QString::fromStdString(format_.negativeSign));
-        x->setLabel(tr("%1, в единицах %2").arg(column_->currentText(), unit));
-    }
+    x->setLabel(AxisTitle(column_->currentText(), axis.exponent));
     const auto bins = static_cast<int>(histogram->counts.size());
     QVector<double> keys(bins);
     for (int b = 0; b < bins; ++b) {

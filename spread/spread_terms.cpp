@@ -112,4 +112,15 @@ HistogramAxis AxisOf(const Histogram& histogram, AxisBounds bounds) {
     return axis;
 }
 
+HistogramAxis ValueAxisOf(double lowest, double highest, AxisBounds bounds) {
+    // Twenty bins across the span: AxisOf leaves one bin's room beyond each end.
+    constexpr int kBins = 20;
+    Histogram span;
+    span.low = lowest;
+    span.width = (highest / 2 - lowest / 2) / kBins * 2;
+    // Values all equal get a single value's bin, as a histogram's do.
+    span.counts.assign(highest > lowest ? kBins : 1, 0);
+    return AxisOf(span, bounds);
+}
+
 }  // namespace korvella::spread

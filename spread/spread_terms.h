@@ -63,4 +63,8 @@ struct HistogramAxis {
 };
 HistogramAxis AxisOf(const Histogram& histogram, AxisBounds bounds = {});
 
+// An axis for values from `lowest` to `highest` with a twentieth of their span as room beyond
+// each end, in AxisOf's units and with its care at the ends of a double's range: the envelope's.
+HistogramAxis ValueAxisOf(double lowest, double highest, AxisBounds bounds = {});
+
 }  // namespace korvella::spread

@@ -223,6 +223,46 @@ TEST_P(Axis, HoldsEveryBinWithinWhatThePlotDraws) {
 INSTANTIATE_TEST_SUITE_P(Cases, Axis, testing::ValuesIn(kAxisCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The envelope's value axis: the values' span with a twentieth of it beyond each end, finite and
+// drawable however far the values reach.
+struct ValueAxisCase {
+    const char* name;
+    double lowest;
+    double highest;
+    double lower;  // in units of 10^exponent
+    double upper;
+    int exponent;
+};
+
+const ValueAxisCase kValueAxisCases[] = {
+    {"ordinary", 0, 400, -20, 420, 0},
+    {"negative", -30, -10, -31, -9, 0},
+    // One value: a single value's bin, 1 % of it, and a bin's room beyond either end.
+    {"single_value", 250, 250, 247.5, 255, 0},
+    {"whole_double_range", -kMax, kMax, -1.1 * kMaxIn308, 1.1 * kMaxIn308, 308},
+    {"near_the_plots_limit", 0, 1e250, -0.05, 1.05, 250},
+    {"too_narrow_for_the_plot", 1e-300, 3e-300, 0.9, 3.1, -300},
+};
+
+class ValueAxis : public testing::TestWithParam<ValueAxisCase> {};
+
+TEST_P(ValueAxis, HoldsTheValuesWithinWhatThePlotDraws) {
+    const ValueAxisCase& c = GetParam();
+    const HistogramAxis axis = ValueAxisOf(c.lowest, c.highest, kPlot);
+    EXPECT_EQ(axis.exponent, c.exponent);
+    const double tolerance = 1e-12 * std::max(std::abs(c.lower), std::abs(c.upper));
+    EXPECT_NEAR(axis.lower, c.lower, tolerance);
+    EXPECT_NEAR(axis.upper, c.upper, tolerance);
+    ASSERT_TRUE(std::isfinite(axis.lower) && std::isfinite(axis.upper));
+    EXPECT_LE(std::max(std::abs(axis.lower), std::abs(axis.upper)), kPlot.largest);
+    EXPECT_GT(axis.upper - axis.lower, kPlot.narrowest);
+    EXPECT_LT(axis.lower, axis.At(c.lowest));
+    EXPECT_GT(axis.upper, axis.At(c.highest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueAxis, testing::ValuesIn(kValueAxisCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // At exponent 0 a value is itself, to the last bit.
 TEST(Axis, CountsInTheValuesOwnUnitsAtExponentZero) {
     const HistogramAxis axis;

@@ -458,6 +458,22 @@ class SpreadWindowTest : public QObject {
         QVERIFY2(range.lower < *low / 1e308 && *high / 1e308 < range.upper,
                  qPrintable(QStringLiteral("%1 … %2").arg(range.lower).arg(range.upper)));
         QVERIFY(range.lower > -10 && range.upper < 10);
+
+        // The envelope of the horizontal speed, the launch's ±1.7e308, the same way.
+        window->SetQuantity(6);
+        const std::string_view title = korvella::kFlightQuantities[6].title;
+        const QString expected =
+            QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
+            QStringLiteral(", в единицах 1e308");
+        QCPAxis* valueAxis = nullptr;
+        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+            if (rect->axis(QCPAxis::atLeft)->label() == expected)
+                valueAxis = rect->axis(QCPAxis::atLeft);
+        }
+        QVERIFY(valueAxis != nullptr);
+        const QCPRange shown = valueAxis->range();
+        QVERIFY2(shown.lower < -1.6 && shown.upper > 1.6 && shown.lower > -10 && shown.upper < 10,
+                 qPrintable(QStringLiteral("%1 … %2").arg(shown.lower).arg(shown.upper)));
     }
 
     // A row that describes no spread is refused with its reason, and nothing runs.
