@@ -2,7 +2,8 @@
 // every flight is flown by the same FlyFlight, every summary built by the same SummaryBuilder,
 // every text written by the same log and CSV writers, every solve, sample and dispersion made by
 // the same design code as in flightlog, so the notebook and the command line cannot disagree.
-// The Python face (argument handling, records, Flight) is korvella/__init__.py over this.
+// The Python face (argument handling, records, Flight) is the korvella package over this
+// (korvella/__init__.py and its parts _flights.py, _design.py, _files.py).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>

@@ -33,7 +33,7 @@ constexpr std::size_t kInputs = kLaunchInputs.size();
 constexpr std::size_t kNumbers = fl::kNumericColumns.size();
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
-// The module's own refusals of a table of flights, which korvella/__init__.py gives too.
+// The module's own refusals of a table of flights, which korvella/_flights.py gives too.
 constexpr std::string_view kInputsProblem =
     "inputs must have one row of six launch values a flight";
 constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";

@@ -1,0 +1,332 @@
+"""Flights found and drawn rather than given: the solve for a launch input, the sample of
+launches spread around the inputs, the dispersion of their summaries and their envelope against
+time."""
+
+from __future__ import annotations
+
+import operator
+from collections.abc import Iterable, Mapping
+from typing import Any
+
+import numpy as np
+
+from . import (
+    _WHOLE_COLUMNS,
+    INPUT_COLUMNS,
+    INPUTS_DTYPE,
+    LAST_SECOND,
+    SUMMARY_COLUMNS,
+    _core,
+)
+from ._flights import _input_table, _inputs, _seconds, _steps, _summaries, _threads, _with_inputs
+
+
+class SolveError(ValueError):
+    """A solve found no value in reach; the message is the one ``flightlog --solve`` prints.
+
+    ``flights`` is how many flights the search flew.
+    """
+
+    def __init__(self, message: str, flights: int) -> None:
+        super().__init__(message)
+        self.flights = flights
+
+
+class Solution:
+    """What :func:`solve` found.
+
+    Attributes:
+        kind: ``"exact"`` (one flight meets the target exactly) or ``"jump"`` (the column
+            jumps over the target between two neighbouring values of the input).
+        value: the input's value found (for a jump, the lower of the two neighbours).
+        values: the input's value of each flight in ``summaries``.
+        summaries: the flight found, or the two neighbouring flights, as summary records.
+        sides: per flight, ``"exact"``, or ``"below"``/``"above"``: its column's side of the
+            target.
+        flights: how many flights the search flew.
+        message: for a jump, the note ``flightlog`` puts on standard error; else None.
+        text: exactly what ``flightlog --solve`` prints on standard output.
+    """
+
+    def __init__(self, input: str, found: dict) -> None:
+        self.kind: str = found["kind"]
+        self.summaries: np.ndarray = _summaries(found["numbers"], found["stops"])
+        self.values: np.ndarray = self.summaries[input].copy()
+        self.value: float = float(self.values[0])
+        self.sides: list[str] = list(found["sides"])
+        self.flights: int = found["flights"]
+        self.message: str | None = found["message"]
+        self.text: str = found["text"]
+
+    def __repr__(self) -> str:
+        return f"<korvella.Solution {self.kind} {self.value!r}, {self.flights} flights>"
+
+
+@_with_inputs
+def solve(
+    seconds: int,
+    input: str,
+    target: str | tuple[str, float],
+    *,
+    within: tuple[float, float] | None = None,
+    **inputs: float | str,
+) -> Solution:
+    """Finds the value of the launch input ``input`` at which a summary column reaches a
+    value, the other inputs as given: ``flightlog --solve INPUT --target COLUMN=VALUE``.
+
+    ``target`` is ``"COLUMN=VALUE"`` or ``(COLUMN, VALUE)``, COLUMN one of
+    :data:`TARGET_COLUMNS`. ``within=(LOW, HIGH)`` searches only there; otherwise the search
+    widens out from the input's given value. A balloon that never lands lands at +infinity.
+    Returns a :class:`Solution`; raises :class:`SolveError` where no value searched reaches
+    the target, ValueError for bad arguments, each with ``flightlog``'s message.
+    """
+    if not isinstance(target, str):
+        column, wanted = target
+        target = f"{column}={float(wanted)!r}"
+    span = None
+    if within is not None:
+        low, high = within
+        span = (float(low), float(high))
+    found = _core.solve(_seconds(seconds), _inputs(inputs), input, target, span)
+    if found["kind"] == "none":
+        raise SolveError(found["message"], found["flights"])
+    return Solution(input, found)
+
+
+def _count(name: str, value: Any) -> int:
+    value = operator.index(value)
+    if not 0 <= value <= _core.MAX_LINE_COUNT:
+        raise ValueError(_core.line_count_problem(f"--{name}", 0))
+    return value
+
+
+def _vary(vary: Mapping[str, str] | Iterable[str]) -> list[str]:
+    if isinstance(vary, str):
+        return [vary]
+    if isinstance(vary, Mapping):
+        return [f"{name}={dist}" for name, dist in vary.items()]
+    return [str(item) for item in vary]
+
+
+def _seed(seed: Any) -> int:
+    seed = operator.index(seed)
+    if not 0 <= seed < 2**64:
+        raise ValueError(_core.SEED_PROBLEM)
+    return seed
+
+
+@_with_inputs
+def sample(
+    n: int,
+    *,
+    seed: int,
+    vary: Mapping[str, str] | Iterable[str],
+    skip: int = 0,
+    **inputs: float | str,
+) -> np.ndarray:
+    """``n`` launches spread around the given inputs, as ``flightlog --sample`` draws them:
+    a structured array of :data:`INPUTS_DTYPE`, ready for :func:`batch`.
+
+    ``vary`` gives each varied input its distribution in ``--vary``'s terms, either as a
+    mapping ``{"gas_loss_g_m2_s": "normal:10%"}`` or as texts ``"INPUT=DIST"``:
+    ``normal:SD``, ``normal:P%``, ``uniform:LOW:HIGH`` or ``uniform:P%``; they are drawn in the
+    order given. Line *i* depends on the seed and *i* alone; ``skip`` starts at line ``skip``.
+    """
+    values = _inputs(inputs)
+    table = _core.sample(0, values, _count("sample", n), _count("skip", skip), _seed(seed),
+                         _vary(vary))
+    out = np.empty(len(table), INPUTS_DTYPE)
+    for i, name in enumerate(INPUT_COLUMNS):
+        out[name] = table[:, i]
+    return out
+
+
+@_with_inputs
+def sample_text(
+    seconds: int,
+    n: int,
+    *,
+    seed: int,
+    vary: Mapping[str, str] | Iterable[str],
+    skip: int = 0,
+    **inputs: float | str,
+) -> str:
+    """Exactly what ``flightlog --sample N --seed S --vary ... SECONDS VALUES...`` prints:
+    batch lines, ``SECONDS`` and the six values drawn. See :func:`sample`."""
+    return _core.sample_text(_seconds(seconds), _inputs(inputs), _count("sample", n),
+                             _count("skip", skip), _seed(seed), _vary(vary))
+
+
+def _summary_line(record: np.void) -> str:
+    fields = []
+    for name in SUMMARY_COLUMNS:
+        value = record[name]
+        if name == "stop":
+            fields.append(str(value))
+        elif name in _WHOLE_COLUMNS:
+            fields.append(str(int(value)))
+        else:
+            value = float(value)
+            fields.append(repr(value) if np.isfinite(value) else "")
+    return ",".join(fields)
+
+
+class Dispersion:
+    """The spread of many flights' summaries, as ``flightlog --dispersion`` prints it (with
+    ``--ci LEVEL`` and ``--prob QUERY`` where :func:`dispersion` was asked for them).
+
+    Attributes:
+        table: per numeric summary column, a record of ``column``, ``count``, ``mean``,
+            ``sd``, ``min``, ``p5``, ``p25``, ``p50``, ``p75``, ``p95`` and ``max``
+            (nearest-rank percentiles; NaN where the text is empty); with a level, then
+            ``p5_low``, ``p5_high``, ... ``p95_high``: the ends of each percentile's
+            distribution-free confidence interval (NaN where too few flights give one).
+        level: the confidence level of the intervals, or None without them.
+        queries: per query, a record of ``query`` (as given), ``hits``, ``of`` (the flights
+            with a value in its column), ``fraction`` and its Wilson interval ``low`` and
+            ``high`` (NaN where no flight has a value); empty without queries.
+        stops: flights by how they stopped, by :data:`STOPS` name.
+        landed, never_landed: flights that came back to launch height after the peak, and
+            that did not.
+        flights: the flights counted.
+        text: exactly what ``flightlog --dispersion`` prints with the same options.
+    """
+
+    def __init__(self, text: str, level: float | None = None) -> None:
+        self.text = text
+        self.level = level
+        numbers, stops, landing, *queries = text.rstrip("\n").split("\n\n")
+        rows = [line.rsplit(",", 5) for line in queries[0].split("\n")[1:]] if queries else []
+        longest = max((len(f[0]) for f in rows), default=1)
+        self.queries = np.array(
+            [(f[0], int(f[1]), int(f[2]), *(float(v) if v else np.nan for v in f[3:]))
+             for f in rows],
+            dtype=[("query", f"U{longest}"), ("hits", np.int64), ("of", np.int64),
+                   ("fraction", np.float64), ("low", np.float64), ("high", np.float64)],
+        )
+        lines = numbers.split("\n")
+        names = lines[0].split(",")
+        dtype = [("column", "U32"), ("count", np.int64)] + [(n, np.float64) for n in names[2:]]
+        self.table = np.array(
+            [
+                (f[0], int(f[1]), *(float(v) if v else np.nan for v in f[2:]))
+                for f in (line.split(",") for line in lines[1:])
+            ],
+            dtype=dtype,
+        )
+        self.stops: dict[str, int] = {
+            f[0]: int(f[1]) for f in (line.split(",") for line in stops.split("\n")[1:])
+        }
+        landings = {f[0]: int(f[1]) for f in (line.split(",") for line in landing.split("\n")[1:])}
+        self.landed: int = landings["landed"]
+        self.never_landed: int = landings["never_landed"]
+        self.flights: int = self.landed + self.never_landed
+
+    def __getitem__(self, column: str) -> np.void:
+        """The row of one summary column, e.g. ``d["peak_altitude_m"]["p95"]``."""
+        rows = self.table[self.table["column"] == column]
+        if len(rows) == 0:
+            raise KeyError(column)
+        return rows[0]
+
+    def __repr__(self) -> str:
+        return f"<korvella.Dispersion of {self.flights} flights>"
+
+    def to_dataframe(self):
+        """The table as a pandas DataFrame indexed by column (pandas must be installed)."""
+        try:
+            import pandas
+        except ImportError as error:
+            raise ImportError("Dispersion.to_dataframe needs pandas (python3-pandas)") from error
+        return pandas.DataFrame(self.table).set_index("column")
+
+
+def dispersion(
+    summaries: np.ndarray | str | Iterable[str],
+    ci: float | str | None = None,
+    prob: str | Iterable[str] = (),
+) -> Dispersion:
+    """The spread of flights' summaries: ``flightlog --dispersion``'s count, mean, SD,
+    percentiles and extremes of every numeric column, and the flights by stop and by landing.
+
+    ``summaries`` is a structured array of :data:`SUMMARY_DTYPE` (what :func:`batch` returns),
+    or summary text (``flightlog``'s lines, with or without their header and line numbers), as
+    one ``str`` or as lines. A line that is not a summary raises ValueError with
+    ``flightlog``'s message for it.
+
+    ``ci=LEVEL`` (a fraction between 0 and 1, such as 0.95) is ``--ci LEVEL``: each
+    percentile's distribution-free confidence interval at that level, in ``table``.
+    ``prob`` is ``--prob``: one query or several, each ``"COLUMN>=VALUE"`` or
+    ``"COLUMN<=VALUE"``, answered in ``queries`` with the fraction of flights that meet it and
+    its Wilson interval at ``ci``'s level, or 0.95. Both are read as ``flightlog`` reads them
+    and refused with its message (ValueError).
+    """
+    if isinstance(summaries, np.ndarray):
+        lines = [_summary_line(record) for record in summaries]
+    elif isinstance(summaries, str):
+        lines = summaries.split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()
+    else:
+        lines = [line.rstrip("\n") for line in summaries]
+    level = None if ci is None else ci if isinstance(ci, str) else repr(float(ci))
+    queries = [prob] if isinstance(prob, str) else [str(query) for query in prob]
+    text, problems = _core.dispersion_text(lines, level, queries)
+    if problems:
+        raise ValueError(problems[0])
+    return Dispersion(text, None if level is None else float(level))
+
+
+class Envelope:
+    """The envelope of many flights against time, as the spread window draws it.
+
+    Attributes:
+        time_s: the reported seconds (0, every, 2 every, ... up to the seconds flown), int64.
+        flights: how many flights were still flying at each reported second, uint64.
+        percents: the percentiles given, (5, 25, 50, 75, 95).
+        values: by quantity (:data:`COLUMNS` but ``time_s``), a float array of shape
+            (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
+            that second, NaN where none was.
+        every: the step between reported seconds.
+        text: exactly what ``flightlog --envelope`` prints for the same flights as batch
+            lines (``SECONDS,VALUES...``, values as their shortest exact text): a header line
+            naming the flights, the seconds and ``every``, then per reported second and
+            quantity the flights flying and the five percentiles.
+    """
+
+    def __init__(self, found: Mapping[str, Any]) -> None:
+        self.text: str = found["text"]
+        self.time_s: np.ndarray = found["time_s"]
+        self.flights: np.ndarray = found["flights"]
+        self.percents: tuple[int, ...] = tuple(found["percents"])
+        self.values: dict[str, np.ndarray] = dict(found["values"])
+        self.every: int = found["every"]
+
+    def __getitem__(self, quantity: str) -> np.ndarray:
+        return self.values[quantity]
+
+    def __repr__(self) -> str:
+        return f"<korvella.Envelope of {len(self.time_s)} seconds, every {self.every}>"
+
+
+def envelope(
+    inputs: Any, seconds: Any, every: int | None = None, threads: int | None = None
+) -> Envelope:
+    """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
+    for all or one a flight): per reported second, the flights still flying (a flight that
+    stopped early leaves the count) and each quantity's exact 5/25/50/75/95 % values, as the
+    spread window computes them and ``flightlog --envelope`` prints them for the same lines.
+
+    ``every`` is the step between reported seconds (``--every K``); by default the smallest
+    that keeps the store of values within its 128 MiB for these flights and the largest of
+    the seconds. Flown on ``threads`` threads (default: one per core) without the
+    interpreter's lock, and taken in line order. Raises ValueError, with ``flightlog``'s
+    message, when the values would not fit or an argument is out of range.
+    """
+    table = np.ascontiguousarray(_input_table(inputs))
+    steps = _steps(seconds, len(table))
+    if every is not None:
+        every = operator.index(every)
+        if not 1 <= every <= LAST_SECOND:
+            every = 0  # refused by the core, in the command line's words
+    return Envelope(_core.envelope(table, steps, every, _threads(threads)))

@@ -1,0 +1,139 @@
+"""Flight files (``.korvella``): read as the window opens them, written with the bytes the window
+saves, whole or not at all, and flown."""
+
+from __future__ import annotations
+
+import os
+import tempfile
+from collections.abc import Mapping
+from typing import Any
+
+from . import DEFAULTS, INPUT_COLUMNS, _core
+from ._design import _count, _seed
+from ._flights import Flight, _input_value, _with_inputs, fly
+
+
+class FlightFile:
+    """A flight file (``.korvella``) as the window keeps it.
+
+    Attributes:
+        inputs: the six launch inputs' texts as typed, by :data:`INPUT_COLUMNS` name; they are
+            read as the window reads its fields when flown.
+        tick_ms: the tick duration's text, or None.
+        title, note: texts, or None.
+        spread: None, or a dict with ``n`` (flights), ``seed`` and ``vary``, a list of
+            ``(input column, distribution)`` pairs in ``flightlog --sample --vary`` terms.
+    """
+
+    def __init__(self, found: Mapping[str, Any]) -> None:
+        self.inputs: dict[str, str] = dict(zip(INPUT_COLUMNS, found["inputs"]))
+        self.tick_ms: str | None = found["tick_ms"]
+        self.title: str | None = found["title"]
+        self.note: str | None = found["note"]
+        spread = found["spread"]
+        self.spread: dict[str, Any] | None = (
+            None
+            if spread is None
+            else {"n": spread["n"], "seed": spread["seed"], "vary": list(spread["vary"])}
+        )
+
+    def fly(self, seconds: int) -> Flight:
+        """Flies the file's launch inputs for ``seconds`` seconds, as :func:`fly` does."""
+        return fly(seconds, **self.inputs)
+
+    def __repr__(self) -> str:
+        return f"<korvella.FlightFile {self.title!r}>"
+
+
+def load_flight(path: str | os.PathLike[str]) -> FlightFile:
+    """Reads a flight file as the window opens it and returns a :class:`FlightFile`.
+
+    Raises ValueError with the reason the window gives (naming the file as ``path``) for a
+    file that cannot be read or is no flight file of a version this program knows.
+    """
+    return FlightFile(_core.load_flight(os.fspath(path)))
+
+
+def _spread_argument(spread: Mapping[str, Any] | None) -> Any:
+    if spread is None:
+        return None
+    vary = spread.get("vary", ())
+    pairs = list(vary.items()) if isinstance(vary, Mapping) else [tuple(v) for v in vary]
+    return (_count("n", spread.get("n", 0)), _seed(spread.get("seed", 0)), pairs)
+
+
+@_with_inputs
+def save_flight(
+    path: str | os.PathLike[str],
+    *,
+    title: str | None = None,
+    note: str | None = None,
+    spread: Mapping[str, Any] | None = None,
+    tick_ms: str | None = None,
+    **inputs: float | str,
+) -> None:
+    """Writes a flight file with the same bytes the window saves for these values.
+
+    The launch inputs are keyword arguments, texts or numbers (numbers are written as their
+    shortest exact text); missing ones take the window's defaults. ``spread`` is as in
+    :class:`FlightFile` (``vary`` may also be a dict). The file is written whole or not at
+    all: into a temporary file beside it, synced, then renamed over ``path``. Raises
+    ValueError, with the window's message, for values it would refuse to open, and OSError
+    when the file cannot be written.
+    """
+    unknown = [name for name in inputs if name not in DEFAULTS]
+    if unknown:
+        raise TypeError(
+            f"unknown launch input {unknown[0]!r}: the inputs are {', '.join(INPUT_COLUMNS)}"
+        )
+    texts = []
+    for name in INPUT_COLUMNS:
+        value = inputs.get(name, DEFAULTS[name])
+        if isinstance(value, str):
+            texts.append(value)
+        else:
+            texts.append(_core.number_text(_input_value(name, value)))
+    path = os.fspath(path)
+    data = _core.flight_bytes(
+        texts, tick_ms, title, note, _spread_argument(spread), str(path)
+    )
+    _write_atomically(path, data)
+
+
+def _write_atomically(path: str, data: bytes) -> None:
+    folder = os.path.dirname(os.path.abspath(path))
+    descriptor, temporary = tempfile.mkstemp(
+        prefix="." + os.path.basename(path) + ".", suffix=".tmp", dir=folder
+    )
+    try:
+        with os.fdopen(descriptor, "wb") as out:
+            written = out.write(data)
+            if written != len(data):
+                raise OSError(f"{path}: only {written} of {len(data)} bytes written")
+            out.flush()
+            os.fsync(out.fileno())
+        os.chmod(temporary, 0o666 & ~_umask())
+        os.replace(temporary, path)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except FileNotFoundError:
+            pass
+        raise
+    # The rename itself is kept only once the folder is synced.
+    directory = os.open(folder, os.O_RDONLY)
+    try:
+        os.fsync(directory)
+    finally:
+        os.close(directory)
+
+
+def _umask() -> int:
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def fly_flight(path: str | os.PathLike[str], seconds: int) -> Flight:
+    """Flies the launch inputs of the flight file at ``path`` for ``seconds`` seconds."""
+    return load_flight(path).fly(seconds)
