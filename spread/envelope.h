@@ -75,6 +75,13 @@ class Envelope {
   public:
     // Reports seconds 0, every, 2 every, ... up to steps.
     Envelope(int steps, int every);
+    Envelope(const Envelope&) = default;
+    Envelope(Envelope&&) = default;
+    // Not assignable: assigning member by member would let the old mappings go before the old
+    // flights held in them.
+    Envelope& operator=(const Envelope&) = delete;
+    Envelope& operator=(Envelope&&) = delete;
+    ~Envelope() = default;
 
     int every() const { return every_; }
     int steps() const { return steps_; }
@@ -138,11 +145,12 @@ class Envelope {
 
     int steps_;
     int every_;
-    std::vector<EnvelopeFlight> flights_;
     // Where StartFlight's flights take their room (none: the heap), and every mapping a flight
-    // here holds values in, the merged stores' too, so that none goes before its flights.
+    // here holds values in, the merged stores' too, so that none goes before its flights:
+    // declared before the flights, so that they are destroyed after them.
     StoreMemory* memory_ = nullptr;
     std::vector<std::shared_ptr<StoreMemory>> memories_;
+    std::vector<EnvelopeFlight> flights_;
     long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
 };
 
