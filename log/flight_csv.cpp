@@ -5,6 +5,20 @@
 
 namespace korvella {
 
+void AppendQuotedField(std::string& out, std::string_view field, char separator) {
+    const char special[] = {separator, '"', '\r', '\n'};
+    if (field.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 void AppendExactNumber(std::string& out, double value) {
     std::array<char, 64> buf;
     const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);

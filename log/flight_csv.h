@@ -31,6 +31,10 @@ inline constexpr std::string_view kCsvHeader = ViewOf(kCsvHeaderText);
 // Shortest text that reads back as exactly the same double, '.' as decimal point.
 void AppendExactNumber(std::string& out, double value);
 
+// A field of a CSV (or tab-separated) line: as it is, or quoted, with its quotes doubled, when it
+// holds the separator, a quote or a line break, as RFC 4180 wants.
+void AppendQuotedField(std::string& out, std::string_view field, char separator = ',');
+
 // A whole number in decimal, whatever the locale.
 template <std::integral Whole>
 void AppendWhole(std::string& out, Whole value) {

@@ -15,25 +15,10 @@
 
 #include "atomic_file.h"
 #include "flight_batch.h"
+#include "flight_csv.h"
 #include "save_dialog.h"
 
 namespace korvella {
-namespace {
-
-void AppendField(std::string& out, const std::string& field, char separator) {
-    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-}  // namespace
 
 std::vector<ComparisonRow> CompareFlights(const std::vector<ComparedFlight>& flights,
                                           const LaunchInputs& current) {
@@ -77,10 +62,10 @@ std::string ComparisonText(const std::vector<ComparisonRow>& rows, char separato
     for (const SummaryColumn& column : kSummaryColumns) (out += separator) += column.name;
     out += '\n';
     for (const ComparisonRow& row : rows) {
-        AppendField(out, row.label.toStdString(), separator);
+        AppendQuotedField(out, row.label.toStdString(), separator);
         for (const std::string& field : row.fields) {
             out += separator;
-            AppendField(out, field, separator);
+            AppendQuotedField(out, field, separator);
         }
         out += '\n';
     }

@@ -22,21 +22,6 @@ QString ShortestText(double value) {
     return ec == std::errc{} ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
 }
 
-// A CSV field as RFC 4180 wants it: quoted when it holds a comma, a quote or a line break.
-void AppendCsvField(std::string& out, const QString& field) {
-    const std::string text = field.toStdString();
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 }  // namespace
 
 QString CurrentFlightName() {
@@ -73,7 +58,7 @@ std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierSho
     const auto append = [&out](const FlightRun& run, const QString& label) {
         std::string prefix = std::to_string(run.number);
         prefix += ',';
-        AppendCsvField(prefix, label);
+        AppendQuotedField(prefix, label.toStdString());
         prefix += ',';
         for (const FlightSample& second : run.record.seconds()) {
             out += prefix;

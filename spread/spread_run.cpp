@@ -1,6 +1,5 @@
 #include "spread_run.h"
 
-#include <array>
 #include <charconv>
 #include <map>
 #include <mutex>

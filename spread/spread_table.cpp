@@ -1,7 +1,6 @@
 #include "spread_table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 

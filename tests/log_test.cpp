@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_csv.h"
 #include "flight_log.h"
 #include "model_flight.h"
 
@@ -146,6 +147,28 @@ TEST(LogText, NewestRowFirstEachFollowedByCrLf) {
               "row2\r\ntyped by the user");
     // An empty header is still a line of its own.
     EXPECT_EQ(LogText({}, "", "log"), "\r\nlog");
+}
+
+// A field is quoted only when it holds its line's separator, a quote or a line break.
+TEST(AppendQuotedField, QuotesOnlyWhatWouldSplitTheLine) {
+    const struct {
+        std::string_view field;
+        char separator;
+        std::string_view written;
+    } cases[] = {
+        {"plain", ',', "plain"},
+        {"a,b", ',', "\"a,b\""},
+        {"a,b", '\t', "a,b"},
+        {"a\tb", '\t', "\"a\tb\""},
+        {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
+        {"two\nlines", ',', "\"two\nlines\""},
+        {"", ',', ""},
+    };
+    for (const auto& c : cases) {
+        std::string out = ">";
+        AppendQuotedField(out, c.field, c.separator);
+        EXPECT_EQ(out, ">" + std::string(c.written)) << c.field;
+    }
 }
 
 }  // namespace
