@@ -319,6 +319,13 @@ class PartJoin {
             problem = "time_s is not a second from 0 to the part's last";
             return false;
         }
+        // A part holds only the seconds it reports; any other row was not written by --part.
+        if (second % current_.every != 0) {
+            problem = "time_s " + std::to_string(second) +
+                      " is not a second the part reports (every " + std::to_string(current_.every) +
+                      " s)";
+            return false;
+        }
         if (line != lastLine_) {
             if (line < current_.firstLine || line > current_.lastLine || line < lastLine_) {
                 problem = "the row's line is not within its part's lines, in order";

@@ -2,6 +2,7 @@
 // C-library locale is ever consulted.
 #include "readers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -213,6 +214,45 @@ std::optional<double> ReadStrictNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+NumberRange StrictNumberOutOfRange(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc::result_out_of_range || end != text.data() + text.size()) {
+        return NumberRange::kNo;
+    }
+    // from_chars has read it whole as a decimal: its size is told by the power of ten of its
+    // first digit that is not zero, plus the exponent. Out of range, that power is beyond 300 on
+    // one side or the other, so a saturated exponent still tells which.
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    long long firstDigitPower = 0;
+    long long integerDigits = 0;
+    bool seenPoint = false;
+    bool found = false;
+    long long digitsBefore = 0;  // digits before the first non-zero one, point aside
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        if (text[at] == '.') {
+            seenPoint = true;
+            continue;
+        }
+        if (!seenPoint) ++integerDigits;
+        if (!found && text[at] != '0') found = true;
+        if (!found) ++digitsBefore;
+    }
+    if (!found) return NumberRange::kNo;  // zero is never out of range
+    firstDigitPower = integerDigits - 1 - digitsBefore;
+    long long exponent = 0;
+    if (at < text.size()) {
+        ++at;
+        const bool negative = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        for (; at < text.size(); ++at) {
+            exponent = std::min<long long>(exponent * 10 + (text[at] - '0'), 1'000'000'000);
+        }
+        if (negative) exponent = -exponent;
+    }
+    return firstDigitPower + exponent < 0 ? NumberRange::kTooSmall : NumberRange::kTooLarge;
 }
 
 }  // namespace korvella

@@ -40,6 +40,12 @@ std::optional<std::int16_t> ReadWholeNumber(std::string_view text, const NumberF
 // beyond the range of a double included.
 std::optional<double> ReadStrictNumber(std::string_view text);
 
+// Whether a text ReadStrictNumber refuses is a number written correctly whose size a double
+// cannot hold: too large (beyond the largest double) or too small (nearer zero than the smallest
+// one, so it would read as zero). kNo for every other text, numbers that read included.
+enum class NumberRange { kNo, kTooLarge, kTooSmall };
+NumberRange StrictNumberOutOfRange(std::string_view text);
+
 // The whole text as a whole number from low to high; nothing otherwise.
 template <std::integral Number>
 std::optional<Number> ReadStrictWhole(std::string_view text, Number low, Number high) {

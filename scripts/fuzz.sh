@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/, with clang) into build-fuzz/ and fuzzes each named target
-# (all four when none is named) for SECONDS, one after the other.
+# (all when none is named) for SECONDS, one after the other.
 #   scripts/fuzz.sh SECONDS [TARGET...]
 # Each target starts from the committed seeds in fuzz/corpus/<target>/ and keeps what it learns
 # in build-fuzz/corpus/<target>/, so the committed corpus stays small. An input that crashes,
@@ -10,7 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-fuzz
-all_targets=(fuzz_read_number fuzz_read_whole_number fuzz_flight fuzz_run_control)
+all_targets=(fuzz_read_number fuzz_read_whole_number fuzz_flight fuzz_run_control fuzz_batch_line
+    fuzz_flight_file fuzz_overlay_csv)
 
 if (($# < 1)) || ! [[ $1 =~ ^[0-9]+$ ]]; then
     echo "usage: $0 SECONDS [TARGET...]" >&2
@@ -21,12 +22,17 @@ shift
 targets=("$@")
 ((${#targets[@]} > 0)) || targets=("${all_targets[@]}")
 
-# Longest input worth trying per target: a number, a short edit, six fields, an event script.
+# Longest input worth trying per target: a number, a short edit, six fields, an event script,
+# a batch line (past its 65536-byte cap the reader never sees it), a flight file and a measured
+# CSV of a few hundred rows.
 declare -A max_len=(
     [fuzz_read_number]=256
     [fuzz_read_whole_number]=64
     [fuzz_flight]=512
     [fuzz_run_control]=2048
+    [fuzz_batch_line]=1024
+    [fuzz_flight_file]=8192
+    [fuzz_overlay_csv]=16384
 )
 for t in "${targets[@]}"; do
     [[ -n ${max_len[$t]:-} ]] || { echo "unknown target: $t" >&2; exit 2; }

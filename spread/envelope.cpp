@@ -177,6 +177,12 @@ bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
             problem = "a field is not a number";
             return false;
         }
+        // No row a flight writes holds NaN: the model stops before any quantity becomes one, and
+        // only the launch's volume in litres can overflow, to an infinity.
+        if (std::isnan(*value)) {
+            problem = "a field is nan, which no flight writes";
+            return false;
+        }
         fields[count++] = *value;
         if (next == std::string_view::npos) break;
         start = next + 1;

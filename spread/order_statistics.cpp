@@ -123,6 +123,12 @@ RankInterval PercentileRanks(std::uint64_t n, double p, Level level) {
     RankInterval ranks;
     if (n == 0) return ranks;
     const double tail = (1 - level.value) / 2;
+    // A tail that equals the allowed miss counts as within it, on both sides alike. Neither the
+    // level's arithmetic ((1 - 0.9) / 2 is not 0.05) nor the binomial's evaluation is exact, so
+    // an exact tie, such as P(B <= 0) = 0.05 for n = 1, p = 0.95, can land an ulp on either side;
+    // a relative slack far above their error and far below any real step settles it.
+    constexpr double kTieSlack = 1e-9;
+    const double allowed = tail * (1 + kTieSlack);
     // P(B <= r) rises with r; find the first r in [0, n] where it exceeds a bound.
     const auto firstAbove = [&](double bound, bool orEqual) {
         std::uint64_t low = 0;
@@ -139,11 +145,11 @@ RankInterval PercentileRanks(std::uint64_t n, double p, Level level) {
         return low;
     };
     // Lower: the largest l >= 1 with P(B <= l - 1) <= tail, i.e. l - 1 the last r at or below.
-    const std::uint64_t firstOver = firstAbove(tail, false);
+    const std::uint64_t firstOver = firstAbove(allowed, false);
     if (firstOver >= 1) ranks.lower = firstOver;  // l - 1 = firstOver - 1
     // Upper: the smallest u <= n with P(B >= u) <= tail, i.e. P(B <= u - 1) >= 1 - tail.
-    if (1 - tail < 1) {
-        const std::uint64_t r = firstAbove(1 - tail, true);
+    if (1 - allowed < 1) {
+        const std::uint64_t r = firstAbove(1 - allowed, true);
         if (r + 1 <= n) ranks.upper = r + 1;
     }
     const double below = ranks.lower ? BinomialCdf(*ranks.lower - 1, n, p) : 0;

@@ -213,6 +213,19 @@ std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& probl
         at == std::string_view::npos || at + 1 >= text.size() || text[at + 1] != '='
             ? std::nullopt
             : ReadStrictNumber(text.substr(at + 2));
+    if (column != flightlog::kNumericColumns.end() && !threshold && at + 2 <= text.size()) {
+        // Written as a number, but not one a double holds: say which way, not "not a number".
+        const NumberRange range = StrictNumberOutOfRange(text.substr(at + 2));
+        if (range != NumberRange::kNo) {
+            problem = "--prob: ";
+            problem += text.substr(at + 2);
+            problem += range == NumberRange::kTooSmall
+                           ? " is too near zero for a double, where it would read as 0: write 0, "
+                             "or a number of at least 5e-324 in size"
+                           : " is beyond the largest double, about 1.8e308";
+            return std::nullopt;
+        }
+    }
     if (column == flightlog::kNumericColumns.end() || !threshold) {
         problem =
             "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric summary column and "

@@ -170,6 +170,43 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadStrictNumberTest,
                                          StrictCase{"empty", "", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refused number is told apart by its size, so that a message can say "too near zero" rather
+// than "not a number"; the size is judged by the first digit that is not zero and the exponent.
+struct RangeCase {
+    const char* name;
+    std::string text;
+    NumberRange range;
+};
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StrictNumberRangeTest : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(StrictNumberRangeTest, TellsTooLargeFromTooSmall) {
+    EXPECT_EQ(StrictNumberOutOfRange(GetParam().text), GetParam().range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrictNumberRangeTest,
+    testing::Values(RangeCase{"underflow", "1e-400", NumberRange::kTooSmall},
+                    RangeCase{"negative_underflow", "-2.5e-330", NumberRange::kTooSmall},
+                    RangeCase{"below_the_least_subnormal", "2e-324", NumberRange::kTooSmall},
+                    RangeCase{"huge_negative_exponent", "1e-99999999999999999999",
+                              NumberRange::kTooSmall},
+                    RangeCase{"small_despite_positive_exponent",
+                              "0." + std::string(400, '0') + "1e5", NumberRange::kTooSmall},
+                    RangeCase{"overflow", "1e309", NumberRange::kTooLarge},
+                    RangeCase{"negative_overflow", "-1.5e309", NumberRange::kTooLarge},
+                    RangeCase{"large_despite_negative_exponent",
+                              "1" + std::string(400, '0') + "e-50", NumberRange::kTooLarge},
+                    RangeCase{"subnormal_reads", "5e-324", NumberRange::kNo},
+                    RangeCase{"zero_with_huge_exponent", "0e999999", NumberRange::kNo},
+                    RangeCase{"not_a_number", "nan", NumberRange::kNo},
+                    RangeCase{"trailing_text", "1e-400x", NumberRange::kNo},
+                    RangeCase{"empty", "", NumberRange::kNo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ReadStrictWhole, TakesTheWholeTextWithinItsRange) {
     EXPECT_EQ(ReadStrictWhole("1024", 1, 1024), std::optional<int>(1024));
     EXPECT_EQ(ReadStrictWhole("1025", 1, 1024), std::nullopt);

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SubstituteCase{"строка %1", {"7"}, "строка 7"}));
 
 TEST(ReasonTest, EnglishOfAKindAndItsValues) {
-    static constexpr ReasonKind kTooLong{"line %1 is longer than %2 bytes", "строка %1 длиннее %2 байт"};
+    static constexpr ReasonKind kTooLong{"line %1 is longer than %2 bytes",
+                                         "строка %1 длиннее %2 байт"};
     const Reason reason{kTooLong, {"12", "4096"}};
     EXPECT_TRUE(reason);
     EXPECT_EQ(reason.English(), "line 12 is longer than 4096 bytes");

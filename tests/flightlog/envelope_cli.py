@@ -181,6 +181,21 @@ def parts(flightlog, every, per_part):
     refused("".join(made[:big] + rows[:5] + rows[6:] + made[big + 1:]),
             "a row missing within a flight", "not together and in time order")
 
+    def with_row(at, text):
+        return "".join(made[:big] + rows[:at] + [text] + rows[at + 1:] + made[big + 1:])
+
+    fields = [row.rstrip("\n").split(",") for row in rows]
+    line, second, *values = fields[5]
+    refused(with_row(5, ",".join([line, second, "nan", *values[1:]]) + "\n"),
+            "a row with nan", "line \\d+: a field is nan")
+    # A row moved to a second between two reported ones of its flight.
+    for at in range(2, len(fields) - 1):
+        here, after = fields[at], fields[at + 1]
+        if len(after) > 2 and here[0] == after[0] and int(after[1]) - int(here[1]) > 1:
+            refused(with_row(at + 1, ",".join([after[0], str(int(here[1]) + 1), *after[2:]]) + "\n"),
+                    "a row at a second the part does not report",
+                    "is not a second the part reports")
+            break
 
 def main():
     flightlog, case, *rest = sys.argv[1:]

@@ -50,6 +50,45 @@ TEST_P(PercentileRanksTest, MatchesTheHandWorkedRanks) {
 INSTANTIATE_TEST_SUITE_P(Table, PercentileRanksTest, testing::ValuesIn(kRankCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct TieCase {
+    const char* name;
+    std::uint64_t n;
+    double p;
+    double level;
+};
+
+// Levels whose tail equals a binomial tail exactly: (1 - level) / 2 = P(B <= 0) = (1 - p)^n for
+// the high percentile and its mirror P(B >= n) = p^n for the low one. An end whose tail is
+// exactly the allowed miss belongs to the interval on both sides.
+const TieCase kTieCases[] = {
+    {"n1_level_0_9", 1, 0.95, 0.9},
+    {"n1_level_0_8", 1, 0.9, 0.8},
+    {"n2_level_0_98", 2, 0.9, 0.98},
+    {"n1_level_0_5", 1, 0.75, 0.5},
+};
+
+void PrintTo(const TieCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PercentileTieTest : public testing::TestWithParam<TieCase> {};
+
+TEST_P(PercentileTieTest, AnExactTieGivesTheEndOnBothSides) {
+    const TieCase& c = GetParam();
+    // High percentile: P(B <= 0) equals the tail, so the lowest value is its lower end.
+    const RankInterval high = PercentileRanks(c.n, c.p, Level{c.level});
+    EXPECT_EQ(high.lower, std::optional<std::uint64_t>{1});
+    // Its mirror: P(B >= n) equals the tail, so the highest value is the upper end.
+    const RankInterval low = PercentileRanks(c.n, 1 - c.p, Level{c.level});
+    EXPECT_EQ(low.upper, std::optional<std::uint64_t>{c.n});
+    EXPECT_EQ(high.lower.has_value(), low.upper.has_value());
+    EXPECT_EQ(high.upper.has_value(), low.lower.has_value());
+    EXPECT_NEAR(high.coverage, low.coverage, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PercentileTieTest, testing::ValuesIn(kTieCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BinomialCdf, StaysExactAtLargeN) {
     // Symmetry of the median: P(B <= n/2 - 1) + P(B <= n/2 - 1) + P(B = n/2) = 1 at p = 1/2,
     // and the centre term by Stirling, 1 / sqrt(pi n / 2), for n = 10^8.
