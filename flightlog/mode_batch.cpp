@@ -20,4 +20,22 @@ int RunBatchMode(const BatchOptions& options) {
     return Finish(out, result.badLines == 0 && !in.failed());
 }
 
+std::string BatchAbout() {
+    return "--batch reads one flight a line, STEPS and the six values separated by commas; empty\n"
+           "lines and lines starting with '#' are skipped. The output has the header once, then "
+           "each\n"
+           "flight's summary line or CSV rows in input order, each after its input line number.\n";
+}
+
+int BatchCommand(const CommandLine& line) {
+    const bool csv = line.has("--csv");
+    if (!csv && !line.has("--summary")) return Usage("--batch goes with --summary or --csv");
+    if (!line.values.empty()) return Usage("--batch reads its flights from standard input");
+    return RunBatchMode({
+        .output = csv ? BatchOutput::kCsv : BatchOutput::kSummary,
+        .workers = WorkersUsed(line),
+        .firstLine = Count(line, "--first-line", 1LL, kMaxLineCount).value_or(1),
+    });
+}
+
 }  // namespace korvella::flightlog

@@ -41,4 +41,28 @@ int RunDispersionMode(spread::DispersionRequest request) {
     return Finish(out, bad == 0 && !in.failed());
 }
 
+std::string DispersionAbout() {
+    return "--dispersion reads summary lines (batch output, parts joined with their headers) and\n"
+           "prints every numeric column's count, mean, standard deviation, min, 5th, 25th, 50th, "
+           "75th\n"
+           "and 95th percentile (nearest rank) and max, then the flights by stop and by landing.\n"
+           "--ci gives the same table and intervals as the spread window's saved table.\n";
+}
+
+int DispersionCommand(const CommandLine& line) {
+    if (!line.values.empty()) return Usage("--dispersion reads summary lines from standard input");
+    spread::DispersionRequest request;
+    if (const std::optional<std::string_view> level = line.value("--ci")) {
+        request.ci = spread::ReadLevel(*level);
+        if (!request.ci) return Usage(spread::kLevelProblem);
+    }
+    std::string problem;
+    for (const std::string_view query : line.all("--prob")) {
+        std::optional<spread::ProbQuery> read = spread::ReadProbQuery(query, problem);
+        if (!read) return Usage(problem);
+        request.queries.push_back(std::move(*read));
+    }
+    return RunDispersionMode(std::move(request));
+}
+
 }  // namespace korvella::flightlog

@@ -431,4 +431,41 @@ int RunEnvelopeMode(const EnvelopeOptions& options) {
     return Finish(out, ok && !in.failed());
 }
 
+std::string EnvelopeAbout() {
+    return "--envelope reads batch lines, all of them before it flies one: N is the flights among\n"
+           "them (at most 699050) and the last second the largest STEPS. It prints a header line\n"
+           "naming N, the seconds and K, then for every K-th second and each quantity the flights\n"
+           "still flying and the 5th, 25th, 50th, 75th and 95th percentile (nearest rank) among\n"
+           "them, exact. A flight that stopped early leaves the count. K is the smallest that "
+           "keeps\n"
+           "the values within 128 MiB. --from-parts joins --part outputs, in any order, into the\n"
+           "envelope of all their flights in one go, byte for byte, or refuses them.\n";
+}
+
+int EnvelopeCommand(const CommandLine& line) {
+    if (!line.values.empty()) return Usage("--envelope reads its flights from standard input");
+    const std::optional<int> every = Count(line, "--every", 1, spread::kMaxEvery);
+    if (line.has("--every") && !every) return Usage(spread::EveryProblem());
+    const std::optional<std::uint64_t> part =
+        Count(line, "--part", std::uint64_t{1}, spread::kEnvelopeMaxFlights);
+    if (line.has("--part") && !part) {
+        return Usage("--part takes the flights of the whole envelope, a whole number from 1 to " +
+                     std::to_string(spread::kEnvelopeMaxFlights));
+    }
+    const bool fromParts = line.has("--from-parts");
+    if (fromParts &&
+        (line.has("-j") || line.has("--first-line") || line.has("--every") || line.has("--part"))) {
+        return Usage(
+            "--from-parts joins the parts as they were made: -j, --first-line, --every and "
+            "--part go with flying them");
+    }
+    return RunEnvelopeMode({
+        .workers = WorkersUsed(line),
+        .firstLine = Count(line, "--first-line", 1LL, kMaxLineCount).value_or(1),
+        .every = every,
+        .part = part,
+        .fromParts = fromParts,
+    });
+}
+
 }  // namespace korvella::flightlog

@@ -21,4 +21,35 @@ int RunSampleMode(const FlightRequest& flight, const SampleOptions& options) {
     return Finish(out, true);
 }
 
+std::string SampleAbout() {
+    return "--sample prints N batch lines, STEPS and the six values, each --vary input drawn "
+           "anew:\n"
+           "normal:SD, normal:P% (SD as per cent of the given value), uniform:LOW:HIGH or "
+           "uniform:P%\n"
+           "(the given value plus or minus P per cent). Line i is the same for a seed on any "
+           "machine;\n"
+           "--skip K starts at line K (from 0) for a part made alone.\n";
+}
+
+int SampleCommand(const CommandLine& line) {
+    int status = 0;
+    const std::optional<SingleFlight> flight = ReadSingleFlight(line, status);
+    if (!flight) return status;
+    // A flight file's spread fills in what the command line leaves out.
+    const std::optional<FlightSpread> fileSpread =
+        flight->file ? flight->file->spread : std::nullopt;
+    const std::optional<std::uint64_t> seed =
+        Count(line, "--seed", std::uint64_t{0}, ~std::uint64_t{0});
+    if (!seed && !fileSpread) return Usage("--sample needs --seed S");
+    std::string problem;
+    std::vector<Spread> spreads = *ParseSpreads(line.all("--vary"), problem);
+    if (spreads.empty() && flight->file) spreads = SampleSpreads(*flight->file);
+    if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
+    return RunSampleMode(flight->request,
+                         {.lines = *Count(line, "--sample", 0LL, kMaxLineCount),
+                          .skip = Count(line, "--skip", 0LL, kMaxLineCount).value_or(0),
+                          .seed = seed ? *seed : fileSpread->seed,
+                          .spreads = std::move(spreads)});
+}
+
 }  // namespace korvella::flightlog

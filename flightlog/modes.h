@@ -1,10 +1,14 @@
-// flightlog's modes, one unit each, as main() hands them their options once the command line
-// has been read and checked: the single flight (mode_log.cpp), --batch (mode_batch.cpp),
-// --solve (mode_solve.cpp), --sample (mode_sample.cpp), --dispersion (mode_dispersion.cpp) and
-// --envelope (mode_envelope.cpp).
-// Each returns the exit status; what they share to report and finish is here too.
+// flightlog's two tables: its options (name, values, the modes that take them, help, and the
+// check of their values), and its modes (how they are named and chosen, their usage lines and
+// help, and what runs them), from which main() reads the command line, refuses an option a mode
+// does not take, writes the help and dispatches. Each mode runs in a unit of its own: the single
+// flight (mode_log.cpp), --batch (mode_batch.cpp), --solve (mode_solve.cpp), --sample
+// (mode_sample.cpp), --dispersion (mode_dispersion.cpp) and --envelope (mode_envelope.cpp); its
+// Command function checks what is its own on the command line and calls its Run function.
+// What the modes share to report and finish is here too.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +17,14 @@
 #include <vector>
 
 #include "checked_output.h"
+#include "command_line.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "spread_table.h"
 
 namespace korvella::flightlog {
+
+// ---- The modes' runs, once their options are read and checked ---------------------------------
 
 enum class LogForm { kText, kCsv, kSummary };
 
@@ -54,11 +61,151 @@ struct EnvelopeOptions {
 };
 int RunEnvelopeMode(const EnvelopeOptions& options);
 
+// ---- The options ------------------------------------------------------------------------------
+
+// The checks made of options' values before anything else, in the table's order.
+bool CheckWorkers(const CommandLine& line, std::string& problem);
+bool CheckFirstLine(const CommandLine& line, std::string& problem);
+bool CheckSampleLines(const CommandLine& line, std::string& problem);
+bool CheckSkip(const CommandLine& line, std::string& problem);
+bool CheckSeed(const CommandLine& line, std::string& problem);
+bool CheckWithin(const CommandLine& line, std::string& problem);
+bool CheckVary(const CommandLine& line, std::string& problem);
+
+inline constexpr std::string_view kNeedsNumber = "needs a number";
+inline constexpr std::string_view kNeedsValue = "needs a value";
+
+// An argument is an option only if it is named here or starts with "--"; any other text,
+// "-2", "-inf" and "-x" alike, is a value, read as the window reads its fields.
+inline constexpr std::array kOptions{
+    Option{"--help", "--help", 0, {}, kAnyMode, true, {}},
+    Option{"-h", "--help", 0, {}, kAnyMode, true, {}},
+    Option{"--version", "--version", 0, {}, kAnyMode, true, {}},
+    Option{"--csv", "--csv", 0, {}, kLog | kBatch, true, {}},
+    Option{"--summary", "--summary", 0, {}, kLog | kBatch, true, {}},
+    Option{"--batch", "--batch", 0, {}, kBatch, true, {}},
+    Option{"-j", "-j", 1, kNeedsNumber, kBatch | kEnvelope, false,
+           "N\nN flights at a time, 1 to 1024 (default: one per core; more than 4\n"
+           "per core draws a warning). However many, the output held back\n"
+           "for its turn stays within 32 MB",
+           &CheckWorkers},
+    Option{"--first-line", "--first-line", 1, kNeedsNumber, kBatch | kEnvelope, false,
+           "N\nnumber the first input line N, from 1 to 10^18 (for an input split\n"
+           "into parts)",
+           &CheckFirstLine},
+    Option{"--solve", "--solve", 1, kNeedsValue, kSolve, false, {}},
+    Option{"--target", "--target", 1, kNeedsValue, kSolve, false, {}},
+    Option{"--sample", "--sample", 1, kNeedsNumber, kSample, false, {}, &CheckSampleLines},
+    Option{"--skip", "--skip", 1, kNeedsNumber, kSample, false, {}, &CheckSkip},
+    Option{"--seed", "--seed", 1, kNeedsNumber, kSample, false, {}, &CheckSeed},
+    Option{"--within", "--within", 2, "needs LOW and HIGH", kSolve, false, {}, &CheckWithin},
+    Option{"--vary", "--vary", 1, kNeedsValue, kSample, true, {}, &CheckVary},
+    Option{"--dispersion", "--dispersion", 0, {}, kDispersion, true, {}},
+    Option{"--flight", "--flight", 1, "needs a file", kLog | kSolve | kSample, false,
+           "FILE\nthe six values from a flight file (.korvella); only STEPS is given\n"
+           "then. With --sample, the file's spread gives --seed and the --vary\n"
+           "list where none is given"},
+    Option{"--ci", "--ci", 1, "needs a level", kDispersion, false,
+           "LEVEL\nwith --dispersion: after max, the lower and upper end of each\n"
+           "percentile's distribution-free confidence interval at LEVEL, a\n"
+           "fraction between 0 and 1 such as 0.95 (columns p5_low, p5_high, ...;\n"
+           "an end is empty where too few flights give one)"},
+    Option{"--prob", "--prob", 1, "needs COLUMN>=VALUE or COLUMN<=VALUE", kDispersion, true,
+           "QUERY\nwith --dispersion, QUERY being COLUMN>=VALUE or COLUMN<=VALUE;\n"
+           "repeatable. After the tables, the share of flights with a value in\n"
+           "COLUMN that meet it (query,hits,of,fraction,low,high), with its\n"
+           "Wilson interval at --ci's LEVEL or 0.95"},
+    Option{"--envelope", "--envelope", 0, {}, kEnvelope, true, {}},
+    Option{"--every", "--every", 1, kNeedsNumber, kEnvelope, false,
+           "K\nwith --envelope: every K-th second, 1 to 32767, instead of the\n"
+           "smallest K whose store fits 128 MiB (refused if it does not fit)"},
+    Option{"--part", "--part", 1, kNeedsNumber, kEnvelope, false,
+           "N\nwith --envelope: this part's flights' rows at the reported seconds,\n"
+           "launch included, for an envelope of N flights in all, to be joined\n"
+           "with --from-parts"},
+    Option{"--from-parts", "--from-parts", 0, {}, kEnvelope, true, {}},
+};
+
+// ---- The modes --------------------------------------------------------------------------------
+
+// Each mode's command: its own checks of the command line, then its run; the exit status.
+int LogCommand(const CommandLine& line);
+int BatchCommand(const CommandLine& line);
+int SolveCommand(const CommandLine& line);
+int SampleCommand(const CommandLine& line);
+int DispersionCommand(const CommandLine& line);
+int EnvelopeCommand(const CommandLine& line);
+
+// Each mode's paragraph of the help.
+std::string LogAbout();
+std::string BatchAbout();
+std::string SolveAbout();
+std::string SampleAbout();
+std::string DispersionAbout();
+std::string EnvelopeAbout();
+
+struct ModeRow {
+    Mode mode;
+    std::string_view name;      // how a refusal names it
+    std::string_view selector;  // the option that chooses it; none for the single flight
+    std::string_view usage;     // its usage lines, each after "flightlog "
+    bool aboutBeforeOptions;    // its paragraph stands before the options' lines in the help
+    std::string (*about)();
+    int (*command)(const CommandLine& line);
+};
+
+// The single flight first: it runs when no other mode is chosen.
+inline constexpr std::array kModes{
+    ModeRow{kLog,
+            "a single flight",
+            {},
+            "[--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+            "[--csv | --summary | --solve ... | --sample N ...] --flight FILE STEPS\n",
+            true,
+            &LogAbout,
+            &LogCommand},
+    ModeRow{kBatch, "--batch", "--batch",
+            "--batch (--summary | --csv) [-j N] [--first-line N] < FLIGHTS\n", true, &BatchAbout,
+            &BatchCommand},
+    ModeRow{kSolve, "--solve", "--solve",
+            "--solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n", false,
+            &SolveAbout, &SolveCommand},
+    ModeRow{kSample, "--sample", "--sample",
+            "--sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME ...\n",
+            false, &SampleAbout, &SampleCommand},
+    ModeRow{kDispersion, "--dispersion", "--dispersion",
+            "--dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n", false, &DispersionAbout,
+            &DispersionCommand},
+    ModeRow{kEnvelope, "--envelope", "--envelope",
+            "--envelope [-j N] [--first-line N] [--every K] [--part N] < FLIGHTS\n"
+            "--envelope --from-parts < PARTS\n",
+            false, &EnvelopeAbout, &EnvelopeCommand},
+};
+
+// ---- What the modes share ---------------------------------------------------------------------
+
 // "flightlog: MESSAGE" on standard error.
 void Complain(std::string_view message);
 // The limit that ended a flight early, if one did.
 void ComplainOfStop(const FlightEnd& end);
 // 0 if the output was all written and closed and the mode went well, 1 otherwise.
 int Finish(CheckedOutput& out, bool ok);
+
+// "a, b or c".
+template <typename Names>
+std::string JoinedOr(const Names& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// Words filled into lines of at most `width` characters, each ending in LF.
+std::string Wrapped(std::string_view text, std::size_t width);
+
+// The help's lines are filled to this width where a table's names run through them.
+inline constexpr std::size_t kHelpWidth = 92;
 
 }  // namespace korvella::flightlog
