@@ -12,9 +12,9 @@
 #include "fuzz_check.h"
 #include "launch_inputs.h"
 
-using korvella::fuzz::Printable;
 using korvella::flightlog::BatchLine;
 using korvella::flightlog::ParseBatchLine;
+using korvella::fuzz::Printable;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!read.problem.empty(), Printable(line));
             break;
         case BatchLine::Kind::kFlight: {
-            FUZZ_CHECK(read.request.steps >= 0 && read.request.steps <= korvella::flightlog::kMaxSteps,
-                       Printable(line));
+            FUZZ_CHECK(
+                read.request.steps >= 0 && read.request.steps <= korvella::flightlog::kMaxSteps,
+                Printable(line));
             for (const auto& input : korvella::kLaunchInputs) {
                 FUZZ_CHECK(std::isfinite(read.request.inputs.*input.member), Printable(line));
             }
