@@ -21,9 +21,6 @@ const Option* FindOption(std::string_view name) {
     return nullptr;
 }
 
-// More workers than this many per core only take turns on the same cores.
-constexpr unsigned kWorkersPerCoreWarned = 4;
-
 }  // namespace
 
 bool CommandLine::has(std::string_view key) const {
@@ -75,7 +72,8 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string_view>& 
             problem = std::string(arg) + " " + std::string(option->needs);
             return std::nullopt;
         }
-        for (int i = 0; i < option->values; ++i) line.optionValues.emplace_back(option->key, all[++next]);
+        for (int i = 0; i < option->values; ++i)
+            line.optionValues.emplace_back(option->key, all[++next]);
     }
     return line;
 }
@@ -105,7 +103,8 @@ std::optional<SingleFlight> ReadSingleFlight(const CommandLine& line, int& statu
     };
     if (path && line.values.size() != 1) return usage("expected STEPS alone with --flight");
     if (!path && line.values.size() != 1 + kLaunchInputs.size()) {
-        return usage("expected STEPS and six launch values");
+        return usage("expected STEPS and " + std::string(CountWord(kLaunchInputs.size())) +
+                     " launch values");
     }
     const std::optional<int> steps = ParseSteps(line.values[0]);
     if (!steps) return usage(StepsRangeProblem());

@@ -66,11 +66,15 @@ int Usage(std::string_view problem);
 
 // The option's value as a whole number from low to high: nothing when it is not given or not one.
 template <typename Number>
-std::optional<Number> Count(const CommandLine& line, std::string_view key, Number low, Number high) {
+std::optional<Number> Count(const CommandLine& line, std::string_view key, Number low,
+                            Number high) {
     const std::optional<std::string_view> text = line.value(key);
     if (!text) return std::nullopt;
     return ReadStrictWhole(*text, low, high);
 }
+
+// More workers than this many per core only take turns on the same cores, and are warned of.
+inline constexpr unsigned kWorkersPerCoreWarned = 4;
 
 // -j as given, or one flight a core; a number far above the cores is warned about.
 int WorkersUsed(const CommandLine& line);

@@ -2,16 +2,21 @@
 // main() reads the command line against the options table, checks the options' values, answers
 // --help and --version, picks the mode from the modes table and hands the line to it
 // (modes.h); the help is written from the same two tables.
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "envelope.h"
+#include "fixed_text.h"
 #include "flight_model.h"
 #include "korvella_about.h"
 #include "launch_inputs.h"
 #include "modes.h"
+#include "ordered_pool.h"
 
 namespace korvella::flightlog {
 
@@ -24,6 +29,42 @@ constexpr std::string_view kUsageEnd =
     "error names it) and when a solve ends at a jump; 1 output error, unreadable input, bad\n"
     "batch or summary lines (each named on standard error, the other lines still count), or a\n"
     "solve with no value in reach; 2 usage.\n";
+
+// The counts and limits the help names, each from where it is set, so that the help follows a
+// change of them.
+std::string FilledHelp(std::string_view text) {
+    constexpr int kLineCountPower = [] {
+        int power = 0;
+        long long value = 1;
+        for (; value < kMaxLineCount; value *= 10) ++power;
+        if (value != kMaxLineCount) throw "the largest line number is written as a power of ten";
+        return power;
+    }();
+    const std::array<std::pair<std::string_view, std::string>, 9> values{{
+        {"{inputs}", std::string(CountWord(kLaunchInputs.size()))},
+        {"{max_workers}", std::to_string(kMaxWorkers)},
+        {"{warned_per_core}", std::to_string(kWorkersPerCoreWarned)},
+        {"{held_mb}", std::to_string(kHeldOutputBytes >> 20)},
+        {"{max_line_count}", "10^" + std::to_string(kLineCountPower)},
+        {"{max_every}", std::to_string(spread::kMaxEvery)},
+        {"{store_mib}", std::to_string(spread::kEnvelopeStoreBytes >> 20)},
+        {"{max_flights}", std::to_string(spread::kEnvelopeMaxFlights)},
+        {"{solve_flights}", std::to_string(kMaxSolveFlights)},
+    }};
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto found = std::find_if(values.begin(), values.end(), [&](const auto& value) {
+            return text.substr(at).starts_with(value.first);
+        });
+        if (text[at] == '{' && found != values.end()) {
+            out += found->second;
+            at += found->first.size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
 
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
     out += text;
@@ -77,7 +118,7 @@ std::string HelpText() {
         if (!mode.aboutBeforeOptions) out += mode.about();
     }
     out += kUsageEnd;
-    return out;
+    return FilledHelp(out);
 }
 
 int Answer(std::string_view text) {

@@ -21,7 +21,8 @@ int RunBatchMode(const BatchOptions& options) {
 }
 
 std::string BatchAbout() {
-    return "--batch reads one flight a line, STEPS and the six values separated by commas; empty\n"
+    return "--batch reads one flight a line, STEPS and the {inputs} values separated by commas; "
+           "empty\n"
            "lines and lines starting with '#' are skipped. The output has the header once, then "
            "each\n"
            "flight's summary line or CSV rows in input order, each after its input line number.\n";

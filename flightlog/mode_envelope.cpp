@@ -433,12 +433,14 @@ int RunEnvelopeMode(const EnvelopeOptions& options) {
 
 std::string EnvelopeAbout() {
     return "--envelope reads batch lines, all of them before it flies one: N is the flights among\n"
-           "them (at most 699050) and the last second the largest STEPS. It prints a header line\n"
+           "them (at most {max_flights}) and the last second the largest STEPS. It prints a header "
+           "line\n"
            "naming N, the seconds and K, then for every K-th second and each quantity the flights\n"
            "still flying and the 5th, 25th, 50th, 75th and 95th percentile (nearest rank) among\n"
            "them, exact. A flight that stopped early leaves the count. K is the smallest that "
            "keeps\n"
-           "the values within 128 MiB. --from-parts joins --part outputs, in any order, into the\n"
+           "the values within {store_mib} MiB. --from-parts joins --part outputs, in any order, "
+           "into the\n"
            "envelope of all their flights in one go, byte for byte, or refuses them.\n";
 }
 

@@ -47,14 +47,15 @@ int RunLog(const FlightRequest& request, LogForm form) {
 }
 
 std::string LogAbout() {
-    return "The six values are read like the window's fields: blanks are skipped and reading "
+    return "The {inputs} values are read like the window's fields: blanks are skipped and reading "
            "stops\n"
            "at the first character that cannot continue a number, '.' being the decimal point.\n"
            "Without --csv the output is the window's log: the header, then the newest row first,\n"
            "with the decimal separator of the user's locale. --csv prints the flight oldest first\n"
            "with '.' as decimal point and every value in full precision. --summary prints a "
            "header\n"
-           "and one line: the six values as read, seconds flown, why the flight stopped, the peak\n"
+           "and one line: the {inputs} values as read, seconds flown, why the flight stopped, the "
+           "peak\n"
            "altitude and its second, the first second back at launch height after the peak and "
            "the\n"
            "distance there (empty if none), and the final altitude, distance and volume.\n";

@@ -22,7 +22,7 @@ int RunSampleMode(const FlightRequest& flight, const SampleOptions& options) {
 }
 
 std::string SampleAbout() {
-    return "--sample prints N batch lines, STEPS and the six values, each --vary input drawn "
+    return "--sample prints N batch lines, STEPS and the {inputs} values, each --vary input drawn "
            "anew:\n"
            "normal:SD, normal:P% (SD as per cent of the given value), uniform:LOW:HIGH or "
            "uniform:P%\n"

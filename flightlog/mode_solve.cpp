@@ -55,7 +55,8 @@ std::string SolveAbout() {
                                kHelpWidth);
     text +=
         "It searches LOW to HIGH, or outwards from the input's given value to 8 times its size on\n"
-        "either side, then halves the range down to neighbouring doubles: 79 flights at most. A\n"
+        "either side, then halves the range down to neighbouring doubles: {solve_flights} flights "
+        "at most. A\n"
         "flight that never lands lands at +infinity. It prints the summary header after a column\n"
         "`solved`, then the flight found (`exact`), or, where the column jumps over VALUE, the "
         "two\n"

@@ -85,12 +85,13 @@ inline constexpr std::array kOptions{
     Option{"--summary", "--summary", 0, {}, kLog | kBatch, true, {}},
     Option{"--batch", "--batch", 0, {}, kBatch, true, {}},
     Option{"-j", "-j", 1, kNeedsNumber, kBatch | kEnvelope, false,
-           "N\nN flights at a time, 1 to 1024 (default: one per core; more than 4\n"
+           "N\nN flights at a time, 1 to {max_workers} (default: one per core; more than "
+           "{warned_per_core}\n"
            "per core draws a warning). However many, the output held back\n"
-           "for its turn stays within 32 MB",
+           "for its turn stays within {held_mb} MB",
            &CheckWorkers},
     Option{"--first-line", "--first-line", 1, kNeedsNumber, kBatch | kEnvelope, false,
-           "N\nnumber the first input line N, from 1 to 10^18 (for an input split\n"
+           "N\nnumber the first input line N, from 1 to {max_line_count} (for an input split\n"
            "into parts)",
            &CheckFirstLine},
     Option{"--solve", "--solve", 1, kNeedsValue, kSolve, false, {}},
@@ -102,7 +103,7 @@ inline constexpr std::array kOptions{
     Option{"--vary", "--vary", 1, kNeedsValue, kSample, true, {}, &CheckVary},
     Option{"--dispersion", "--dispersion", 0, {}, kDispersion, true, {}},
     Option{"--flight", "--flight", 1, "needs a file", kLog | kSolve | kSample, false,
-           "FILE\nthe six values from a flight file (.korvella); only STEPS is given\n"
+           "FILE\nthe {inputs} values from a flight file (.korvella); only STEPS is given\n"
            "then. With --sample, the file's spread gives --seed and the --vary\n"
            "list where none is given"},
     Option{"--ci", "--ci", 1, "needs a level", kDispersion, false,
@@ -117,8 +118,8 @@ inline constexpr std::array kOptions{
            "Wilson interval at --ci's LEVEL or 0.95"},
     Option{"--envelope", "--envelope", 0, {}, kEnvelope, true, {}},
     Option{"--every", "--every", 1, kNeedsNumber, kEnvelope, false,
-           "K\nwith --envelope: every K-th second, 1 to 32767, instead of the\n"
-           "smallest K whose store fits 128 MiB (refused if it does not fit)"},
+           "K\nwith --envelope: every K-th second, 1 to {max_every}, instead of the\n"
+           "smallest K whose store fits {store_mib} MiB (refused if it does not fit)"},
     Option{"--part", "--part", 1, kNeedsNumber, kEnvelope, false,
            "N\nwith --envelope: this part's flights' rows at the reported seconds,\n"
            "launch included, for an envelope of N flights in all, to be joined\n"
@@ -136,7 +137,8 @@ int SampleCommand(const CommandLine& line);
 int DispersionCommand(const CommandLine& line);
 int EnvelopeCommand(const CommandLine& line);
 
-// Each mode's paragraph of the help.
+// Each mode's paragraph of the help. The help's texts name counts and limits as {placeholders}
+// that main() fills in from the tables and constants they come from.
 std::string LogAbout();
 std::string BatchAbout();
 std::string SolveAbout();

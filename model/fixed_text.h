@@ -46,4 +46,15 @@ inline constexpr auto kDigitsOf = [] {
     return text;
 }();
 
+// A small count as an English word ("six launch values"), so that a message naming how many
+// rows a table has follows the table; a count beyond the words does not compile where it is
+// evaluated at compile time.
+constexpr std::string_view CountWord(std::size_t count) {
+    constexpr std::array<std::string_view, 13> kWords{"no",   "one",    "two",   "three", "four",
+                                                      "five", "six",    "seven", "eight", "nine",
+                                                      "ten",  "eleven", "twelve"};
+    if (count >= kWords.size()) throw "a count without its word";
+    return kWords[count];
+}
+
 }  // namespace korvella
