@@ -18,6 +18,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 # korvella_wrap(<out-var> <text>): the text's words in lines of at most 79 columns, as Debian
 # wants them within 80 once each gains its leading blank.
 function(korvella_wrap out text)
+    # A semicolon in the text would split a word as a list separator and be lost: it is held as a
+    # mark while the words are listed.
+    string(REPLACE ";" "<semicolon>" text "${text}")
     string(REPLACE " " ";" words "${text}")
     set(lines "")
     set(line "")
@@ -32,7 +35,8 @@ function(korvella_wrap out text)
             string(APPEND line " ${word}")
         endif()
     endforeach()
-    set(${out} "${lines}${line}" PARENT_SCOPE)
+    string(REPLACE "<semicolon>" ";" wrapped "${lines}${line}")
+    set(${out} "${wrapped}" PARENT_SCOPE)
 endfunction()
 
 # Debian's extended description: the about-record's sentence, then what the user does;

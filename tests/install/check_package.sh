@@ -59,6 +59,9 @@ arch=$(dpkg --print-architecture)
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^\>@]+@[^\>]+\>$ ]] && pass "Maintainer '$(field Maintainer)'" ||
     fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [[ -n $(field Description) ]] && pass "Description present" || fail "no Description"
+# The description's punctuation survives its wrapping into lines (a semicolon once went missing).
+[[ $(field Description | tr '\n' ' ') == *"horizontal speed; every second"* ]] &&
+    pass "Description keeps its semicolon" || fail "Description lost its semicolon"
 
 # dpkg-shlibdeps writes versioned entries (libc6 (>= 2.34)); a hand-written list would not
 # normally carry the minimum versions of every library.
