@@ -6,7 +6,8 @@ command, the lines up to the next command or the block's end are what it prints.
 output is compared, byte for byte after one trailing newline is stripped from each side;
 standard error is passed over, so a page shows only what a command prints on standard output.
 Each command runs in bash with the repository root as its working directory, PATH starting with
---bin, PYTHONPATH set to --python, and LC_ALL set from the page's language folder (ru:
+--bin, then a folder where `python3` is the interpreter running this script (the one the module
+was built for), PYTHONPATH set to --python, and LC_ALL set from the page's language folder (ru:
 ru_RU.UTF-8 where the system has it, else C.UTF-8; anything else: C.UTF-8).
 
     check_examples.py --bin DIR --python DIR [--root DIR] PAGE...
@@ -18,6 +19,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import tempfile
 
 FENCE = "```"
 
@@ -84,13 +86,21 @@ def main():
     args = parser.parse_args()
 
     root = pathlib.Path(args.root or pathlib.Path(__file__).resolve().parents[2]).resolve()
+    with tempfile.TemporaryDirectory(prefix="korvella-docs-") as interpreter_dir:
+        # The examples say `python3`; it must be an interpreter that has NumPy for the module.
+        os.symlink(sys.executable, os.path.join(interpreter_dir, "python3"))
+        return check_pages(args, root, interpreter_dir)
+
+
+def check_pages(args, root, interpreter_dir):
     passed = failed = 0
     for page in args.pages:
         path = page if page.is_absolute() else (pathlib.Path.cwd() / page)
         if not path.exists():
             path = root / page
         env = dict(os.environ)
-        env["PATH"] = str(pathlib.Path(args.bin).resolve()) + os.pathsep + env.get("PATH", "")
+        env["PATH"] = os.pathsep.join(
+            [str(pathlib.Path(args.bin).resolve()), interpreter_dir, env.get("PATH", "")])
         env["PYTHONPATH"] = str(pathlib.Path(args.python).resolve())
         env["LC_ALL"] = page_locale(path)
         env.pop("LANGUAGE", None)
