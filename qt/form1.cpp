@@ -36,6 +36,7 @@
 #include "about_box.h"
 #include "app_settings.h"
 #include "flight_file_actions.h"
+#include "help_window.h"
 #include "log_saver.h"
 #include "number_format.h"
 #include "paste_guard.h"
@@ -351,14 +352,21 @@ void Form1::CreateActions() {
     saveLogAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(saveLogAction_, &QAction::triggered, this, &Form1::OpenSaveLogDialog);
 
+    // F1 is the manual's, at the page of this window, as in most programs; the About box is a
+    // menu entry.
+    helpAction_ = new QAction(QCoreApplication::translate("WindowActions", "Справка"), this);
+    helpAction_->setObjectName(QStringLiteral("actionHelp"));
+    helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpAction_, &QAction::triggered, this,
+            [this] { OpenManual(*this, QStringLiteral("first-flight.md")); });
+
     aboutAction_ = new QAction(QCoreApplication::translate("WindowActions", "О программе"), this);
     aboutAction_->setObjectName(QStringLiteral("actionAbout"));
-    aboutAction_->setShortcut(QKeySequence(Qt::Key_F1));
     connect(aboutAction_, &QAction::triggered, this, [this] { OpenAboutBox(*this); });
 
     // Shortcuts of the whole window, whichever control has the focus.
     for (QAction* action :
-         {stepAction_, showPlotAction_, showSpreadAction_, saveLogAction_, aboutAction_}) {
+         {stepAction_, showPlotAction_, showSpreadAction_, saveLogAction_, helpAction_}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -384,6 +392,7 @@ QMenu* Form1::CreateLogMenu() {
     menu->addAction(saveLogAction_);
     flightFiles_->AddTo(*menu);
     menu->addSeparator();
+    menu->addAction(helpAction_);
     menu->addAction(aboutAction_);
     return menu;
 }

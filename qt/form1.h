@@ -8,14 +8,15 @@
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
 // run control writes back through the WindowPort calls. The window also owns its shortcuts,
 // F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
-// window), Ctrl+S (save the log) and F1 (the About box), and the log's context menu that offers
-// the same five; the flight files' entries and keys (Ctrl+O, Ctrl+Shift+S) are
+// window), Ctrl+S (save the log) and F1 (the manual, help_window.h), and the log's context menu
+// that offers the same five and the About box; the flight files' entries and keys (Ctrl+O,
+// Ctrl+Shift+S) are
 // flight_file_actions.h's.
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
 //   F10 / Ctrl+G / Ctrl+R / Ctrl+S / F1 or the log's menu -> step / plot window / spread window /
-//   save dialog / About box
+//   save dialog / manual; the log's menu -> About box
 //
 // form1.cpp builds the window, its actions and its log menu and answers the run control;
 // form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
@@ -156,6 +157,7 @@ class Form1 final : public QWidget, public WindowPort {
     QAction* showPlotAction_ = nullptr;
     QAction* showSpreadAction_ = nullptr;
     QAction* saveLogAction_ = nullptr;
+    QAction* helpAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     FlightFileActions* flightFiles_ = nullptr;
     bool timerEnabled_ = false;

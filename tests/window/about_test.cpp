@@ -1,4 +1,4 @@
-// The About box: it opens from F1 wherever the focus is and from the log's context menu, leaves
+// The About box: it opens from the log's context menu (F1 is the manual's), leaves
 // the flight running behind it, names the version CMake gives the build, the licence and the
 // libraries, and leads on to Qt's own About box without closing.
 #include <QAction>
@@ -58,12 +58,6 @@ class AboutTest final : public QObject, private korvella::support::WindowUnderTe
     void opens_data() {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("F1 in a launch field") << "F1"
-                                              << "Text3";
-        QTest::newRow("F1 in the log") << "F1"
-                                       << "Text1";
-        QTest::newRow("F1 on the start button") << "F1"
-                                                << "Command1";
         QTest::newRow("the log's context menu") << "menu"
                                                 << "Text1";
     }
@@ -116,7 +110,7 @@ class AboutTest final : public QObject, private korvella::support::WindowUnderTe
 
     // «О Qt» shows Qt's own box over this one, which stays open behind it.
     void aboutQtFromTheBox() {
-        QTest::keyClick(form.get(), Qt::Key_F1);
+        form->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
         QTRY_VERIFY(OpenAbout() != nullptr);
         QDialog* box = OpenAbout();
         auto* aboutQt = box->findChild<QPushButton*>(QStringLiteral("aboutQtButton"));
