@@ -193,7 +193,7 @@ inline constexpr std::array kFlightFileFaults = [] {
         FlightFileFaultRow{
             F::kNumberOverflow,
             {"not JSON: number overflow parsing '%1' (beyond the range of a number)",
-             KORVELLA_TRANSLATE_NOOP("Reason", "не JSON: число %1 за пределами чисел")},
+             KORVELLA_TRANSLATE_NOOP("Reason", "не JSON: число %1 слишком велико по модулю")},
             kNoInput},
         FlightFileFaultRow{F::kTooDeep,
                            {"nested deeper than %1 levels",
