@@ -131,6 +131,49 @@ F SyntaxFault(std::string_view detail) {
     return F::kJsonOutOfPlace;
 }
 
+// The keys of one object, each once: open addressing over their hashes, the keys kept in one
+// vector, so that an object of a hundred thousand keys costs a few allocations and about one
+// cache miss a key, not a node each.
+class KeySet {
+  public:
+    // False when `key` is there already.
+    bool Insert(std::string key) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string>{}(key));
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.index == 0) {
+                keys_.push_back(std::move(key));
+                slot = {.hash = hash, .index = static_cast<std::uint32_t>(keys_.size())};
+                return true;
+            }
+            if (slot.hash == hash && keys_[slot.index - 1] == key) return false;
+        }
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;  // into keys_, from 1; 0 is an empty slot
+    };
+
+    void Grow() {
+        std::vector<Slot> slots(std::max<std::size_t>(16, slots_.size() * 2));
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : slots_) {
+            if (slot.index == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].index != 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::string> keys_;
+};
+
 // Where a kept value stands, which decides what of it is kept in turn.
 enum class Place { kTop, kInputs, kSpread, kVary, kTypeOnly, kPassedOver };
 
@@ -169,7 +212,7 @@ class Reader final : public nlohmann::json_sax<Json> {
 
     bool key(string_t& key) override {
         Frame& frame = frames_.back();
-        if (!frame.keys.emplace(key).second) {
+        if (!frame.keys.Insert(key)) {
             return Fail(FlightFileReason(F::kKeyTwice, {Shown(key)}));
         }
         switch (frame.place) {
@@ -214,7 +257,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     struct Frame {
         Place place;
         Json* kept_value;  // null when passed over
-        std::pmr::unordered_set<std::pmr::string> keys;
+        KeySet keys;
         std::size_t kept = 0;
         std::string key;
         bool keep = false;
@@ -268,12 +311,8 @@ class Reader final : public nlohmann::json_sax<Json> {
         }
         Json* kept = Put(std::move(container));
         if (place == Place::kTypeOnly) kept = nullptr;  // its kind is kept, none of its contents
-        frames_.push_back({.place = place,
-                           .kept_value = kept,
-                           .keys = std::pmr::unordered_set<std::pmr::string>(&keyMemory_),
-                           .kept = 0,
-                           .key = {},
-                           .keep = false});
+        frames_.push_back(
+            {.place = place, .kept_value = kept, .keys = {}, .kept = 0, .key = {}, .keep = false});
         return true;
     }
 
@@ -283,9 +322,6 @@ class Reader final : public nlohmann::json_sax<Json> {
     }
 
     std::string_view bytes_;
-    // The keys of every object, let go at once when the reading ends: a file of a hundred
-    // thousand keys would otherwise spend as long in the allocator as in the parse.
-    std::pmr::monotonic_buffer_resource keyMemory_;
     std::vector<Frame> frames_;
     Json document_;
     Reason fault_;
