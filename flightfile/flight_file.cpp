@@ -1,5 +1,5 @@
 // Parsing is nlohmann's, through its SAX interface: this file adds the bounds (size, depth, each
-// key once, by a hash set an object), keeps only the few values the format gives a meaning, puts
+// key once, by a hash table an object), keeps only the few values the format gives a meaning, puts
 // the line and column to a syntax error, and gives each key its meaning.
 #include "flight_file.h"
 
@@ -8,13 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
-#include <memory_resource>
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "readers.h"
 
@@ -256,7 +258,7 @@ class Reader final : public nlohmann::json_sax<Json> {
   private:
     struct Frame {
         Place place;
-        Json* kept_value;  // null when passed over
+        Json* container;  // where its kept contents go; null when none are kept
         KeySet keys;
         std::size_t kept = 0;
         std::string key;
@@ -272,7 +274,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool Keeping() const {
         if (frames_.empty()) return true;
         const Frame& frame = frames_.back();
-        return frame.kept_value != nullptr && frame.kept_value->is_object() && frame.keep;
+        return frame.container != nullptr && frame.container->is_object() && frame.keep;
     }
 
     // Keeps `value` where it stands, if it is kept; where it went.
@@ -283,7 +285,7 @@ class Reader final : public nlohmann::json_sax<Json> {
             return &document_;
         }
         Frame& frame = frames_.back();
-        Json& slot = (*frame.kept_value)[frame.key];
+        Json& slot = (*frame.container)[frame.key];
         slot = std::move(value);
         return &slot;
     }
@@ -312,7 +314,7 @@ class Reader final : public nlohmann::json_sax<Json> {
         Json* kept = Put(std::move(container));
         if (place == Place::kTypeOnly) kept = nullptr;  // its kind is kept, none of its contents
         frames_.push_back(
-            {.place = place, .kept_value = kept, .keys = {}, .kept = 0, .key = {}, .keep = false});
+            {.place = place, .container = kept, .keys = {}, .kept = 0, .key = {}, .keep = false});
         return true;
     }
 

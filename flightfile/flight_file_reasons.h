@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "reason.h"
 #include "translatable.h"
