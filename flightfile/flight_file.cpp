@@ -1,5 +1,6 @@
-// Parsing is nlohmann's; this file adds the bounds (size, depth, each key once), the line and
-// column of a syntax error, and the meaning of each key.
+// Parsing is nlohmann's, through its SAX interface: this file adds the bounds (size, depth, each
+// key once, by a hash table an object), keeps only the few values the format gives a meaning, puts
+// the line and column to a syntax error, and gives each key its meaning.
 #include "flight_file.h"
 
 #include <fcntl.h>
@@ -7,27 +8,61 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "readers.h"
 
 namespace korvella {
 
+Reason FlightFileReason(FlightFileFault fault, std::initializer_list<std::string> values) {
+    return Reason(kFlightFileFaults[static_cast<std::size_t>(fault)].kind, values);
+}
+
+std::optional<std::size_t> ReasonInput(const Reason& reason) {
+    for (const FlightFileFaultRow& row : kFlightFileFaults) {
+        if (&row.kind != reason.kind) continue;
+        if (!row.inputValue || *row.inputValue >= reason.values.size()) return std::nullopt;
+        return LaunchInputIndex(reason.values[*row.inputValue]);
+    }
+    return std::nullopt;
+}
+
 namespace {
 
+using F = FlightFileFault;
+// Only what the reader keeps, a few dozen values at most, so the order of keys costs nothing.
 using Json = nlohmann::ordered_json;
 
-// A fault found while parsing, thrown out of nlohmann's callback.
+// A fault found in the meaning of what was read.
 struct Refusal {
-    std::string fault;
+    Reason reason;
 };
 
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+[[noreturn]] void Refuse(F fault, std::initializer_list<std::string> values = {}) {
+    throw Refusal{FlightFileReason(fault, values)};
+}
+
+// A text of the file put in a reason: its last characters when it is long, where a fault shows.
+std::string Shown(std::string_view text, bool end = false) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown) return std::string(text);
+    std::size_t from = end ? text.size() - kShown : 0;
+    std::size_t to = end ? text.size() : kShown;
+    // Not inside a UTF-8 character.
+    const auto continuation = [&](std::size_t i) {
+        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    while (end && continuation(from)) ++from;
+    while (!end && continuation(to)) --to;
+    return end ? "…" + std::string(text.substr(from)) : std::string(text.substr(0, to)) + "…";
 }
 
 std::string InputNames() {
@@ -41,7 +76,7 @@ std::string InputNames() {
 
 // The line and column, both from 1, of the character at `offset`; columns count characters of
 // UTF-8, as an editor shows them.
-std::string LineAndColumn(std::string_view bytes, std::size_t offset) {
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view bytes, std::size_t offset) {
     offset = std::min(offset, bytes.size());
     std::size_t line = 1;
     std::size_t column = 1;
@@ -54,58 +89,245 @@ std::string LineAndColumn(std::string_view bytes, std::size_t offset) {
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    return {line, column};
 }
 
-// nlohmann's own words for a syntax error, without its prefix and its own position.
-std::string SyntaxDetail(const std::string& what) {
+// nlohmann's own words for a syntax error, without its prefix and its own position, and with
+// what it read last cut short: a text of a megabyte is read whole before its fault shows.
+std::string SyntaxDetail(const std::string& what, const std::string& lastRead) {
     const std::size_t syntax = what.find("syntax error");
     std::string detail = syntax == std::string::npos ? what : what.substr(syntax);
     // "syntax error while parsing value - invalid literal; last read: 'x'"
     if (const std::size_t dash = detail.find(" - "); dash != std::string::npos) {
         detail = detail.substr(dash + 3);
     }
+    const std::string quoted = "last read: '" + lastRead + "'";
+    if (const std::size_t at = detail.find(quoted); at != std::string::npos) {
+        detail.replace(at, quoted.size(), "last read: '" + Shown(lastRead, true) + "'");
+    }
     return detail;
 }
 
-// Walks the parse to hold nesting and keys to their bounds before any of it is kept.
-class ParseGuard {
+// Which syntax fault nlohmann's words name, for a window to say it in its own.
+F SyntaxFault(std::string_view detail) {
+    struct Words {
+        std::string_view start;
+        F fault;
+    };
+    // The first that begins the detail; nlohmann 3.11's lexer and parser messages.
+    static constexpr std::array<Words, 9> kWords{{
+        {"unexpected end of input", F::kJsonCutShort},
+        {"invalid string: ill-formed UTF-8", F::kJsonBadUtf8},
+        {"invalid string: control character", F::kJsonControlCharacter},
+        {"invalid string: missing closing quote", F::kJsonUnclosedText},
+        {"invalid string", F::kJsonBadEscape},
+        {"invalid number", F::kJsonBadNumber},
+        {"invalid literal", F::kJsonStrayCharacter},
+        {"invalid BOM", F::kJsonStrayCharacter},
+        {"unexpected", F::kJsonOutOfPlace},
+    }};
+    if (detail.ends_with("expected end of input")) return F::kJsonMoreAfterValue;
+    for (const Words& words : kWords) {
+        if (detail.starts_with(words.start)) return words.fault;
+    }
+    return F::kJsonOutOfPlace;
+}
+
+// The keys of one object, each once: open addressing over their hashes, the keys kept in one
+// vector, so that an object of a hundred thousand keys costs a few allocations and about one
+// cache miss a key, not a node each.
+class KeySet {
   public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-                keys_.emplace_back();
-                [[fallthrough]];
-            case Json::parse_event_t::array_start:
-                if (++depth_ > kMaxFlightFileDepth) {
-                    throw Refusal{"nested deeper than " + std::to_string(kMaxFlightFileDepth) +
-                                  " levels"};
-                }
-                break;
-            case Json::parse_event_t::object_end:
-                keys_.pop_back();
-                [[fallthrough]];
-            case Json::parse_event_t::array_end:
-                --depth_;
-                break;
-            case Json::parse_event_t::key: {
-                const auto& key = parsed.get_ref<const std::string&>();
-                std::vector<std::string>& seen = keys_.back();
-                if (std::ranges::find(seen, key) != seen.end()) {
-                    throw Refusal{"the key " + Quoted(key) + " appears twice in one object"};
-                }
-                seen.push_back(key);
-                break;
+    // False when `key` is there already.
+    bool Insert(std::string key) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string>{}(key));
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.index == 0) {
+                keys_.push_back(std::move(key));
+                slot = {.hash = hash, .index = static_cast<std::uint32_t>(keys_.size())};
+                return true;
             }
-            case Json::parse_event_t::value:
-                break;
+            if (slot.hash == hash && keys_[slot.index - 1] == key) return false;
         }
-        return true;
     }
 
   private:
-    int depth_ = 0;
-    std::vector<std::vector<std::string>> keys_;
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;  // into keys_, from 1; 0 is an empty slot
+    };
+
+    void Grow() {
+        std::vector<Slot> slots(std::max<std::size_t>(16, slots_.size() * 2));
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : slots_) {
+            if (slot.index == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].index != 0) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::string> keys_;
+};
+
+// Where a kept value stands, which decides what of it is kept in turn.
+enum class Place { kTop, kInputs, kSpread, kVary, kTypeOnly, kPassedOver };
+
+bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
+    return std::ranges::find(keys, key) != keys.end();
+}
+
+// Reads the document through nlohmann's SAX events: every object's keys checked once each, the
+// nesting bounded, and only the values of known keys kept, each container under an unknown key
+// or of a kind with no meaning kept as its kind alone. Of "inputs" and "vary" the first seven
+// entries are kept: the six inputs once each leave an unknown one among them if there is one.
+class Reader final : public nlohmann::json_sax<Json> {
+  public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool null() override { return Value(nullptr); }
+    bool boolean(bool value) override { return Value(value); }
+    // Only a number written with a '-' comes here, so 0 is "-0": kept signed, as written.
+    bool number_integer(number_integer_t value) override { return Value(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(value); }
+    bool number_float(number_float_t value, const string_t& text) override {
+        // An integer beyond 64 bits comes as a float; the version tells it from 1.0.
+        if (Keeping() && frames_.back().place == Place::kTop && frames_.back().key == "version" &&
+            std::ranges::all_of(text, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
+            versionDigits_ = text;
+        }
+        return Value(value);
+    }
+    bool string(string_t& value) override { return Value(std::move(value)); }
+    bool binary(binary_t& /*value*/) override { return true; }
+
+    bool start_object(std::size_t /*size*/) override { return Open(Json::object(), true); }
+    bool start_array(std::size_t /*size*/) override { return Open(Json::array(), false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+
+    bool key(string_t& key) override {
+        Frame& frame = frames_.back();
+        if (!frame.keys.Insert(key)) {
+            return Fail(FlightFileReason(F::kKeyTwice, {Shown(key)}));
+        }
+        switch (frame.place) {
+            case Place::kTop:
+                frame.keep = OneOf(
+                    key, {"format", "version", "title", "note", "inputs", "tick_ms", "spread"});
+                break;
+            case Place::kSpread:
+                frame.keep = OneOf(key, {"n", "seed", "vary"});
+                break;
+            case Place::kInputs:
+            case Place::kVary:
+                frame.keep = frame.kept <= kLaunchInputs.size();
+                break;
+            case Place::kTypeOnly:
+            case Place::kPassedOver:
+                frame.keep = false;
+                break;
+        }
+        if (frame.keep) ++frame.kept;
+        frame.key = std::move(key);
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastRead,
+                     const nlohmann::detail::exception& error) override {
+        // A number beyond the range of a double, which nlohmann words without a position.
+        if (error.id == 406) return Fail(FlightFileReason(F::kNumberOverflow, {Shown(lastRead)}));
+        // `position` counts from 1 and points just past the character that could not be read.
+        const auto [line, column] = LineAndColumn(bytes_, position > 0 ? position - 1 : 0);
+        const std::string detail = SyntaxDetail(error.what(), lastRead);
+        return Fail(FlightFileReason(
+            SyntaxFault(detail),
+            {std::to_string(line), std::to_string(column), detail, Shown(lastRead, true)}));
+    }
+
+    const Reason& fault() const { return fault_; }
+    const Json& document() const { return document_; }
+    const std::optional<std::string>& versionDigits() const { return versionDigits_; }
+
+  private:
+    struct Frame {
+        Place place;
+        Json* container;  // where its kept contents go; null when none are kept
+        KeySet keys;
+        std::size_t kept = 0;
+        std::string key;
+        bool keep = false;
+    };
+
+    bool Fail(Reason reason) {
+        fault_ = std::move(reason);
+        return false;
+    }
+
+    // Whether the value now read is kept: at the top, or under a kept key of a kept object.
+    bool Keeping() const {
+        if (frames_.empty()) return true;
+        const Frame& frame = frames_.back();
+        return frame.container != nullptr && frame.container->is_object() && frame.keep;
+    }
+
+    // Keeps `value` where it stands, if it is kept; where it went.
+    Json* Put(Json value) {
+        if (!Keeping()) return nullptr;
+        if (frames_.empty()) {
+            document_ = std::move(value);
+            return &document_;
+        }
+        Frame& frame = frames_.back();
+        Json& slot = (*frame.container)[frame.key];
+        slot = std::move(value);
+        return &slot;
+    }
+
+    bool Value(Json value) {
+        Put(std::move(value));
+        return true;
+    }
+
+    bool Open(Json container, bool object) {
+        if (frames_.size() >= static_cast<std::size_t>(kMaxFlightFileDepth)) {
+            return Fail(FlightFileReason(F::kTooDeep, {std::to_string(kMaxFlightFileDepth)}));
+        }
+        Place place = Place::kPassedOver;
+        if (Keeping()) {
+            place = Place::kTypeOnly;
+            if (object && frames_.empty()) {
+                place = Place::kTop;
+            } else if (object && !frames_.empty()) {
+                const Frame& parent = frames_.back();
+                if (parent.place == Place::kTop && parent.key == "inputs") place = Place::kInputs;
+                if (parent.place == Place::kTop && parent.key == "spread") place = Place::kSpread;
+                if (parent.place == Place::kSpread && parent.key == "vary") place = Place::kVary;
+            }
+        }
+        Json* kept = Put(std::move(container));
+        if (place == Place::kTypeOnly) kept = nullptr;  // its kind is kept, none of its contents
+        frames_.push_back(
+            {.place = place, .container = kept, .keys = {}, .kept = 0, .key = {}, .keep = false});
+        return true;
+    }
+
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    std::string_view bytes_;
+    std::vector<Frame> frames_;
+    Json document_;
+    Reason fault_;
+    std::optional<std::string> versionDigits_;
 };
 
 // A text, or a JSON number written as the shortest text that reads back as it.
@@ -117,8 +339,10 @@ std::optional<std::string> TextOrNumber(const Json& value) {
         written =
             std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<std::uint64_t>());
     } else if (value.is_number_integer()) {
-        written =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<std::int64_t>());
+        const auto number = value.get<std::int64_t>();
+        // "-0" keeps its sign, as the text "-0" and the number -0.0 do.
+        if (number == 0) return "-0";
+        written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
     } else if (value.is_number_float()) {
         written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value.get<double>());
     } else {
@@ -130,91 +354,99 @@ std::optional<std::string> TextOrNumber(const Json& value) {
 std::optional<std::string> OptionalText(const Json& document, const char* key) {
     const auto found = document.find(key);
     if (found == document.end()) return std::nullopt;
-    if (!found->is_string()) throw Refusal{Quoted(key) + " must be a text"};
+    if (!found->is_string()) Refuse(F::kNotAText, {key});
     return found->get<std::string>();
 }
 
-std::uint64_t WholeNumber(const Json& object, const char* key, std::uint64_t high,
-                          const std::string& range) {
+std::uint64_t WholeNumber(const Json& object, const char* key, std::uint64_t low,
+                          std::uint64_t high, const std::string& highText) {
     const auto found = object.find(key);
-    if (found == object.end()) throw Refusal{"\"spread\" has no " + Quoted(key)};
-    if (!found->is_number_unsigned() || found->get<std::uint64_t>() > high) {
-        throw Refusal{"\"spread\"'s " + Quoted(key) + " must be a whole number from 0 to " + range};
+    if (found == object.end()) Refuse(F::kSpreadLacks, {key});
+    if (!found->is_number_unsigned() || found->get<std::uint64_t>() < low ||
+        found->get<std::uint64_t>() > high) {
+        Refuse(F::kSpreadCount, {key, std::to_string(low), highText});
     }
     return found->get<std::uint64_t>();
 }
 
+// Which of --vary's faults ParseSpread found, by the distribution it was given.
+F VaryFault(std::string_view dist) {
+    if (dist.starts_with("normal:")) return F::kVaryNormal;
+    if (dist.starts_with("uniform:")) return F::kVaryUniform;
+    return F::kVaryDistribution;
+}
+
 FlightSpread SpreadOf(const Json& value) {
-    if (!value.is_object()) throw Refusal{"\"spread\" must be an object: n, seed and vary"};
+    if (!value.is_object()) Refuse(F::kSpreadNotObject);
     FlightSpread spread;
-    spread.n = WholeNumber(value, "n", kMaxSpreadFlights, "1000000000000000000 (10^18)");
-    spread.seed = WholeNumber(value, "seed", ~std::uint64_t{0}, "2^64 - 1");
+    spread.n = WholeNumber(value, "n", kMinSpreadFlights, kMaxSpreadFlights,
+                           std::to_string(kMaxSpreadFlights));
+    spread.seed = WholeNumber(value, "seed", 0, ~std::uint64_t{0}, "2^64 - 1");
     const auto vary = value.find("vary");
     if (vary == value.end()) return spread;
-    if (!vary->is_object()) {
-        throw Refusal{"\"spread\"'s \"vary\" must be an object of INPUT: DIST texts"};
-    }
+    if (!vary->is_object()) Refuse(F::kVaryNotObject);
     for (const auto& [name, dist] : vary->items()) {
         const std::optional<std::size_t> input = LaunchInputIndex(name);
-        if (!input) {
-            throw Refusal{"unknown input " + Quoted(name) + " in \"vary\" (the inputs are " +
-                          InputNames() + ")"};
-        }
-        if (!dist.is_string()) {
-            throw Refusal{"\"vary\"'s " + Quoted(name) + " must be a text such as \"normal:5%\""};
-        }
+        if (!input) Refuse(F::kVaryUnknownInput, {Shown(name), InputNames()});
+        if (!dist.is_string()) Refuse(F::kVaryNotAText, {name});
         std::string problem;
         const std::string text = dist.get<std::string>();
         const std::optional<flightlog::Spread> parsed =
             flightlog::ParseSpread(name + "=" + text, problem);
-        if (!parsed) throw Refusal{"\"vary\"'s " + Quoted(name) + ": " + problem};
+        if (!parsed) Refuse(VaryFault(text), {name, problem});
         spread.vary.push_back({.input = *input, .dist = text, .spread = *parsed});
     }
     return spread;
 }
 
-FlightFile FlightOf(const Json& document) {
-    if (!document.is_object()) throw Refusal{"not a Korvella flight: not a JSON object"};
+void CheckVersion(const Json& document, const std::optional<std::string>& digits) {
+    const auto version = document.find("version");
+    const std::string known = std::to_string(kFlightFileVersion);
+    if (version != document.end() && version->is_number_float()) {
+        // A whole number beyond 64 bits is a version all the same, though none this program
+        // knows; written with a point or an exponent, it is no whole number.
+        if (digits) {
+            if (digits->starts_with('-')) Refuse(F::kVersionNone, {Shown(*digits)});
+            Refuse(F::kVersionNewer, {Shown(*digits), known});
+        }
+        Refuse(F::kVersionWritten, {version->dump()});
+    }
+    if (version == document.end() || !version->is_number_integer()) Refuse(F::kVersionNotWhole);
+    if (version->is_number_unsigned() && version->get<std::uint64_t>() > kFlightFileVersion) {
+        Refuse(F::kVersionNewer, {version->dump(), known});
+    }
+    if (version->get<std::int64_t>() != kFlightFileVersion) {
+        Refuse(F::kVersionNone, {version->dump()});
+    }
+}
+
+FlightFile FlightOf(const Json& document, const std::optional<std::string>& versionDigits) {
+    if (!document.is_object()) Refuse(F::kNotAnObject);
     const auto format = document.find("format");
     if (format == document.end() || !format->is_string() ||
         format->get<std::string>() != kFlightFileFormat) {
-        throw Refusal{"not a Korvella flight: \"format\" is not \"korvella-flight\""};
+        Refuse(F::kNotKorvella);
     }
-    const auto version = document.find("version");
-    if (version == document.end() || !version->is_number_integer()) {
-        throw Refusal{"\"version\" must be a whole number"};
-    }
-    if (version->is_number_unsigned() && version->get<std::uint64_t>() > kFlightFileVersion) {
-        throw Refusal{"version " + version->dump() + " is newer than this program reads (" +
-                      std::to_string(kFlightFileVersion) + ")"};
-    }
-    if (version->get<std::int64_t>() != kFlightFileVersion) {
-        throw Refusal{"version " + version->dump() + " does not exist"};
-    }
+    CheckVersion(document, versionDigits);
 
     FlightFile flight;
     const auto inputs = document.find("inputs");
-    if (inputs == document.end() || !inputs->is_object()) {
-        throw Refusal{"\"inputs\" must be an object of the six launch inputs"};
-    }
+    if (inputs == document.end() || !inputs->is_object()) Refuse(F::kInputsNotObject);
     std::array<bool, kLaunchInputs.size()> given{};
     for (const auto& [name, value] : inputs->items()) {
         const std::optional<std::size_t> input = LaunchInputIndex(name);
-        if (!input) {
-            throw Refusal{"unknown input " + Quoted(name) + " (the inputs are " + InputNames() +
-                          ")"};
-        }
+        if (!input) Refuse(F::kUnknownInput, {Shown(name), InputNames()});
         std::optional<std::string> text = TextOrNumber(value);
-        if (!text) throw Refusal{"input " + Quoted(name) + " must be a text or a number"};
+        if (!text) Refuse(F::kInputNotTextOrNumber, {name});
         flight.inputs[*input] = std::move(*text);
         given[*input] = true;
     }
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
-        if (!given[i]) throw Refusal{"input " + Quoted(kLaunchInputs[i].column) + " is missing"};
+        if (!given[i]) Refuse(F::kInputMissing, {std::string(kLaunchInputs[i].column)});
     }
     if (const auto tick = document.find("tick_ms"); tick != document.end()) {
         flight.tickMs = TextOrNumber(*tick);
-        if (!flight.tickMs) throw Refusal{"\"tick_ms\" must be a text or a number"};
+        if (!flight.tickMs) Refuse(F::kTickNotTextOrNumber);
     }
     flight.title = OptionalText(document, "title");
     flight.note = OptionalText(document, "note");
@@ -224,16 +456,31 @@ FlightFile FlightOf(const Json& document) {
     return flight;
 }
 
-FlightFileRead Refused(std::string_view name, std::string_view fault) {
-    return {.flight = std::nullopt, .problem = std::string(name) + ": " + std::string(fault)};
+FlightFileRead Refused(std::string_view name, Reason reason) {
+    std::string problem = std::string(name) + ": " + reason.English();
+    return {.flight = std::nullopt, .reason = std::move(reason), .problem = std::move(problem)};
 }
 
-std::string TooLarge(std::uint64_t size) {
-    return "larger than 1 MB (" + std::to_string(size) + " bytes): not a flight file";
+FlightFileRead Refused(std::string_view name, F fault,
+                       std::initializer_list<std::string> values = {}) {
+    return Refused(name, FlightFileReason(fault, values));
 }
 
-std::string SystemReason(int error) {
-    return std::generic_category().message(error);
+// Why the system would not open or read the file, worded by the system in English.
+FlightFileRead SystemRefusal(std::string_view name, int error) {
+    const F fault = error == ENOENT || error == ENOTDIR ? F::kNoSuchFile
+                    : error == EACCES || error == EPERM ? F::kNoAccess
+                                                        : F::kSystem;
+    return Refused(name, fault, {std::generic_category().message(error), std::to_string(error)});
+}
+
+// What a file that is no regular file is instead.
+F NotRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return F::kFolder;
+    if (S_ISFIFO(mode)) return F::kPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return F::kDevice;
+    if (S_ISSOCK(mode)) return F::kSocket;
+    return F::kNotRegular;
 }
 
 }  // namespace
@@ -263,62 +510,67 @@ std::vector<flightlog::Spread> SampleSpreads(const FlightFile& flight) {
 }
 
 FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name) {
-    if (bytes.size() > kMaxFlightFileBytes) return Refused(name, TooLarge(bytes.size()));
-    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        return Refused(name, "the file is empty");
+    if (bytes.size() > kMaxFlightFileBytes) {
+        return Refused(name, F::kTooLarge, {std::to_string(bytes.size())});
+    }
+    if (bytes.empty()) return Refused(name, F::kEmpty);
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return Refused(name, F::kOnlyWhiteSpace);
+    }
+    Reader reader(bytes);
+    if (!Json::sax_parse(bytes.begin(), bytes.end(), &reader)) {
+        return Refused(name, reader.fault());
     }
     try {
-        const Json document = Json::parse(bytes.begin(), bytes.end(), ParseGuard());
-        return {.flight = FlightOf(document), .problem = {}};
+        return {.flight = FlightOf(reader.document(), reader.versionDigits()),
+                .reason = {},
+                .problem = {}};
     } catch (const Refusal& refusal) {
-        return Refused(name, refusal.fault);
-    } catch (const Json::parse_error& error) {
-        // `byte` counts from 1 and points just past the character that could not be read.
-        const std::size_t at = error.byte > 0 ? error.byte - 1 : 0;
-        return Refused(
-            name, "not JSON at " + LineAndColumn(bytes, at) + ": " + SyntaxDetail(error.what()));
-    } catch (const Json::out_of_range& error) {
-        // A number beyond the range of a double, which nlohmann reports without a position.
-        std::string what = error.what();
-        if (const std::size_t text = what.find("number overflow"); text != std::string::npos) {
-            what = what.substr(text);
-        }
-        return Refused(name, "not JSON: " + what + " (beyond the range of a number)");
-    } catch (const Json::exception& error) {
-        return Refused(name, std::string("not JSON: ") + error.what());
+        return Refused(name, refusal.reason);
     }
 }
 
 FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view called) {
     const std::string name = called.empty() ? path.string() : std::string(called);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Refused(name, SystemReason(errno));
+    // Without O_NONBLOCK a FIFO would hold the open until something wrote to it; the file's
+    // kind is then asked of the open descriptor, so that what is read is what was judged.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; it is named for what it is.
+        struct stat info {};
+        if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return Refused(name, NotRegular(info.st_mode));
+        }
+        return SystemRefusal(name, error);
+    }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return Refused(name, SystemReason(errno));
-    if (S_ISDIR(info.st_mode)) return Refused(name, "a folder, not a flight file");
-    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kMaxFlightFileBytes) {
-        return Refused(name, TooLarge(static_cast<std::uint64_t>(info.st_size)));
-    }
-    // The size read is bounded even where the system gives none (a pipe, a device), or the
-    // file grows while it is read.
-    std::string bytes(kMaxFlightFileBytes + 1, '\0');
+    if (::fstat(fd, &info) != 0) return SystemRefusal(name, errno);
+    if (!S_ISREG(info.st_mode)) return Refused(name, NotRegular(info.st_mode));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxFlightFileBytes) return Refused(name, F::kTooLarge, {std::to_string(size)});
+    // One byte more than the file had, to see it grow while it is read; never above the bound.
+    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return Refused(name, SystemReason(errno));
+            return SystemRefusal(name, errno);
         }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
+        if (filled == bytes.size() && bytes.size() <= kMaxFlightFileBytes) {
+            bytes.resize(std::min(bytes.size() * 2, kMaxFlightFileBytes + 1));
+        }
     }
-    if (filled > kMaxFlightFileBytes) {
-        return Refused(name, "larger than 1 MB: not a flight file");
-    }
+    if (filled > kMaxFlightFileBytes) return Refused(name, F::kGrewTooLarge);
     bytes.resize(filled);
     return ParseFlightFile(bytes, name);
 }

@@ -8,10 +8,12 @@
 //   FlightFile -> FlightFileBytes -> bytes, keys in a fixed order: the caller writes them through
 //   its atomic write (the window's WriteAtomically)
 //
-// Reading is strict: anything but a JSON object of this format and of a version this program
-// knows, with each of the six inputs present once and nothing but them under "inputs", is refused
-// with a message that names the file and the fault. Keys this version does not know are passed
-// over, so that a later version's additions do not make a file unreadable.
+// Reading is strict: anything but a regular file holding a JSON object of this format and of a
+// version this program knows, with each of the six inputs present once and nothing but them under
+// "inputs", is refused with its reason (flight_file_reasons.h). Keys this version does not know
+// are passed over, so that a later version's additions do not make a file unreadable; they are
+// checked as JSON and for keys given twice, but not kept, so that reading takes time in
+// proportion to the file's size however many keys it holds.
 #pragma once
 
 #include <array>
@@ -24,7 +26,9 @@
 #include <vector>
 
 #include "flight_design.h"
+#include "flight_file_reasons.h"
 #include "launch_inputs.h"
+#include "reason.h"
 
 namespace korvella {
 
@@ -35,8 +39,10 @@ inline constexpr std::string_view kFlightFileExtension = ".korvella";
 inline constexpr std::size_t kMaxFlightFileBytes = 1024 * 1024;
 // The document nests three deep ("spread", "vary"); keys of later versions get room to spare.
 inline constexpr int kMaxFlightFileDepth = 64;
-// --sample's bound on its lines, which the spread's "n" shares.
-inline constexpr std::uint64_t kMaxSpreadFlights = 1'000'000'000'000'000'000ULL;
+// The spread's "n": the flights the spread window flies at once, which it holds in memory; a file
+// asking for more (or none) is refused rather than shown as something else.
+inline constexpr std::uint64_t kMinSpreadFlights = 1;
+inline constexpr std::uint64_t kMaxSpreadFlights = 1'000'000;
 
 // One input drawn anew in each sampled flight: its index in kLaunchInputs, the distribution as
 // written ("normal:5%") and as --vary reads it.
@@ -71,18 +77,20 @@ LaunchInputs InputsOf(const FlightFile& flight);
 // --sample's --vary list from the spread, in its order; empty without a spread.
 std::vector<flightlog::Spread> SampleSpreads(const FlightFile& flight);
 
-// A file read, or why not: `problem` is one line, "NAME: fault", NAME being how the caller
-// called the file.
+// A file read, or why not: `reason`, for a window to word in its language, and `problem`, the
+// same in English as one line, "NAME: fault", NAME being how the caller called the file.
 struct FlightFileRead {
     std::optional<FlightFile> flight;
+    Reason reason;
     std::string problem;
 };
 
 // Reads a flight file's bytes.
 FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name);
 
-// Reads the file at `path`, refusing one above kMaxFlightFileBytes before reading it: the one
-// call behind `flightlog --flight FILE`, the Python module's load_flight and the window's open.
+// Reads the file at `path`, refusing one above kMaxFlightFileBytes before reading it, and
+// anything but a regular file (a FIFO, a device, a folder) without waiting on it: the one call
+// behind `flightlog --flight FILE`, the Python module's load_flight and the window's open.
 // Messages name the file `name`, or by `path` as given when `name` is empty.
 FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view name = {});
 

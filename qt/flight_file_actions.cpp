@@ -22,6 +22,8 @@
 
 #include "app_settings.h"
 #include "flightlog_command.h"
+#include "form1.h"
+#include "reason_text.h"
 #include "run_control.h"
 #include "save_dialog.h"
 #include "spread_window.h"
@@ -63,7 +65,28 @@ bool SameSpread(const FlightSpread& a, const FlightSpread& b) {
                       });
 }
 
+// A file's spread as the spread window shows it once set from it: a row an input, in the inputs'
+// order, and no spread where no input varies.
+std::optional<FlightSpread> AsTheWindowShowsIt(const std::optional<FlightSpread>& spread) {
+    if (!spread || spread->vary.empty()) return std::nullopt;
+    FlightSpread shown = *spread;
+    std::ranges::stable_sort(shown.vary, {}, &SpreadInput::input);
+    return shown;
+}
+
+bool SameShown(const std::optional<FlightSpread>& a, const std::optional<FlightSpread>& b) {
+    return a.has_value() == b.has_value() && (!a || SameSpread(*a, *b));
+}
+
 }  // namespace
+
+QString FlightFileReasonText(const Reason& reason) {
+    Reason worded = reason;
+    if (const std::optional<std::size_t> input = ReasonInput(reason)) {
+        worded.values.push_back(LaunchInputLabel(*input).toStdString());
+    }
+    return ReasonText(worded);
+}
 
 FlightFileActions::FlightFileActions(QWidget& window, RunControl& control,
                                      std::function<QLineEdit*(Field)> lineField)
@@ -195,7 +218,7 @@ bool FlightFileActions::Open(const QString& path) {
         ShowSaveFailure(window_, QStringLiteral("openFlightError"),
                         QCoreApplication::translate("FlightFileActions", "Полёт не открыт из «%1».")
                             .arg(Native(path)),
-                        QString::fromStdString(read.problem));
+                        FlightFileReasonText(read.reason));
         return false;
     }
     document_ = *read.flight;
@@ -222,12 +245,14 @@ FlightFile FlightFileActions::FlightOfFields() const {
         flight.inputs[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
     }
     flight.tickMs = lineField_(Field::kTickDuration)->text().toStdString();
-    // Once the spread window is open, its rows are the flight's spread: none when they vary
-    // nothing. Unchanged from the file opened, the file's own texts are kept.
+    // Once the spread window is open and the user has changed its rows, N or seed, they are the
+    // flight's spread: none when they vary nothing. While they still show the file's spread, the
+    // file's own is kept whole, its order and texts included, and one the window cannot show
+    // (varying nothing) too: nothing the user did not change is dropped.
     if (const auto* spread =
             window_.findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
         const std::optional<FlightSpread> shown = spread->FileSpread();
-        if (!shown || !flight.spread || !SameSpread(*shown, *flight.spread)) flight.spread = shown;
+        if (!SameShown(shown, AsTheWindowShowsIt(flight.spread))) flight.spread = shown;
     }
     return flight;
 }

@@ -8,8 +8,8 @@
 //                                      -> the six fields and the tick duration written
 //                                      -> RunControl::OnEnterData, as «Ввод данных» -> recent
 //   Ctrl+Shift+S / «Сохранить полёт…» -> OpenSaveDialog (save_dialog.h) -> the fields as they
-//       stand, with the title and note of the flight opened last and the spread the spread
-//       window sets up (the file's own while that window was never opened) -> FlightFileBytes ->
+//       stand, with the title and note of the flight opened last and its spread, as the file
+//       had it unless the user changed it in the spread window -> FlightFileBytes ->
 //       WriteInBackground (window_actions.h) -> recent
 //   Open with the spread window open -> SpreadWindow::SetFileSpread, the file's spread or none
 //   «Копировать как команду flightlog» -> FlightlogCsvCommand -> clipboard
@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "flight_file.h"
+#include "reason.h"
 #include "window_port.h"
 
 class QAction;
@@ -34,6 +35,9 @@ class QWidget;
 namespace korvella {
 
 class RunControl;
+
+// Why a flight file was refused, in the window's language, an input named by its field's label.
+QString FlightFileReasonText(const Reason& reason);
 
 class FlightFileActions final : public QObject {
   public:

@@ -309,8 +309,8 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
     spread::SpreadRequest request;
     bool ok = false;
     request.flights = flights_->text().trimmed().toULongLong(&ok);
-    if (!ok || request.flights < 1 || request.flights > kMaxFlights) {
-        problem = tr("N — целое число от 1 до %1").arg(kMaxFlights);
+    if (!ok || request.flights < kMinFlights || request.flights > kMaxFlights) {
+        problem = tr("N — целое число от %1 до %2").arg(kMinFlights).arg(kMaxFlights);
         return std::nullopt;
     }
     request.sample.seed = seed_->text().trimmed().toULongLong(&ok);

@@ -54,7 +54,9 @@ class SpreadWindow final : public QWidget {
 
   public:
     static constexpr std::uint64_t kDefaultFlights = 1000;
-    static constexpr std::uint64_t kMaxFlights = 1'000'000;
+    // The flight file's bounds, so that every spread a file holds is one this window flies.
+    static constexpr std::uint64_t kMinFlights = kMinSpreadFlights;
+    static constexpr std::uint64_t kMaxFlights = kMaxSpreadFlights;
 
     SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent = nullptr);
     ~SpreadWindow() override;

@@ -488,6 +488,189 @@
     </message>
 </context>
 <context>
+    <name>Reason</name>
+    <message>
+        <source>такого файла нет</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>нет права читать файл</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>файл не читается: ошибка системы %2</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл полёта</source>
+        <translation>a folder, not a flight file</translation>
+    </message>
+    <message>
+        <source>это именованный канал (FIFO), а не обычный файл</source>
+        <translation>a named pipe (FIFO), not a regular file</translation>
+    </message>
+    <message>
+        <source>это устройство, а не обычный файл</source>
+        <translation>a device, not a regular file</translation>
+    </message>
+    <message>
+        <source>это сокет, а не обычный файл</source>
+        <translation>a socket, not a regular file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>больше 1 МБ (размер в байтах: %1): не файл полёта</source>
+        <translation>larger than 1 MB (%1 bytes): not a flight file</translation>
+    </message>
+    <message>
+        <source>больше 1 МБ: не файл полёта</source>
+        <translation>larger than 1 MB: not a flight file</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>в файле нет значения JSON, одни пробелы</source>
+        <translation>the file holds no JSON value, only white space</translation>
+    </message>
+    <message>
+        <source>не JSON: файл обрывается (строка %1, столбец %2)</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: лишний знак в строке %1, столбце %2 (прочитано: %4)</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: байт не по правилам UTF-8 в строке %1, столбце %2</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: управляющий знак в тексте без обратной косой черты, строка %1, столбец %2</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: текст без закрывающей кавычки (строка %1, столбец %2)</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: неверная последовательность с обратной косой чертой в строке %1, столбце %2 (прочитано: %4)</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: неверное число в строке %1, столбце %2 (прочитано: %4)</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: после значения ещё текст, строка %1, столбец %2</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>не JSON: «%4» не на своём месте, строка %1, столбец %2</source>
+        <translation>not JSON at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>глубина вложенности больше %1</source>
+        <translation>nested deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>ключ «%1» дважды в одном объекте</source>
+        <translation>the key “%1” appears twice in one object</translation>
+    </message>
+    <message>
+        <source>не полёт Корвеллы: не объект JSON</source>
+        <translation>not a Korvella flight: not a JSON object</translation>
+    </message>
+    <message>
+        <source>не полёт Корвеллы: «format» не «korvella-flight»</source>
+        <translation>not a Korvella flight: “format” is not “korvella-flight”</translation>
+    </message>
+    <message>
+        <source>«version» — не целое число</source>
+        <translation>“version” must be a whole number</translation>
+    </message>
+    <message>
+        <source>«version» должна быть целым числом без точки и порядка, а не %1</source>
+        <translation>“version” must be a whole number without a decimal point or exponent, not %1</translation>
+    </message>
+    <message>
+        <source>версия %1 новее той, что читает эта программа (%2)</source>
+        <translation>version %1 is newer than this program reads (%2)</translation>
+    </message>
+    <message>
+        <source>версии %1 не бывает</source>
+        <translation>version %1 does not exist</translation>
+    </message>
+    <message>
+        <source>«inputs» должен быть объектом из шести начальных данных</source>
+        <translation>“inputs” must be an object of the six launch inputs</translation>
+    </message>
+    <message>
+        <source>неизвестное начальное данное «%1» (известны: %2)</source>
+        <translation>unknown input “%1” (the inputs are %2)</translation>
+    </message>
+    <message>
+        <source>нет начального данного «%2» (%1)</source>
+        <translation>the input “%2” (%1) is missing</translation>
+    </message>
+    <message>
+        <source>«%2» (%1) должно быть текстом или числом</source>
+        <translation>“%2” (%1) must be a text or a number</translation>
+    </message>
+    <message>
+        <source>«tick_ms» должен быть текстом или числом</source>
+        <translation>“tick_ms” must be a text or a number</translation>
+    </message>
+    <message>
+        <source>«%1» должен быть текстом</source>
+        <translation>“%1” must be a text</translation>
+    </message>
+    <message>
+        <source>«spread» должен быть объектом: n, seed и vary</source>
+        <translation>“spread” must be an object: n, seed and vary</translation>
+    </message>
+    <message>
+        <source>в «spread» нет «%1»</source>
+        <translation>“spread” has no “%1”</translation>
+    </message>
+    <message>
+        <source>«%1» в «spread» должно быть целым числом от %2 до %3</source>
+        <translation>“spread”’s “%1” must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>«vary» в «spread» должен быть объектом пар ВХОД: РАСПРЕДЕЛЕНИЕ</source>
+        <translation>“spread”’s “vary” must be an object of INPUT: DIST texts</translation>
+    </message>
+    <message>
+        <source>неизвестное начальное данное «%1» в «vary» (известны: %2)</source>
+        <translation>unknown input “%1” in “vary” (the inputs are %2)</translation>
+    </message>
+    <message>
+        <source>разброс «%2» (%1) в «vary» должен быть текстом, например «normal:5%»</source>
+        <translation>the spread of “%2” (%1) in “vary” must be a text such as “normal:5%”</translation>
+    </message>
+    <message>
+        <source>разброс «%3» (%1): normal:СКО или normal:П% — СКО или процент не меньше 0</source>
+        <translation>the spread of “%3” (%1): %2</translation>
+    </message>
+    <message>
+        <source>разброс «%3» (%1): uniform:ОТ:ДО — два числа, ОТ не больше ДО; uniform:П% — процент не меньше 0</source>
+        <translation>the spread of “%3” (%1): %2</translation>
+    </message>
+    <message>
+        <source>разброс «%3» (%1): распределение — normal:СКО, normal:П%, uniform:ОТ:ДО или uniform:П%</source>
+        <translation>the spread of “%3” (%1): %2</translation>
+    </message>
+    <message>
+        <source>не JSON: число %1 слишком велико по модулю</source>
+        <translation>not JSON: the number %1 is beyond the range of a number</translation>
+    </message>
+</context>
+<context>
     <name>WindowActions</name>
     <message>
         <source>Журнал не сохранён в «%1».</source>
@@ -641,10 +824,6 @@
         <translation>Save flight lines…</translation>
     </message>
     <message>
-        <source>N — целое число от 1 до %1</source>
-        <translation>N is a whole number from 1 to %1</translation>
-    </message>
-    <message>
         <source>зерно — целое число от 0 до 18446744073709551615</source>
         <translation>the seed is a whole number from 0 to 18446744073709551615</translation>
     </message>
@@ -783,6 +962,10 @@
     <message>
         <source>%1, в единицах %2</source>
         <translation>%1, in units of %2</translation>
+    </message>
+    <message>
+        <source>N — целое число от %1 до %2</source>
+        <translation>N is a whole number from %1 to %2</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 # with status 1 and the reason. An argument @DISPLAY@ stands for an X server of the script's own
 # (the private X session of scripts/x-session.sh, stopped with the script).
 #   check_window.sh KORVELLA window|refused:STDERR-REGEX [VAR=value...] [-- ARG...]
+# An argument @FIFO@ stands for a FIFO named fifo.korvella that nothing writes to.
 # "window" waits until Qt has painted the whole 995 x 511 window and flushed it to the platform,
 # which Qt's painting log reports, then stops the program.
 set -uo pipefail
@@ -37,6 +38,11 @@ fail() {
 arguments=("$@")
 # The session's server is named to the program by the option alone: DISPLAY is taken away below.
 [[ -n ${DISPLAY:-} ]] && arguments=("${arguments[@]/#@DISPLAY@/$DISPLAY}")
+# @FIFO@ stands for a flight file that is a FIFO nothing writes to: the window must not wait on it.
+if [[ " ${arguments[*]} " == *" @FIFO@ "* ]]; then
+    mkfifo "$work/fifo.korvella" || fail "no FIFO made"
+    arguments=("${arguments[@]/#@FIFO@/$work/fifo.korvella}")
+fi
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 \
     QT_LOGGING_RULES='qt.widgets.painting=true' "${variables[@]}" \

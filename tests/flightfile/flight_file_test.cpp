@@ -3,6 +3,9 @@
 #include "flight_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <bit>
@@ -118,6 +121,14 @@ std::string WithVolume(const std::string& volume) {
     return Document(inputs);
 }
 
+// A flight with `keys` keys of no meaning besides its inputs, and `again` once more after them.
+std::string ManyKeys(int keys, const std::string& again = {}) {
+    std::string unknown;
+    for (int i = 0; i < keys; ++i) unknown += ", \"k" + std::to_string(i) + "\": [0]";
+    if (!again.empty()) unknown += ", \"" + again + "\": 0";
+    return Document(kSixInputs, unknown);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcceptedFile,
     testing::Values(
@@ -131,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"text_1e400_saturates_as_typed", WithVolume("\"1e400\""), 1.7976931348623157e308,
                  "1e400"},
         Accepted{"negative_number", WithVolume("-0.5"), -0.5, "-0.5"},
+        // Zero keeps its sign however it is written.
+        Accepted{"minus_zero", WithVolume("-0"), -0.0, "-0"},
+        Accepted{"minus_zero_point_zero", WithVolume("-0.0"), -0.0, "-0"},
+        Accepted{"minus_zero_text", WithVolume("\"-0\""), -0.0, "-0"},
+        Accepted{"zero", WithVolume("0"), 0.0, "0"},
+        Accepted{"many_keys_of_no_meaning", ManyKeys(60'000), 0.025, "0.025"},
         Accepted{"comma_text_reads_as_the_field_does", WithVolume("\"0,5\""), 0, "0,5"}),
     [](const testing::TestParamInfo<Accepted>& info) { return info.param.name; });
 
@@ -160,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
     testing::Values(
         Refused{"empty", "", "bad.korvella: the file is empty"},
-        Refused{"blank", " \n\t\r\n", "bad.korvella: the file is empty"},
+        Refused{"blank", " \n\t\r\n",
+                "bad.korvella: the file holds no JSON value, only white space"},
+        Refused{"a_megabyte_of_spaces", std::string(kMaxFlightFileBytes, ' '),
+                "bad.korvella: the file holds no JSON value, only white space"},
         Refused{"not_json_line_and_column", "{\n  \"format\": \"korvella-flight\",\n  oops\n}",
                 "bad.korvella: not JSON at line 3, column 3: invalid literal; last read: "
                 "'\"korvella-flight\",<U+000A>  o'; expected string literal"},
@@ -185,6 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.korvella: version 0 does not exist"},
         Refused{"version_text", "{\"format\": \"korvella-flight\", \"version\": \"1\"}",
                 "bad.korvella: \"version\" must be a whole number"},
+        Refused{"version_written_with_a_point",
+                "{\"format\": \"korvella-flight\", \"version\": 1.0}",
+                "bad.korvella: \"version\" must be a whole number without a decimal point or "
+                "exponent, not 1.0"},
+        Refused{"version_written_with_an_exponent",
+                "{\"format\": \"korvella-flight\", \"version\": 1e0}",
+                "bad.korvella: \"version\" must be a whole number without a decimal point or "
+                "exponent, not 1.0"},
+        Refused{"version_fractional", "{\"format\": \"korvella-flight\", \"version\": 1.5}",
+                "bad.korvella: \"version\" must be a whole number without a decimal point or "
+                "exponent, not 1.5"},
+        Refused{"version_beyond_64_bits",
+                "{\"format\": \"korvella-flight\", \"version\": 99999999999999999999}",
+                "bad.korvella: version 99999999999999999999 is newer than this program reads (1)"},
+        Refused{"version_below_64_bits",
+                "{\"format\": \"korvella-flight\", \"version\": -99999999999999999999}",
+                "bad.korvella: version -99999999999999999999 does not exist"},
+        Refused{"version_of_a_thousand_digits",
+                "{\"format\": \"korvella-flight\", \"version\": " + std::string(300, '9') + "}",
+                "bad.korvella: version " + std::string(60, '9') +
+                    "… is newer than this program reads (1)"},
         Refused{"no_inputs", "{\"format\": \"korvella-flight\", \"version\": 1}",
                 "bad.korvella: \"inputs\" must be an object of the six launch inputs"},
         Refused{"unknown_input", Document(kSixInputs + ", \"mass_g\": 1"),
@@ -195,6 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.korvella: input \"probe_mass_g\" is missing"},
         Refused{"input_twice", Document(kSixInputs + ", \"volume_m3\": 1"),
                 "bad.korvella: the key \"volume_m3\" appears twice in one object"},
+        Refused{"key_twice_among_a_hundred_thousand", ManyKeys(60'000, "k7"),
+                "bad.korvella: the key \"k7\" appears twice in one object"},
+        Refused{"unknown_input_after_the_six",
+                Document(kSixInputs + ", \"a\": 1, \"b\": {}, \"c\": 2"),
+                "bad.korvella: unknown input \"a\" (the inputs are volume_m3, "
+                "gas_loss_g_m2_s, probe_mass_g, envelope_mass_g, speed_per_gram_m_s_g and "
+                "horizontal_speed_m_s)"},
         Refused{"input_null", WithVolume("null"),
                 "bad.korvella: input \"volume_m3\" must be a text or a number"},
         Refused{"input_true", WithVolume("true"),
@@ -211,11 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"spread_no_seed", Document(kSixInputs, ", \"spread\": {\"n\": 5}"),
                 "bad.korvella: \"spread\" has no \"seed\""},
         Refused{"spread_negative_n", Document(kSixInputs, ", \"spread\": {\"n\": -5, \"seed\": 1}"),
-                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 0 to "
-                "1000000000000000000 (10^18)"},
+                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 1 to 1000000"},
         Refused{"spread_huge_n", Document(kSixInputs, ", \"spread\": {\"n\": 1e300, \"seed\": 1}"),
-                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 0 to "
-                "1000000000000000000 (10^18)"},
+                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 1 to 1000000"},
+        // The spread window's bounds are the reader's: what it cannot fly is no spread.
+        Refused{"spread_of_no_flights",
+                Document(kSixInputs, ", \"spread\": {\"n\": 0, \"seed\": 1}"),
+                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 1 to 1000000"},
+        Refused{"spread_beyond_the_window",
+                Document(kSixInputs, ", \"spread\": {\"n\": 1000001, \"seed\": 1}"),
+                "bad.korvella: \"spread\"'s \"n\" must be a whole number from 1 to 1000000"},
         Refused{"spread_seed_beyond_64_bits",
                 Document(kSixInputs, ", \"spread\": {\"n\": 1, \"seed\": 18446744073709551616}"),
                 "bad.korvella: \"spread\"'s \"seed\" must be a whole number from 0 to 2^64 - 1"},
@@ -282,10 +335,69 @@ TEST_F(FlightFileOnDisk, RefusesWhatCannotBeAFlightBeforeReadingIt) {
     EXPECT_EQ(LoadFlightFile(folder_).problem, folder_.string() + ": a folder, not a flight file");
     const std::filesystem::path missing = folder_ / "none.korvella";
     EXPECT_EQ(LoadFlightFile(missing).problem, missing.string() + ": No such file or directory");
-    // Endless input: the read stops at the bound.
-    EXPECT_EQ(LoadFlightFile("/dev/zero").problem,
-              "/dev/zero: larger than 1 MB: not a flight file");
 }
+
+// What is no regular file is refused at once, whatever its name, without waiting for a writer or
+// reading what a device would give without end.
+struct NotAFile {
+    const char* name;
+    // Makes the thing at `path`, or gives the path of one that is there already.
+    std::filesystem::path (*make)(const std::filesystem::path& path);
+    FlightFileFault fault;
+};
+
+void PrintTo(const NotAFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NotAFileOnDisk : public FlightFileOnDisk, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileOnDisk, IsRefusedWithoutWaiting) {
+    const std::filesystem::path path = GetParam().make(folder_ / "thing.korvella");
+    ASSERT_FALSE(path.empty());
+    const FlightFileRead read = LoadFlightFile(path);
+    EXPECT_FALSE(read.flight);
+    const ReasonKind& kind = kFlightFileFaults[static_cast<std::size_t>(GetParam().fault)].kind;
+    EXPECT_EQ(read.reason.kind, &kind);
+    EXPECT_EQ(read.problem, path.string() + ": " + std::string(kind.english));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotAFileOnDisk,
+    testing::Values(
+        NotAFile{"fifo",
+                 [](const std::filesystem::path& path) {
+                     return ::mkfifo(path.c_str(), 0600) == 0 ? path : std::filesystem::path();
+                 },
+                 FlightFileFault::kPipe},
+        NotAFile{"folder",
+                 [](const std::filesystem::path& path) {
+                     return std::filesystem::create_directory(path) ? path
+                                                                    : std::filesystem::path();
+                 },
+                 FlightFileFault::kFolder},
+        NotAFile{"endless_device",
+                 [](const std::filesystem::path&) { return std::filesystem::path("/dev/zero"); },
+                 FlightFileFault::kDevice},
+        NotAFile{"empty_device",
+                 [](const std::filesystem::path&) { return std::filesystem::path("/dev/null"); },
+                 FlightFileFault::kDevice},
+        NotAFile{"socket",
+                 [](const std::filesystem::path& path) {
+                     sockaddr_un address{};
+                     address.sun_family = AF_UNIX;
+                     const std::string name = path.string();
+                     if (name.size() >= sizeof(address.sun_path)) return std::filesystem::path();
+                     name.copy(address.sun_path, name.size());
+                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                     const bool bound =
+                         fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                                           sizeof address) == 0;
+                     if (fd >= 0) ::close(fd);
+                     return bound ? path : std::filesystem::path();
+                 },
+                 FlightFileFault::kSocket}),
+    [](const testing::TestParamInfo<NotAFile>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvella

@@ -10,7 +10,8 @@
 #        novalues - a summary's header and line, then a line of the right form with no values
 #        longline - a flight, a line of 3,000,000 bytes, a flight
 #        endless  - 3 MB of digits without a line end
-#        flightfile - nothing, but flight.korvella (with a spread) and bad.korvella (not JSON) in
+#        flightfile - nothing, but flight.korvella (with a spread), bad.korvella (not JSON), and
+#                     fifo.korvella (a FIFO nothing writes to) and folder.korvella (a folder) in
 #                     the folder flightlog runs in
 # STDERR_REGEX is matched against the whole of standard error ("-": must be empty).
 # STDOUT: "-" empty; "~REGEX" some line matches; "=ARGS" equal to a run with those arguments.
@@ -51,6 +52,8 @@ case $input in
  "spread": {"n": 4, "seed": 11, "vary": {"probe_mass_g": "normal:5%", "volume_m3": "uniform:2%"}}}
 EOF
         printf '{"format": "korvella-flight",\n' >"$work/bad.korvella"
+        mkfifo "$work/fifo.korvella"
+        mkdir "$work/folder.korvella"
         ;;
     *) echo "unknown input $input" >&2; exit 2 ;;
 esac

@@ -3,6 +3,8 @@
 // flightlog command that reproduces the window's flight. A flight opened from a file is compared
 // with the same texts typed into the fields; the copied command, run by sh, with the window's own
 // CSV save. Dialogs are waited on by condition, never for a fixed time.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,15 +12,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 
@@ -29,6 +35,8 @@
 #include "form1.h"
 #include "form_controls.h"
 #include "form_fixture.h"
+#include "spread_window.h"
+#include "translations.h"
 #include "window_with_folder.h"
 
 using korvella::Field;
@@ -142,33 +150,182 @@ class FlightFileWindowTest final : public QObject, private korvella::support::Wi
         QCOMPARE(opened.count('\n'), flown + 1);
     }
 
-    // A refused file changes nothing in the window and says why, naming the file.
-    void aBadFileChangesNothing_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("not JSON") << QByteArray("{\n  \"format\": x") << "not JSON at line 2";
-        QTest::newRow("newer") << QByteArray(R"({"format": "korvella-flight", "version": 7})")
-                               << "version 7 is newer";
-        QTest::newRow("empty") << QByteArray() << "the file is empty";
-        QTest::newRow("too large") << QByteArray(2 * 1024 * 1024, ' ') << "larger than 1 MB";
-    }
-    void aBadFileChangesNothing() {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
-        const QString path = PathOf(QStringLiteral("bad.korvella"));
-        QVERIFY(WriteFile(path, bytes));
+    // Opens `path`, which must be refused: nothing in the window changes, and a message box
+    // names the file and says why, in the window's language (Russian: no translation loaded).
+    void RefusedWithItsReason(const QString& path, const QString& reason) {
         Edit(Field::kVolume)->setText(QStringLiteral("0.04"));
         const QStringList before = LaunchTexts();
 
         QVERIFY(!Files().Open(path));
         QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("openFlightError")) != nullptr);
         auto* box = form->findChild<QMessageBox*>(QStringLiteral("openFlightError"));
-        QVERIFY2(box->informativeText().startsWith(QStringLiteral("bad.korvella: ") + reason),
-                 qPrintable(box->informativeText()));
+        QVERIFY2(box->informativeText().startsWith(reason), qPrintable(box->informativeText()));
         QVERIFY(box->text().contains(QDir::toNativeSeparators(path)));
         QCOMPARE(LaunchTexts(), before);
         QCOMPARE(form->runControl().state(), RunState::kNotSetUp);
         QVERIFY(Files().RecentFlights().isEmpty());
+    }
+
+    // A refused file changes nothing in the window and says why.
+    void aBadFileChangesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{\n  \"format\": x")
+                                  << "не JSON: лишний знак в строке 2, столбце 13";
+        QTest::newRow("newer") << QByteArray(R"({"format": "korvella-flight", "version": 7})")
+                               << "версия 7 новее той, что читает эта программа (1)";
+        QTest::newRow("empty") << QByteArray() << "файл пуст";
+        QTest::newRow("blank") << QByteArray(1024 * 1024, ' ')
+                               << "в файле нет значения JSON, одни пробелы";
+        QTest::newRow("too large")
+            << QByteArray(2 * 1024 * 1024, ' ') << "больше 1 МБ (размер в байтах: 2097152)";
+        // An input is named by its field's label.
+        QTest::newRow("input missing")
+            << QByteArray(R"({"format": "korvella-flight", "version": 1, "inputs": {)"
+                          R"("volume_m3": 1, "gas_loss_g_m2_s": 1, "envelope_mass_g": 1, )"
+                          R"("speed_per_gram_m_s_g": 1, "horizontal_speed_m_s": 1}})")
+            << "нет начального данного «Масса зонда, г» (probe_mass_g)";
+        QTest::newRow("spread beyond the window")
+            << QByteArray(R"({"format": "korvella-flight", "version": 1, "inputs": {)"
+                          R"("volume_m3": 1, "gas_loss_g_m2_s": 1, "probe_mass_g": 1, )"
+                          R"("envelope_mass_g": 1, "speed_per_gram_m_s_g": 1, )"
+                          R"("horizontal_speed_m_s": 1}, "spread": {"n": 2000000, "seed": 1}})")
+            << "«n» в «spread» должно быть целым числом от 1 до 1000000";
+    }
+    void aBadFileChangesNothing() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = PathOf(QStringLiteral("bad.korvella"));
+        QVERIFY(WriteFile(path, bytes));
+        RefusedWithItsReason(path, reason);
+    }
+
+    // What is no regular file is refused at once, though named .korvella: a FIFO nothing
+    // writes to would hold the window for good.
+    void aFileThatIsNoFileIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << "fifo"
+                              << "это именованный канал (FIFO), а не обычный файл";
+        QTest::newRow("folder") << "folder"
+                                << "это папка, а не файл полёта";
+        QTest::newRow("device") << "device"
+                                << "это устройство, а не обычный файл";
+    }
+    void aFileThatIsNoFileIsRefusedAtOnce() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = PathOf(QStringLiteral("thing.korvella"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            path = QStringLiteral("/dev/null");
+        }
+        RefusedWithItsReason(path, reason);
+    }
+
+    // A flight file's spread survives a save while the user leaves the spread window as the file
+    // set it, whether or not the window can show it all: at the bounds of N the reader takes,
+    // varying nothing, or varying the inputs in an order of its own.
+    void theSpreadIsKeptThroughASave_data() {
+        QTest::addColumn<QByteArray>("spread");
+        QTest::newRow("the fewest flights")
+            << QByteArray(R"({"n": 1, "seed": 3, "vary": {"volume_m3": "normal:5%"}})");
+        QTest::newRow("the most flights")
+            << QByteArray(R"({"n": 1000000, "seed": 3, "vary": {"volume_m3": "normal:5%"}})");
+        QTest::newRow("nothing varied") << QByteArray(R"({"n": 40, "seed": 3, "vary": {}})");
+        QTest::newRow("no vary") << QByteArray(R"({"n": 40, "seed": 3})");
+        QTest::newRow("an order of its own")
+            << QByteArray(R"({"n": 40, "seed": 3, "vary": {"probe_mass_g": "uniform:1:2", )"
+                          R"("volume_m3": "normal:0.001"}})");
+    }
+    void theSpreadIsKeptThroughASave() {
+        QFETCH(QByteArray, spread);
+        const QByteArray written =
+            R"({"format": "korvella-flight", "version": 1, "title": "t", "inputs": {)"
+            R"("volume_m3": "0.025", "gas_loss_g_m2_s": "0.00138", "probe_mass_g": "20", )"
+            R"("envelope_mass_g": "7", "speed_per_gram_m_s_g": "0.25", )"
+            R"("horizontal_speed_m_s": "2"}, "tick_ms": "100", "spread": )" +
+            spread + "}";
+        const korvella::FlightFileRead read =
+            korvella::ParseFlightFile(written.toStdString(), "spread.korvella");
+        QVERIFY2(read.flight, read.problem.c_str());
+        // The file as the window writes it, so that a save that keeps it keeps its bytes.
+        const QByteArray bytes = QByteArray::fromStdString(korvella::FlightFileBytes(*read.flight));
+        const QString path = PathOf(QStringLiteral("spread.korvella"));
+        QVERIFY(WriteFile(path, bytes));
+        QVERIFY(Files().Open(path));
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(form->findChild<korvella::SpreadWindow*>() != nullptr);
+
+        const QString saved = PathOf(QStringLiteral("saved.korvella"));
+        QFuture<std::optional<QString>> saving = Files().Save(saved);
+        saving.waitForFinished();
+        QVERIFY(!saving.result());
+        QCOMPARE(FileContents(saved), bytes);
+    }
+
+    // Every reason a flight file is refused for is worded in the window's language, Russian and
+    // English alike, its values put in and an input named by its field's label.
+    void everyReasonIsInTheWindowsLanguage_data() {
+        QTest::addColumn<int>("fault");
+        for (std::size_t i = 0; i < korvella::kFlightFileFaults.size(); ++i) {
+            const korvella::ReasonKind& kind = korvella::kFlightFileFaults[i].kind;
+            QTest::addRow("%zu %s", i, kind.source) << static_cast<int>(i);
+        }
+    }
+    void everyReasonIsInTheWindowsLanguage() {
+        QFETCH(int, fault);
+        const korvella::FlightFileFaultRow& row =
+            korvella::kFlightFileFaults[static_cast<std::size_t>(fault)];
+        // As many values as the kind takes, the highest %N of its texts, but for the label a
+        // window puts after them; distinct, the one an input's column where the row says so.
+        const auto highest = [](std::string_view text) {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+                if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+                    n = std::max(n, static_cast<std::size_t>(text[i + 1] - '0'));
+                }
+            }
+            return n;
+        };
+        const std::size_t count =
+            row.inputValue ? highest(row.kind.english)
+                           : std::max(highest(row.kind.english), highest(row.kind.source));
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < count; ++i) values.push_back("v" + std::to_string(i + 1));
+        if (row.inputValue) values.at(*row.inputValue) = "probe_mass_g";
+        korvella::Reason reason = korvella::FlightFileReason(row.fault, {});
+        reason.values = values;
+        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+
+        const QString russian = korvella::FlightFileReasonText(reason);
+        QVERIFY2(russian.contains(cyrillic), qPrintable(russian));
+        QVERIFY2(!russian.contains(placeholder), qPrintable(russian));
+
+        const auto russianAgain = qScopeGuard([] {
+            for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        });
+        const QStringList missing = korvella::InstallTranslations(*qApp, QLocale(QLocale::English));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        const QString english = korvella::FlightFileReasonText(reason);
+        QVERIFY2(!english.contains(cyrillic), qPrintable(english));
+        QVERIFY2(!english.contains(placeholder), qPrintable(english));
+        if (row.inputValue) {
+            QVERIFY2(russian.contains(QStringLiteral("«Масса зонда, г» (probe_mass_g)")),
+                     qPrintable(russian));
+            QVERIFY2(english.contains(QStringLiteral("“Probe mass, g” (probe_mass_g)")),
+                     qPrintable(english));
+        }
     }
 
     // Ctrl+O opens the dialog; the file chosen is opened and joins the recent flights. Ctrl+Shift+S
