@@ -74,6 +74,7 @@ enum class Id {
     kEvery,
     kPart,
     kFromParts,
+    kToLanding,
     kCount
 };
 
@@ -137,6 +138,16 @@ constexpr std::array kOptions{
            "launch included, for an envelope of N flights in all, to be joined\n"
            "with --from-parts"},
     Option{"--from-parts", Id::kFromParts, 0, {}, kEnvelope, true, {}},
+    Option{"--to-landing",
+           Id::kToLanding,
+           0,
+           {},
+           kEnvelope,
+           true,
+           "\nwith --envelope: each flight only up to its landing, the summary's\n"
+           "landing_time_s (the first second after the peak at or below 0 m), so\n"
+           "that a flight that landed leaves the count after that second; the\n"
+           "header says so. Parts made with it join only with each other"},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -196,7 +207,8 @@ constexpr std::string_view kUsageForms =
     "       flightlog --sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME "
     "...\n"
     "       flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n"
-    "       flightlog --envelope [-j N] [--first-line N] [--every K] [--part N] < FLIGHTS\n"
+    "       flightlog --envelope [-j N] [--first-line N] [--every K] [--part N] [--to-landing]\n"
+    "                  < FLIGHTS\n"
     "       flightlog --envelope --from-parts < PARTS\n"
     "       flightlog --help | --version\n";
 
@@ -513,11 +525,12 @@ int main(int argc, char** argv) {
                 std::to_string(korvella::spread::kEnvelopeMaxFlights));
         }
         const bool fromParts = line.flag(Id::kFromParts);
-        if (fromParts && (line.has(Id::kWorkers) || line.has(Id::kFirstLine) ||
-                          line.has(Id::kEvery) || line.has(Id::kPart))) {
+        if (fromParts &&
+            (line.has(Id::kWorkers) || line.has(Id::kFirstLine) || line.has(Id::kEvery) ||
+             line.has(Id::kPart) || line.has(Id::kToLanding))) {
             return Usage(
-                "--from-parts joins the parts as they were made: -j, --first-line, --every and "
-                "--part go with flying them");
+                "--from-parts joins the parts as they were made: -j, --first-line, --every, "
+                "--part and --to-landing go with flying them");
         }
         warnOfWorkers();
         return fl::RunEnvelopeMode({
@@ -526,6 +539,7 @@ int main(int argc, char** argv) {
             .every = every,
             .part = part,
             .fromParts = fromParts,
+            .toLanding = line.flag(Id::kToLanding),
         });
     }
 

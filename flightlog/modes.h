@@ -51,6 +51,7 @@ struct EnvelopeOptions {
     std::optional<int> every;           // K as given; else the smallest whose store fits
     std::optional<std::uint64_t> part;  // print a part of a spread of this many flights
     bool fromParts = false;             // join parts instead of flying lines
+    bool toLanding = false;             // each flight up to its landing (spread::LandingCut)
 };
 int RunEnvelopeMode(const EnvelopeOptions& options);
 
