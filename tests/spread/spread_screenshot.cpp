@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window) || !window.Start()) return 1;
     if (!QTest::qWaitFor([&] { return shown; }, 600'000)) return 1;
     window.SetHistogramColumn(10);  // landing_distance_m
-    window.Query(7, korvella::spread::Compare::kAtLeast, QStringLiteral("150"));
+    window.Query(7, korvella::spread::Compare::kAtLeast, QStringLiteral("350"));
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
