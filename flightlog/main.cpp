@@ -79,7 +79,9 @@ std::string HelpText() {
     for (const ModeRow& mode : kModes) {
         for (std::size_t at = 0; at < mode.usage.size();) {
             const std::size_t end = mode.usage.find('\n', at);
-            out += out.empty() ? "usage: flightlog " : "       flightlog ";
+            // A line that begins with blanks goes on with the one above.
+            if (mode.usage[at] != ' ')
+                out += out.empty() ? "usage: flightlog " : "       flightlog ";
             out += mode.usage.substr(at, end + 1 - at);
             at = end + 1;
         }

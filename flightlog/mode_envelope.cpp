@@ -80,7 +80,7 @@ ReadFlights ReadAll(CheckedInput& in, long long firstLine, std::uint64_t most) {
 // ---- A part: its header, its rows, its end ----------------------------------------------------
 
 // "# envelope part: F of N flights, lines L1 to L2, seconds 0 to S, every K s": the numbers
-// between these texts.
+// between these texts, then kToLandingText for a part whose flights end at their landing.
 constexpr std::array<std::string_view, 7> kPartHeaderTexts{
     "# envelope part: ", " of ", " flights, lines ", " to ", ", seconds 0 to ", ", every ", " s"};
 constexpr std::string_view kPartEnd = "# end of part";
@@ -91,6 +91,7 @@ struct PartHeader {
     long long firstLine = 0, lastLine = 0;  // of its flights; 0 and 0 for a part without any
     long long steps = 0;
     long long every = 0;
+    bool toLanding = false;
 };
 
 std::string PartHeaderText(const PartHeader& part) {
@@ -102,6 +103,7 @@ std::string PartHeaderText(const PartHeader& part) {
         AppendWhole(text, numbers[i]);
     }
     text += kPartHeaderTexts.back();
+    if (part.toLanding) text += spread::kToLandingText;
     text += '\n';
     return text;
 }
@@ -115,25 +117,35 @@ std::optional<PartHeader> ReadPartHeader(std::string_view text) {
         if (ec != std::errc{} || numbers[i] < 0) return std::nullopt;
         text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     }
-    if (text != kPartHeaderTexts.back()) return std::nullopt;
-    return PartHeader{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
+    if (!text.starts_with(kPartHeaderTexts.back())) return std::nullopt;
+    text.remove_prefix(kPartHeaderTexts.back().size());
+    const bool toLanding = text == spread::kToLandingText;
+    if (!toLanding && !text.empty()) return std::nullopt;
+    return PartHeader{numbers[0], numbers[1], numbers[2], numbers[3],
+                      numbers[4], numbers[5], toLanding};
 }
 
 // One flight's rows at the reported seconds, launch first, in pieces through the pool as
-// --batch --csv hands its rows.
+// --batch --csv hands its rows; up to its landing if the part's flights end there.
 void FlyPartRows(OrderedPool& pool, Job& job, const Envelope& reported) {
     PooledCsvRows rows(pool, job);
     const auto put = [&](const FlightSample& sample) {
         return !reported.Reports(sample.time_s) || rows.Add(sample);
     };
+    std::optional<spread::LandingCut> cut;
     bool lost = false;
     const FlightEnd end = FlyFlight(
         job.request.inputs, job.request.steps,
         [&](const FlightState& state, double vh) {
-            lost = lost || !put(SampleAfterStep(state, vh));
+            const FlightSample sample = SampleAfterStep(state, vh);
+            lost = lost || !(cut ? cut->Add(sample, put) : put(sample));
             return !lost;
         },
-        [&](const FlightState& state) { lost = !put(LaunchSample(state)); });
+        [&](const FlightState& state) {
+            const FlightSample launch = LaunchSample(state);
+            lost = !put(launch);
+            if (reported.toLanding()) cut.emplace(reported, launch);
+        });
     if (!rows.Flush()) return;
     std::string err;
     if (end.refusedBy) err = LineProblem(job.line, StopMessage(end));
@@ -146,7 +158,8 @@ int WritePart(std::deque<NumberedFlight>& flights, const PartHeader& header, int
     text += "line,";
     text += kCsvHeader;
     if (!out.Write(text)) return 1;
-    const Envelope reported(static_cast<int>(header.steps), static_cast<int>(header.every));
+    const Envelope reported(static_cast<int>(header.steps), static_cast<int>(header.every),
+                            header.toLanding);
     OrderedPool pool(LinesReadAhead(workers),
                      [&reported](OrderedPool& p, Job& job) { FlyPartRows(p, job, reported); });
     const BatchIo io{
@@ -212,7 +225,8 @@ class PartJoin {
     // The envelope of every part's flights, reporting up to the largest STEPS of them all, as
     // one go over all their lines does. Once, after Finish.
     Envelope Joined() {
-        Envelope joined(static_cast<int>(steps_), static_cast<int>(first_->every));
+        Envelope joined(static_cast<int>(steps_), static_cast<int>(first_->every),
+                        first_->toLanding);
         joined.Merge(std::move(*store_));
         return joined;
     }
@@ -242,6 +256,12 @@ class PartJoin {
                 "this part is of another envelope than the first: parts join when made "
                 "with the same --part N and K (give them all the same --every K where "
                 "their lines' largest STEPS differ)";
+            return false;
+        }
+        if (first_ && header->toLanding != first_->toLanding) {
+            problem =
+                "this part's flights end at their landing and the first part's do not, or the "
+                "other way round: parts join when made alike with or without --to-landing";
             return false;
         }
         // The store takes every second a part reports; the joined envelope reports up to the
@@ -416,12 +436,13 @@ int RunEnvelopeMode(const EnvelopeOptions& options) {
             .lastLine = read.flights.empty() ? 0 : read.flights.back().line,
             .steps = read.steps,
             .every = *every,
+            .toLanding = options.toLanding,
         };
         CheckedOutput out;
         const int status = WritePart(read.flights, header, workers, out);
         return Finish(out, status == 0 && ok && !in.failed());
     }
-    Envelope envelope(read.steps, *every);
+    Envelope envelope(read.steps, *every, options.toLanding);
     spread::FlyEnvelope(read.flights, envelope, workers,
                         [](std::string_view message) { Complain(message); });
     std::string text;
@@ -455,11 +476,11 @@ int EnvelopeCommand(const CommandLine& line) {
                      std::to_string(spread::kEnvelopeMaxFlights));
     }
     const bool fromParts = line.has("--from-parts");
-    if (fromParts &&
-        (line.has("-j") || line.has("--first-line") || line.has("--every") || line.has("--part"))) {
+    if (fromParts && (line.has("-j") || line.has("--first-line") || line.has("--every") ||
+                      line.has("--part") || line.has("--to-landing"))) {
         return Usage(
-            "--from-parts joins the parts as they were made: -j, --first-line, --every and "
-            "--part go with flying them");
+            "--from-parts joins the parts as they were made: -j, --first-line, --every, "
+            "--part and --to-landing go with flying them");
     }
     return RunEnvelopeMode({
         .workers = WorkersUsed(line),
@@ -467,6 +488,7 @@ int EnvelopeCommand(const CommandLine& line) {
         .every = every,
         .part = part,
         .fromParts = fromParts,
+        .toLanding = line.has("--to-landing"),
     });
 }
 

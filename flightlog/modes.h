@@ -58,6 +58,7 @@ struct EnvelopeOptions {
     std::optional<int> every;           // K as given; else the smallest whose store fits
     std::optional<std::uint64_t> part;  // print a part of a spread of this many flights
     bool fromParts = false;             // join parts instead of flying lines
+    bool toLanding = false;             // each flight up to its landing (spread::LandingCut)
 };
 int RunEnvelopeMode(const EnvelopeOptions& options);
 
@@ -125,6 +126,16 @@ inline constexpr std::array kOptions{
            "launch included, for an envelope of N flights in all, to be joined\n"
            "with --from-parts"},
     Option{"--from-parts", "--from-parts", 0, {}, kEnvelope, true, {}},
+    Option{"--to-landing",
+           "--to-landing",
+           0,
+           {},
+           kEnvelope,
+           true,
+           "\nwith --envelope: each flight only up to its landing, the summary's\n"
+           "landing_time_s (the first second after the peak at or below 0 m), so\n"
+           "that a flight that landed leaves the count after that second; the\n"
+           "header says so. Parts made with it join only with each other"},
 };
 
 // ---- The modes --------------------------------------------------------------------------------
@@ -179,7 +190,8 @@ inline constexpr std::array kModes{
             "--dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n", false, &DispersionAbout,
             &DispersionCommand},
     ModeRow{kEnvelope, "--envelope", "--envelope",
-            "--envelope [-j N] [--first-line N] [--every K] [--part N] < FLIGHTS\n"
+            "--envelope [-j N] [--first-line N] [--every K] [--part N] [--to-landing]\n"
+            "                  < FLIGHTS\n"
             "--envelope --from-parts < PARTS\n",
             false, &EnvelopeAbout, &EnvelopeCommand},
 };

@@ -11,6 +11,7 @@
 
 #include "flight_summary.h"
 #include "launch_inputs.h"
+#include "translatable.h"
 
 namespace korvella {
 
@@ -28,6 +29,8 @@ struct SummaryColumn {
     std::optional<double> (*value)(const FlightSummary&);
     // How a solve's messages name a flight with no value here; empty where every flight has one.
     std::string_view absent;
+    // How a window names the column, with its unit: Russian, translated in this context.
+    std::string_view label;
 };
 
 inline constexpr std::array<SummaryColumn, 9> kSummaryColumns{{
@@ -35,38 +38,51 @@ inline constexpr std::array<SummaryColumn, 9> kSummaryColumns{{
      "seconds flown",
      SummaryColumn::Form::kWhole,
      [](const FlightSummary& s) -> std::optional<double> { return s.seconds; },
-     {}},
-    {"stop", "why the flight stopped", SummaryColumn::Form::kStop, nullptr, {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Секунд полёта")},
+    {"stop",
+     "why the flight stopped",
+     SummaryColumn::Form::kStop,
+     nullptr,
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Остановка")},
     {"peak_altitude_m",
      "the peak altitude",
      SummaryColumn::Form::kNumber,
      [](const FlightSummary& s) -> std::optional<double> { return s.peak_altitude_m; },
-     {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Высота пика, м")},
     {"peak_time_s",
      "the first second at the peak",
      SummaryColumn::Form::kWhole,
      [](const FlightSummary& s) -> std::optional<double> { return s.peak_time_s; },
-     {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Время пика, с")},
     {"landing_time_s", "the first second back at launch height after the peak",
      SummaryColumn::Form::kWhole,
-     [](const FlightSummary& s) -> std::optional<double> { return s.landing_time_s; }, "never"},
+     [](const FlightSummary& s) -> std::optional<double> { return s.landing_time_s; }, "never",
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Время приземления, с")},
     {"landing_distance_m", "the distance then", SummaryColumn::Form::kNumber,
-     [](const FlightSummary& s) -> std::optional<double> { return s.landing_distance_m; }, "never"},
+     [](const FlightSummary& s) -> std::optional<double> { return s.landing_distance_m; }, "never",
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Расстояние при приземлении, м")},
     {"final_altitude_m",
      "the final altitude",
      SummaryColumn::Form::kNumber,
      [](const FlightSummary& s) -> std::optional<double> { return s.final_altitude_m; },
-     {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Конечная высота, м")},
     {"final_distance_m",
      "the final distance",
      SummaryColumn::Form::kNumber,
      [](const FlightSummary& s) -> std::optional<double> { return s.final_distance_m; },
-     {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Конечное расстояние, м")},
     {"final_volume_l",
      "the final volume",
      SummaryColumn::Form::kNumber,
      [](const FlightSummary& s) -> std::optional<double> { return s.final_volume_l; },
-     {}},
+     {},
+     KORVELLA_TRANSLATE_NOOP("korvella::SummaryColumn", "Конечный объём, л")},
 }};
 
 // Every field of a summary line: the launch inputs, then the columns above.

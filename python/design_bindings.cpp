@@ -186,8 +186,8 @@ py::tuple DispersionText(const std::vector<std::string>& lines,
 // `flightlog --envelope` flies the same lines: N and the largest of the seconds decide K, the
 // flights go through the batch's pool into the store in line order, and the text is the
 // command line's output.
-py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int> every,
-                    int threads) {
+py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int> every, int threads,
+                    bool toLanding) {
     const auto [n, last] = CheckTable(inputs, seconds);
     const std::int32_t* steps = seconds.data();
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
@@ -199,7 +199,7 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
                       korvella::spread::kEnvelopeStoreBytes) {
         throw py::value_error(korvella::spread::EnvelopeFitProblem(n, last, every));
     }
-    korvella::spread::Envelope whole(last, *every);
+    korvella::spread::Envelope whole(last, *every, toLanding);
     std::string text;
     {
         const double* in = inputs.data();
@@ -255,10 +255,10 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
 
 void BindDesign(py::module_& m) {
     m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
-          py::arg("threads"),
+          py::arg("threads"), py::arg("to_landing") = false,
           "The spread window's envelope of a table of flights: per reported second the flights "
-          "still flying and each quantity's exact 5/25/50/75/95 % values, and flightlog "
-          "--envelope's text for the same lines.");
+          "still flying (up to their landing with to_landing) and each quantity's exact "
+          "5/25/50/75/95 % values, and flightlog --envelope's text for the same lines.");
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),

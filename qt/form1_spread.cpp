@@ -1,7 +1,7 @@
 // Form1's way to its spread window, behind Ctrl+R and the log menu's «Разброс полёта». Like the
 // plot window it is Form1's child and a top-level window of its own; it spreads the launch
 // inputs as «Ввод данных» would read them from the fields now, and first opens with the spread
-// of the flight file opened last, if it had one.
+// of the flight file opened last, if it had one, else with the window's own opening spread.
 #include <QString>
 
 #include "flight_file_actions.h"

@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace korvella {
@@ -139,14 +140,16 @@ void HelpWindow::Search(const QString& text) {
     const QSignalBlocker blocker(pages_);
     pages_->clear();
     for (const Hit& hit : hits) {
+        const int count = static_cast<int>(std::min<qsizetype>(hit.count, INT_MAX));
         auto* item = new QListWidgetItem(
-            QCoreApplication::translate("HelpWindow", "%1 (%n совпадений)", "", static_cast<int>(hit.count))
+            QCoreApplication::translate("HelpWindow", "%1 (%n совпадений)", nullptr, count)
                 .arg(hit.title));
         item->setData(kPageRole, hit.page);
         pages_->addItem(item);
     }
     if (hits.empty()) {
-        auto* none = new QListWidgetItem(QCoreApplication::translate("HelpWindow", "Ничего не найдено"));
+        auto* none =
+            new QListWidgetItem(QCoreApplication::translate("HelpWindow", "Ничего не найдено"));
         none->setFlags(Qt::NoItemFlags);
         pages_->addItem(none);
     }

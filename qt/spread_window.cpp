@@ -5,6 +5,8 @@
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -22,10 +25,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 
+#include "flight_summary.h"
 #include "fly_flight.h"
 #include "form1.h"
 #include "spread_terms.h"
+#include "summary_columns.h"
+#include "translations.h"
 
 namespace korvella {
 
@@ -59,7 +66,32 @@ SpreadWindow::SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidg
     setObjectName(QStringLiteral("spreadWindow"));
     setWindowTitle(tr("Корвелла — разброс полёта"));
     Build();
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (kLaunchInputs[i].column == kDefaultVaried) {
+            SetSpread(i, kDefaultKind, QString::fromUtf8(kDefaultSpread));
+        }
+    }
     SetGiven(given);
+}
+
+void SpreadWindow::closeEvent(QCloseEvent* event) {
+    Cancel();
+    QWidget::closeEvent(event);
+}
+
+void SpreadWindow::SetEnvelopeToLanding(bool toLanding) {
+    toLanding_->setChecked(toLanding);
+}
+
+QString SpreadWindow::ColumnLabel(std::size_t column) {
+    // kNumericColumns' order: the launch inputs, then the summary's columns but the stop.
+    if (column < kLaunchInputs.size()) return LaunchInputLabel(column);
+    std::size_t at = kLaunchInputs.size();
+    for (const SummaryColumn& summary : kSummaryColumns) {
+        if (summary.form == SummaryColumn::Form::kStop) continue;
+        if (at++ == column) return Translated("korvella::SummaryColumn", summary.label);
+    }
+    return {};
 }
 
 SpreadWindow::~SpreadWindow() {
@@ -99,6 +131,11 @@ void SpreadWindow::Build() {
     for (QLineEdit* edit : {flights_, seed_, steps_}) {
         connect(edit, &QLineEdit::textChanged, this, &SpreadWindow::UpdateCommand);
     }
+    // Below ground the model's flights go on falling: by default the envelope ends each at its
+    // landing rather than draw them to −100 km.
+    toLanding_ = new QCheckBox(tr("Огибающая до приземления"), this);
+    toLanding_->setObjectName(QStringLiteral("toLanding"));
+    toLanding_->setChecked(true);
     auto* counts = new QHBoxLayout;
     counts->addWidget(new QLabel(tr("Полётов N:"), this));
     counts->addWidget(flights_);
@@ -106,6 +143,7 @@ void SpreadWindow::Build() {
     counts->addWidget(seed_);
     counts->addWidget(new QLabel(tr("Секунд:"), this));
     counts->addWidget(steps_);
+    counts->addWidget(toLanding_);
 
     command_ = new QLineEdit(this);
     command_->setObjectName(QStringLiteral("sampleCommand"));
@@ -139,12 +177,14 @@ void SpreadWindow::Build() {
     column_->setObjectName(QStringLiteral("histogramColumn"));
     queryColumn_ = new QComboBox(this);
     queryColumn_->setObjectName(QStringLiteral("queryColumn"));
-    for (const std::string_view name : flightlog::kNumericColumns) {
-        column_->addItem(QString::fromUtf8(name));
-        queryColumn_->addItem(QString::fromUtf8(name));
+    for (std::size_t c = 0; c < flightlog::kNumericColumns.size(); ++c) {
+        column_->addItem(ColumnLabel(c));
+        queryColumn_->addItem(ColumnLabel(c));
     }
     // The peak is what a spread is most often asked about.
-    const int peak = column_->findText(QStringLiteral("peak_altitude_m"));
+    const auto peakColumn = std::find(flightlog::kNumericColumns.begin(),
+                                      flightlog::kNumericColumns.end(), "peak_altitude_m");
+    const auto peak = static_cast<int>(peakColumn - flightlog::kNumericColumns.begin());
     column_->setCurrentIndex(peak);
     queryColumn_->setCurrentIndex(peak);
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
@@ -155,6 +195,11 @@ void SpreadWindow::Build() {
         DrawHistogram();
         plot_->replot();
     });
+    // The selectors take the plot's width, not their longest entry's.
+    for (QComboBox* choice : {quantity_, column_}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(12);
+    }
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(tr("Огибающая:"), this));
     choices->addWidget(quantity_, 1);
@@ -163,7 +208,7 @@ void SpreadWindow::Build() {
 
     plot_ = new QCustomPlot(this);
     plot_->setObjectName(QStringLiteral("spreadPlot"));
-    plot_->setMinimumSize(420, 420);
+    plot_->setMinimumSize(480, 420);
     plot_->plotLayout()->clear();
     envelopeRect_ = new QCPAxisRect(plot_);
     histogramRect_ = new QCPAxisRect(plot_);
@@ -180,9 +225,9 @@ void SpreadWindow::Build() {
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("spreadTable"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList headers{tr("Столбец"), tr("Число"), tr("Среднее"), tr("СКО"), tr("Мин.")};
+    QStringList headers{tr("Величина"), tr("Число"), tr("Среднее"), tr("СКО"), tr("Мин.")};
     for (const int percent : spread::kTablePercents) {
-        headers << tr("%1 % [95 % ДИ]").arg(percent);
+        headers << tr("%1 %\n[95 % ДИ]").arg(percent);
     }
     headers << tr("Макс.");
     table_->setColumnCount(static_cast<int>(headers.size()));
@@ -242,9 +287,27 @@ void SpreadWindow::Build() {
     right->addLayout(choices);
     right->addWidget(plot_, 1);
     auto* whole = new QHBoxLayout(this);
-    whole->addLayout(left, 3);
-    whole->addLayout(right, 2);
-    resize(1280, 760);
+    // The table's columns fit to their contents (FillTable); the window opens wide enough for
+    // them at their usual widths, six significant digits each and a percentile over its
+    // interval, beside the plot at its least width.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int cellMargin = 3 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
+    int labelWidth = metrics.horizontalAdvance(headers.front());
+    for (std::size_t c = 0; c < flightlog::kNumericColumns.size(); ++c) {
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(ColumnLabel(c)));
+    }
+    const int figureWidth = metrics.horizontalAdvance(QStringLiteral("0.00123456"));
+    const int intervalWidth = metrics.horizontalAdvance(QStringLiteral("[−1.23456e+06;"));
+    const auto percents = static_cast<int>(spread::kTablePercents.size());
+    const int tableWidth = labelWidth + metrics.horizontalAdvance(QStringLiteral("100000")) +
+                           4 * figureWidth + percents * intervalWidth +
+                           static_cast<int>(headers.size()) * cellMargin +
+                           table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    whole->addLayout(left, 1);
+    whole->addLayout(right, 0);
+    resize(tableWidth + plot_->minimumWidth() + 3 * whole->spacing() +
+               whole->contentsMargins().left() + whole->contentsMargins().right(),
+           960);
 
     poll_.setInterval(100);
     connect(&poll_, &QTimer::timeout, this, &SpreadWindow::Poll);
@@ -349,7 +412,14 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
         spread.b = *b;
         request.sample.spreads.push_back(spread);
     }
+    if (request.sample.spreads.empty()) {
+        problem = tr("Ни одна величина не меняется, а полёты одинаковых величин одинаковы: "
+                     "выберите разброс хотя бы одной, например «%1».")
+                      .arg(tr(kKindNames[static_cast<std::size_t>(kDefaultKind)]));
+        return std::nullopt;
+    }
     request.workers = std::max(1, QThread::idealThreadCount() - 1);
+    request.toLanding = toLanding_->isChecked();
     return request;
 }
 
@@ -396,6 +466,13 @@ bool SpreadWindow::Start() {
                 run->unvaried.push_back(SampleAfterStep(state, vh));
             },
             [&](const FlightState& state) { run->unvaried.push_back(LaunchSample(state)); });
+        // The unvaried flight drawn over the envelope ends where the envelope's flights do.
+        if (run->request.toLanding) {
+            const std::optional<int> landing =
+                Summarize(run->unvaried.front(), std::span(run->unvaried).subspan(1))
+                    .landing_time_s;
+            if (landing) run->unvaried.resize(static_cast<std::size_t>(*landing) + 1);
+        }
         run->result = std::make_unique<spread::SpreadResult>(spread::RunSpread(
             run->request, run->cancel, [&](std::uint64_t done) { run->done = done; }));
         if (run->result->envelope) {
@@ -447,17 +524,18 @@ void SpreadWindow::Finished() {
     stats_ = std::move(run_->stats);
     unvariedValues_ = run_->unvariedValues;
     const double seconds = static_cast<double>(clock_.elapsed()) / 1000;
+    const auto flown = static_cast<int>(result_->flown);
     if (result_->cancelled) {
-        status_->setText(tr("Отменено: показаны первые %1 полётов из %2")
-                             .arg(result_->flown)
-                             .arg(run_->request.flights));
-    } else {
         status_->setText(
-            tr("Готово: %1 полётов за %2 с").arg(result_->flown).arg(Figure(seconds, format_)));
+            tr("Отменено: показаны первые %n полётов из %1", "", flown).arg(run_->request.flights));
+    } else {
+        status_->setText(tr("Готово: %n полётов за %1 с", "", flown).arg(Figure(seconds, format_)));
     }
     if (result_->envelope) {
-        status_->setText(status_->text() +
-                         tr("; огибающая через каждые %1 с").arg(result_->envelope->every()));
+        status_->setText(
+            status_->text() +
+            tr("; огибающая через каждые %n секунд", "", result_->envelope->every()) +
+            (result_->envelope->toLanding() ? tr(", каждый полёт до приземления") : QString()));
     }
     ShowResult();
 }

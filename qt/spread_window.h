@@ -12,7 +12,8 @@
 //       the envelope's points and the unvaried flight -> finished -> ShowResult, a part a turn
 //       (spread_window_view.cpp) -> resultShown
 //   poll timer -> flights done, time left, progress bar
-//   «Отмена» -> the run stops taking flights; the first flights taken are kept and shown
+//   «Отмена», or the window closed -> the run stops taking flights; the first flights taken
+//       are kept and shown
 //   saves -> RenderPlot (PNG, SVG, PDF) / the table's CSV / the summary lines -> WriteAtomically
 //   flight file's "spread" <-> SetFileSpread / FileSpread (FlightFileActions opens and saves)
 #pragma once
@@ -35,6 +36,8 @@
 #include "readers.h"
 #include "spread_run.h"
 
+class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QCustomPlot;
 class QCPAxisRect;
@@ -57,6 +60,11 @@ class SpreadWindow final : public QWidget {
     // The flight file's bounds, so that every spread a file holds is one this window flies.
     static constexpr std::uint64_t kMinFlights = kMinSpreadFlights;
     static constexpr std::uint64_t kMaxFlights = kMaxSpreadFlights;
+    // The spread the window first offers, so that «Запустить» shows something at once: the gas
+    // loss, the least certain of the inputs, normal with an SD of 10 %.
+    static constexpr std::string_view kDefaultVaried = "gas_loss_g_m2_s";
+    static constexpr SpreadKind kDefaultKind = SpreadKind::kNormalPercent;
+    static constexpr std::string_view kDefaultSpread = "10";
 
     SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent = nullptr);
     ~SpreadWindow() override;
@@ -70,10 +78,17 @@ class SpreadWindow final : public QWidget {
     void SetSeed(std::uint64_t seed);
     void SetSteps(int steps);
 
-    // The request the rows describe, or the reason they describe none.
+    // The request the rows describe, or the reason they describe none: rows that vary no input
+    // describe none, N flights of one flight being no spread.
     std::optional<spread::SpreadRequest> Request(QString& problem) const;
-    // `flightlog --sample ...` for the same lines.
+    // `flightlog --sample ...` for the same lines, or the reason there are none.
     QString SampleCommand() const;
+    // «Огибающая до приземления»: each flight in the envelope only up to its landing.
+    void SetEnvelopeToLanding(bool toLanding);
+
+    // How the window names a column of the summary (an index into flightlog::kNumericColumns):
+    // its label with its unit, in the window's language.
+    static QString ColumnLabel(std::size_t column);
 
     // The rows, N and the seed as a flight file's "spread": none when they vary no input or
     // describe no request. The inputs are drawn in the rows' order.
@@ -113,6 +128,10 @@ class SpreadWindow final : public QWidget {
     // The last spread's table, answer and pictures are all on screen.
     void resultShown();
 
+  protected:
+    // Closed, the window is only hidden: its run would go on taking a core for nothing.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     struct InputRow {
         QLabel* label = nullptr;
@@ -143,6 +162,7 @@ class SpreadWindow final : public QWidget {
     QLineEdit* flights_ = nullptr;
     QLineEdit* seed_ = nullptr;
     QLineEdit* steps_ = nullptr;
+    QCheckBox* toLanding_ = nullptr;
     QLineEdit* command_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -213,12 +213,13 @@ void SpreadWindow::FillTable() {
     };
     for (std::size_t r = 0; r < stats.size(); ++r) {
         const spread::ColumnStats& s = stats[r];
-        QStringList cells{QString::fromUtf8(flightlog::kNumericColumns[r]),
-                          QString::number(s.count)};
+        QStringList cells{ColumnLabel(r), QString::number(s.count)};
         if (s.count > 0) {
             cells << figure(s.mean) << figure(s.sd) << figure(s.min);
+            // The percentile over its interval's two ends: short lines keep the five columns
+            // narrow enough to stand beside the plot.
             for (const spread::Percentile& p : s.percentiles) {
-                cells << QStringLiteral("%1 [%2; %3]")
+                cells << QStringLiteral("%1\n[%2;\n%3]")
                              .arg(figure(p.value), figure(p.lower), figure(p.upper));
             }
             cells << figure(s.max);
@@ -228,6 +229,7 @@ void SpreadWindow::FillTable() {
         }
     }
     table_->resizeColumnsToContents();
+    table_->resizeRowsToContents();
     QStringList stops;
     // In words of the window's language; the saved table keeps the summary's tokens.
     for (std::size_t s = 0; s < kStopTexts.size(); ++s) {

@@ -18,9 +18,8 @@ const QString kSeparator = QStringLiteral("_");
 QLocale ChooseLanguage(const QStringList& uiLanguages) {
     for (const QString& entry : uiLanguages) {
         const QLocale locale(entry);
-        // "C" and "POSIX" name no language; Russian needs no translation, being the source.
+        // "C" and "POSIX" name no language. Russian has a file too, its counts' plural forms.
         if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) continue;
-        if (locale.language() == QLocale::Russian) break;
         // Qt tries the entry's own forms ("en_GB", then "en") for a file.
         QTranslator probe;
         if (probe.load(locale, kName, kSeparator, kFolder)) return locale;
@@ -40,7 +39,8 @@ QStringList InstallTranslations(QCoreApplication& app, const QLocale& language) 
             delete translator;
         }
     };
-    if (language.language() != QLocale::Russian) load(kName, kFolder);
+    // Russian's file holds only the plural forms of its counts; every other text is the source.
+    load(kName, kFolder);
     // Qt's texts are English as compiled; in any other language they come from Qt's own
     // translations.
     if (language.language() != QLocale::English) {

@@ -1,7 +1,8 @@
 // The program's language: the first of the user's UI languages that has a translation compiled
 // into the program (translations/korvella_*.ts, one file a language), or Russian, the language
-// the program is written in, when none has; the C and POSIX locales ask for none. Qt's own texts
-// (standard context menus, file dialogs, their buttons, error reasons) follow in the same
+// the program is written in, when none has; the C and POSIX locales ask for none. Russian's own
+// file holds only the plural forms of the counts (Qt's "%n"), which the source cannot give. Qt's
+// own texts (standard context menus, file dialogs, their buttons, error reasons) follow in the same
 // language from Qt's translations. Adding a language adds a file, not code.
 #pragma once
 

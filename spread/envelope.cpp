@@ -111,7 +111,8 @@ std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> va
     return found;
 }
 
-Envelope::Envelope(int steps, int every) : steps_(std::max(steps, 0)), every_(std::max(every, 1)) {}
+Envelope::Envelope(int steps, int every, bool toLanding)
+    : steps_(std::max(steps, 0)), every_(std::max(every, 1)), toLanding_(toLanding) {}
 
 void Envelope::Reserve(std::uint64_t flights) {
     if (flights <= flights_.size()) return;
@@ -297,7 +298,9 @@ void Envelope::WriteWithHeader(std::string& out) const {
     AppendWhole(out, static_cast<std::uint64_t>(steps_));
     out += ", every ";
     AppendWhole(out, static_cast<std::uint64_t>(every_));
-    out += " s\n";
+    out += " s";
+    if (toLanding_) out += kToLandingText;
+    out += '\n';
     Write(out);
 }
 

@@ -19,6 +19,7 @@
 
 #include "flight_model.h"
 #include "flight_record.h"
+#include "flight_summary.h"
 #include "store_memory.h"
 
 namespace korvella::spread {
@@ -73,8 +74,9 @@ struct EnvelopeFlight {
 
 class Envelope {
   public:
-    // Reports seconds 0, every, 2 every, ... up to steps.
-    Envelope(int steps, int every);
+    // Reports seconds 0, every, 2 every, ... up to steps; `toLanding` says that its flights were
+    // kept up to their landing (LandingCut), which its header then names.
+    Envelope(int steps, int every, bool toLanding = false);
     Envelope(const Envelope&) = default;
     Envelope(Envelope&&) = default;
     // Not assignable: assigning member by member would let the old mappings go before the old
@@ -85,6 +87,7 @@ class Envelope {
 
     int every() const { return every_; }
     int steps() const { return steps_; }
+    bool toLanding() const { return toLanding_; }
     bool Reports(int second) const {
         return second >= 0 && second <= steps_ && second % every_ == 0;
     }
@@ -133,7 +136,8 @@ class Envelope {
     void Write(std::string& out) const;
 
     // Write's table after a header line naming what it is of, so that a saved envelope says its
-    // K: "# envelope: N flights, seconds 0 to S, every K s".
+    // K: "# envelope: N flights, seconds 0 to S, every K s", then ", each to its landing" for a
+    // store of flights kept up to their landing.
     void WriteWithHeader(std::string& out) const;
 
   private:
@@ -145,6 +149,7 @@ class Envelope {
 
     int steps_;
     int every_;
+    bool toLanding_;
     // Where StartFlight's flights take their room (none: the heap), and every mapping a flight
     // here holds values in, the merged stores' too, so that none goes before its flights:
     // declared before the flights, so that they are destroyed after them.
@@ -152,6 +157,45 @@ class Envelope {
     std::vector<std::shared_ptr<StoreMemory>> memories_;
     std::vector<EnvelopeFlight> flights_;
     long long csvLine_ = -1;  // the line of the last CSV row read, whose flight is the last
+};
+
+// The words that end an envelope's header, and a part's, when its flights were kept up to their
+// landing.
+inline constexpr std::string_view kToLandingText = ", each to its landing";
+
+// A flight's samples after its launch, passed on up to its landing as the summary finds it
+// (flight_summary.h: the first second after the peak at or below 0 m), that second the last: a
+// flight that has landed leaves the envelope's count, as one that stopped early does. A later,
+// higher peak voids a landing, so the samples after one are held back (those `reports` keeps
+// only) until the flight ends, which drops them, or a new peak, which passes them on.
+class LandingCut {
+  public:
+    LandingCut(const Envelope& reports, const FlightSample& launch)
+        : reports_(reports), summary_(launch) {}
+
+    // `pass` takes a sample and answers false to end the flight's output (a lost output).
+    template <typename Pass>
+    bool Add(const FlightSample& sample, Pass&& pass) {
+        const bool landed = summary_.summary().landing_time_s.has_value();
+        summary_.Add(sample);
+        const std::optional<int>& landing = summary_.summary().landing_time_s;
+        if (landed && !landing) {
+            for (const FlightSample& held : held_) {
+                if (!pass(held)) return false;
+            }
+            held_.clear();
+        }
+        if (landing && sample.time_s > *landing) {
+            if (reports_.Reports(sample.time_s)) held_.push_back(sample);
+            return true;
+        }
+        return pass(sample);
+    }
+
+  private:
+    const Envelope& reports_;
+    SummaryBuilder summary_;
+    std::vector<FlightSample> held_;
 };
 
 // The nearest-rank percentile of `values` (reordered), as --dispersion takes it; of -0 and +0

@@ -112,7 +112,7 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     const std::optional<int> every =
         request.every ? request.every : SmallestEvery(request.flights, steps);
     if (every) {
-        result.envelope = std::make_unique<Envelope>(steps, *every);
+        result.envelope = std::make_unique<Envelope>(steps, *every, request.toLanding);
         result.envelope->Reserve(request.flights);
     }
     const Envelope* envelope = result.envelope.get();
@@ -125,8 +125,18 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
         flown.value.inputs = job.request.inputs;
         if (envelope) flown.value.reported = envelope->StartFlight();
         std::optional<SummaryBuilder> summary;
+        std::optional<LandingCut> cut;
         const auto keep = [&](const FlightSample& sample) {
-            if (envelope) envelope->Keep(flown.value.reported, sample);
+            if (!envelope) return;
+            const auto pass = [&](const FlightSample& kept) {
+                envelope->Keep(flown.value.reported, kept);
+                return true;
+            };
+            if (cut) {
+                cut->Add(sample, pass);
+            } else {
+                pass(sample);
+            }
         };
         flown.value.flight.end = FlyFlight(
             job.request.inputs, job.request.steps,
@@ -139,6 +149,7 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
                 const FlightSample launch = LaunchSample(state);
                 summary.emplace(launch);
                 keep(launch);
+                if (envelope && envelope->toLanding()) cut.emplace(*envelope, launch);
             });
         flown.value.flight.summary = summary->summary();
         flown.row = ",";
@@ -172,12 +183,26 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
     const Envelope& shared = envelope;  // workers only read its steps and K
     const auto fly = [&shared](const flightlog::Job& job) {
         FlownJob<EnvelopeFlight> flown{.value = shared.StartFlight(), .row = {}, .err = {}};
+        std::optional<LandingCut> cut;
+        const auto pass = [&](const FlightSample& sample) {
+            shared.Keep(flown.value, sample);
+            return true;
+        };
         const FlightEnd end = FlyFlight(
             job.request.inputs, job.request.steps,
             [&](const FlightState& state, double vh) {
-                shared.Keep(flown.value, SampleAfterStep(state, vh));
+                const FlightSample sample = SampleAfterStep(state, vh);
+                if (cut) {
+                    cut->Add(sample, pass);
+                } else {
+                    pass(sample);
+                }
             },
-            [&](const FlightState& state) { shared.Keep(flown.value, LaunchSample(state)); });
+            [&](const FlightState& state) {
+                const FlightSample launch = LaunchSample(state);
+                pass(launch);
+                if (shared.toLanding()) cut.emplace(shared, launch);
+            });
         if (end.refusedBy) {
             flown.err = "line " + LineNumber(job.line) + ": " + flightlog::StopMessage(end);
         }

@@ -23,6 +23,7 @@ struct SpreadRequest {
     std::uint64_t flights = 1000;
     int workers = 1;
     std::optional<int> every;  // the envelope's K; the smallest within its budget if none
+    bool toLanding = false;    // each flight in the envelope up to its landing (LandingCut)
 };
 
 struct SpreadResult {
@@ -47,9 +48,10 @@ struct NumberedFlight {
 };
 
 // Flies the flights on `workers` threads of the batch's pool into `envelope`, each added in line
-// order whatever order they finish in. They are taken from the front of `flights` as they go,
-// so that the memory of the lines waiting shrinks as the store grows. `stopped` hears, in line
-// order, of each flight a limit ended early: "line N: stopped after second S: LIMIT".
+// order whatever order they finish in, and kept up to its landing if the envelope's flights are.
+// They are taken from the front of `flights` as they go, so that the memory of the lines waiting
+// shrinks as the store grows. `stopped` hears, in line order, of each flight a limit ended early:
+// "line N: stopped after second S: LIMIT".
 void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
                  const std::function<void(std::string_view message)>& stopped);
 

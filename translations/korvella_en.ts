@@ -249,6 +249,32 @@
     </message>
 </context>
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>ru</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>Справка Корвеллы</source>
+        <translation>Korvella Help</translation>
+    </message>
+    <message>
+        <source>Поиск по справке</source>
+        <translation>Search the help</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 (%n совпадений)</source>
+        <translation>
+            <numerusform>%1 (%n match)</numerusform>
+            <numerusform>%1 (%n matches)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>PlotWindow</name>
     <message>
         <source>м</source>
@@ -574,6 +600,10 @@
         <translation>not JSON at line %1, column %2: %3</translation>
     </message>
     <message>
+        <source>не JSON: число %1 слишком велико по модулю</source>
+        <translation>not JSON: the number %1 is beyond the range of a number</translation>
+    </message>
+    <message>
         <source>глубина вложенности больше %1</source>
         <translation>nested deeper than %1 levels</translation>
     </message>
@@ -665,10 +695,6 @@
         <source>разброс «%3» (%1): распределение — normal:СКО, normal:П%, uniform:ОТ:ДО или uniform:П%</source>
         <translation>the spread of “%3” (%1): %2</translation>
     </message>
-    <message>
-        <source>не JSON: число %1 слишком велико по модулю</source>
-        <translation>not JSON: the number %1 is beyond the range of a number</translation>
-    </message>
 </context>
 <context>
     <name>WindowActions</name>
@@ -715,6 +741,10 @@
     <message>
         <source>Разброс полёта</source>
         <translation>Flight spread</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
     </message>
 </context>
 <context>
@@ -780,10 +810,6 @@
         <translation>Flights</translation>
     </message>
     <message>
-        <source>Столбец</source>
-        <translation>Column</translation>
-    </message>
-    <message>
         <source>Число</source>
         <translation>Count</translation>
     </message>
@@ -798,10 +824,6 @@
     <message>
         <source>Мин.</source>
         <translation>Min</translation>
-    </message>
-    <message>
-        <source>%1 % [95 % ДИ]</source>
-        <translation>%1 % [95 % CI]</translation>
     </message>
     <message>
         <source>Макс.</source>
@@ -850,18 +872,6 @@
     <message>
         <source>, осталось около %1 с</source>
         <translation>, about %1 s left</translation>
-    </message>
-    <message>
-        <source>Отменено: показаны первые %1 полётов из %2</source>
-        <translation>Cancelled: the first %1 flights of %2 shown</translation>
-    </message>
-    <message>
-        <source>Готово: %1 полётов за %2 с</source>
-        <translation>Done: %1 flights in %2 s</translation>
-    </message>
-    <message>
-        <source>; огибающая через каждые %1 с</source>
-        <translation>; envelope every %1 s</translation>
     </message>
     <message>
         <source>медиана</source>
@@ -964,8 +974,90 @@
         <translation>%1, in units of %2</translation>
     </message>
     <message>
+        <source>Огибающая до приземления</source>
+        <translation>Envelope up to landing</translation>
+    </message>
+    <message>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>%1 %
+[95 % ДИ]</source>
+        <translation>%1 %
+[95 % CI]</translation>
+    </message>
+    <message>
+        <source>Ни одна величина не меняется, а полёты одинаковых величин одинаковы: выберите разброс хотя бы одной, например «%1».</source>
+        <translation>No input varies, and flights of the same inputs are the same flight: choose a spread for one at least, such as “%1”.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Отменено: показаны первые %n полётов из %1</source>
+        <translation>
+            <numerusform>Cancelled: the first %n flight of %1 shown</numerusform>
+            <numerusform>Cancelled: the first %n flights of %1 shown</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Готово: %n полётов за %1 с</source>
+        <translation>
+            <numerusform>Done: %n flight in %1 s</numerusform>
+            <numerusform>Done: %n flights in %1 s</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; огибающая через каждые %n секунд</source>
+        <translation>
+            <numerusform>; envelope every %n second</numerusform>
+            <numerusform>; envelope every %n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, каждый полёт до приземления</source>
+        <translation>, each flight up to its landing</translation>
+    </message>
+    <message>
         <source>N — целое число от %1 до %2</source>
         <translation>N is a whole number from %1 to %2</translation>
+    </message>
+</context>
+<context>
+    <name>korvella::SummaryColumn</name>
+    <message>
+        <source>Секунд полёта</source>
+        <translation>Seconds flown</translation>
+    </message>
+    <message>
+        <source>Остановка</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Высота пика, м</source>
+        <translation>Peak altitude, m</translation>
+    </message>
+    <message>
+        <source>Время пика, с</source>
+        <translation>Peak time, s</translation>
+    </message>
+    <message>
+        <source>Время приземления, с</source>
+        <translation>Landing time, s</translation>
+    </message>
+    <message>
+        <source>Расстояние при приземлении, м</source>
+        <translation>Landing distance, m</translation>
+    </message>
+    <message>
+        <source>Конечная высота, м</source>
+        <translation>Final altitude, m</translation>
+    </message>
+    <message>
+        <source>Конечное расстояние, м</source>
+        <translation>Final distance, m</translation>
+    </message>
+    <message>
+        <source>Конечный объём, л</source>
+        <translation>Final volume, l</translation>
     </message>
 </context>
 </TS>

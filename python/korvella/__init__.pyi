@@ -196,4 +196,6 @@ def envelope(
     seconds: int | npt.ArrayLike,
     every: int | None = ...,
     threads: int | None = ...,
+    *,
+    to_landing: bool = ...,
 ) -> Envelope: ...

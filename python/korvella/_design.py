@@ -310,7 +310,12 @@ class Envelope:
 
 
 def envelope(
-    inputs: Any, seconds: Any, every: int | None = None, threads: int | None = None
+    inputs: Any,
+    seconds: Any,
+    every: int | None = None,
+    threads: int | None = None,
+    *,
+    to_landing: bool = False,
 ) -> Envelope:
     """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
     for all or one a flight): per reported second, the flights still flying (a flight that
@@ -319,7 +324,8 @@ def envelope(
 
     ``every`` is the step between reported seconds (``--every K``); by default the smallest
     that keeps the store of values within its 128 MiB for these flights and the largest of
-    the seconds. Flown on ``threads`` threads (default: one per core) without the
+    the seconds. With ``to_landing`` each flight counts only up to its landing, the summary's
+    ``landing_time_s`` (``flightlog --envelope --to-landing``). Flown on ``threads`` threads (default: one per core) without the
     interpreter's lock, and taken in line order. Raises ValueError, with ``flightlog``'s
     message, when the values would not fit or an argument is out of range.
     """
@@ -329,4 +335,4 @@ def envelope(
         every = operator.index(every)
         if not 1 <= every <= LAST_SECOND:
             every = 0  # refused by the core, in the command line's words
-    return Envelope(_core.envelope(table, steps, every, _threads(threads)))
+    return Envelope(_core.envelope(table, steps, every, _threads(threads), bool(to_landing)))

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """flightlog --envelope through the program itself.
 
-  envelope_cli.py FLIGHTLOG exact EVERY WORKERS
+  envelope_cli.py FLIGHTLOG exact EVERY WORKERS [to-landing]
       The envelope of a small set of lines (mixed STEPS, balloons that stop at the top of the
       atmosphere, one refused at its first second) at every EVERY-th second equals the
       nearest-rank percentiles worked out here from `flightlog --batch --csv` of the same lines,
-      with the count of flights still flying; the header names N, the last second and K.
+      with the count of flights still flying; the header names N, the last second and K. With
+      to-landing, --to-landing: each flight's rows only up to its landing_time_s of
+      `flightlog --batch --summary`, and the header says so.
   envelope_cli.py FLIGHTLOG smallest
       Without --every, K is the smallest whose store of N x (STEPS // K + 1) x 64 bytes fits
       128 MiB, as the header says, and the rows are every K-th second.
-  envelope_cli.py FLIGHTLOG parts EVERY|- PER_PART
+  envelope_cli.py FLIGHTLOG parts EVERY|- PER_PART [to-landing]
       The lines cut into parts of PER_PART, each flown alone with --part N and --first-line,
       joined with --from-parts in a shuffled order: byte for byte the envelope of one go. A part
       given twice, a part cut short and a part missing are refused, and nothing is printed.
+      With to-landing, every part and the one go with --to-landing; a part made without it
+      does not join them.
 """
 import math
 import random
@@ -61,8 +65,8 @@ def small_lines(all_steps=(6000, 6000, 4500, 900)):
 
 def parse_envelope(text):
     lines = text.splitlines()
-    header = re.fullmatch(r"# envelope: (\d+) flights?, seconds 0 to (\d+), every (\d+) s",
-                          lines[0])
+    header = re.fullmatch(r"# envelope: (\d+) flights?, seconds 0 to (\d+), every (\d+) s"
+                          r"(?:, each to its landing)?", lines[0])
     if not header:
         fail(f"no header line: {lines[0]!r}")
     if lines[1] != "time_s,quantity,flights," + ",".join(f"p{p}" for p in PERCENTS):
@@ -79,19 +83,36 @@ def nearest_rank(values, percent):
     return ordered[max(1, math.ceil(percent * len(ordered) / 100)) - 1]
 
 
-def exact(flightlog, every, workers):
-    lines = small_lines()
+def exact(flightlog, every, workers, to_landing=False):
+    # At 6000 seconds each, two of the small balloons land.
+    lines = small_lines((6000,) if to_landing else (6000, 6000, 4500, 900))
     csv = ok(run(flightlog, "--batch", "--csv", "-j", "2", stdin=lines), "--batch --csv")
+    landings = {}
+    if to_landing:
+        summary = ok(run(flightlog, "--batch", "--summary", stdin=lines), "--batch --summary")
+        header, *rows = summary.stdout.splitlines()
+        at = header.split(",").index("landing_time_s")
+        for row in rows:
+            fields = row.split(",")
+            if fields[at]:
+                landings[int(fields[0])] = int(fields[at])
+        if not landings:
+            fail("no flight lands: the lines test nothing")
     by_second = {}
     for row in csv.stdout.splitlines()[1:]:
         fields = row.split(",")
+        if int(fields[1]) > landings.get(int(fields[0]), math.inf):
+            continue
         by_second.setdefault(int(fields[1]), []).append([float(v) for v in fields[2:]])
     flights = sum(1 for line in lines.splitlines() if line and not line.startswith("#"))
     steps = max(int(line.split(",")[0]) for line in lines.splitlines()
                 if line and not line.startswith("#"))
 
     args = ["--envelope", "-j", workers] + (["--every", every] if every != "-" else [])
+    args += ["--to-landing"] if to_landing else []
     result = run(flightlog, *args, stdin=lines)
+    if result.stdout.splitlines()[0].endswith(", each to its landing") != to_landing:
+        fail("the header does not say whether the flights end at their landing", result)
     if result.returncode != 0:
         fail("--envelope failed", result)
     # The balloon refused at once and the ones at the top of the atmosphere are named, as
@@ -144,11 +165,12 @@ def smallest(flightlog):
         fail("a flight that flew all its seconds left the count")
 
 
-def parts(flightlog, every, per_part):
+def parts(flightlog, every, per_part, to_landing=False):
     # Parts of lines with different STEPS share a K only when it is given; without, every line
     # has the same STEPS, as a sample's lines do.
     lines = (small_lines() if every != "-" else small_lines((6000,))).splitlines(keepends=True)
     extra = ["--every", every] if every != "-" else []
+    extra += ["--to-landing"] if to_landing else []
     whole = ok(run(flightlog, "--envelope", *extra, stdin="".join(lines)), "one go")
     flights = sum(1 for line in lines if line.strip() and not line.startswith("#"))
     made = []
@@ -176,6 +198,13 @@ def parts(flightlog, every, per_part):
         refused("".join(made + made[-1:]), "a part given twice", "overlap|more than")
         refused("".join(made[:-1]), "a part missing", r"the parts hold \d+ of the \d+ flights")
     refused("".join(made)[:-len("# end of part\n")], "the last part cut short", "cut short")
+    if to_landing and len(made) > 1:
+        other = ["--every", every] if every != "-" else []
+        start = len(lines) - per_part
+        unlike = ok(run(flightlog, "--envelope", "--part", str(flights), "--first-line",
+                        str(start + 1), *other, stdin="".join(lines[start:])), "a part without")
+        refused("".join(made[:-1]) + unlike.stdout, "a part made without --to-landing",
+                "parts join when made alike with or without --to-landing")
     big = max(range(len(made)), key=lambda i: len(made[i]))
     rows = made[big].splitlines(keepends=True)
     refused("".join(made[:big] + rows[:5] + rows[6:] + made[big + 1:]),
@@ -200,11 +229,11 @@ def parts(flightlog, every, per_part):
 def main():
     flightlog, case, *rest = sys.argv[1:]
     if case == "exact":
-        exact(flightlog, *rest)
+        exact(flightlog, rest[0], rest[1], rest[2:] == ["to-landing"])
     elif case == "smallest":
         smallest(flightlog)
     elif case == "parts":
-        parts(flightlog, rest[0], int(rest[1]))
+        parts(flightlog, rest[0], int(rest[1]), rest[2:] == ["to-landing"])
     else:
         fail(f"unknown case {case}")
     print("ok")

@@ -439,17 +439,23 @@ def nearest_rank(values, percent):
     return ordered[rank - 1]
 
 
-@pytest.mark.parametrize("every,threads", [(1, 1), (7, 3)], ids=["every_second", "every_7_threads"])
-def test_envelope_equals_percentiles_of_each_flight(every, threads):
+@pytest.mark.parametrize("every,threads,to_landing", [(1, 1, False), (7, 3, False), (3, 2, True)],
+                         ids=["every_second", "every_7_threads", "every_3_to_landing"])
+def test_envelope_equals_percentiles_of_each_flight(every, threads, to_landing):
     table = korvella.sample(11, seed=4, vary={"gas_loss_g_m2_s": "normal:40%",
                                               "volume_m3": "uniform:5%"})
     table = np.concatenate([table, np.array([(1e300, 0, 0, 0, 0, 0)], dtype=table.dtype)])
-    flights = [korvella.fly(3000, **dict(zip(korvella.INPUT_COLUMNS, row))) for row in table]
-    found = korvella.envelope(table, 3000, every=every, threads=threads)
-    assert found.time_s.tolist() == list(range(0, 3001, every))
+    flights = [korvella.fly(5000, **dict(zip(korvella.INPUT_COLUMNS, row))) for row in table]
+    found = korvella.envelope(table, 5000, every=every, threads=threads, to_landing=to_landing)
+    assert found.time_s.tolist() == list(range(0, 5001, every))
     assert found.flights[0] == len(flights)
+    # With to_landing a flight counts up to its summary's landing second, that second included.
+    landings = [f.summary["landing_time_s"] for f in flights]
+    last = [min(len(f.columns["time_s"]), landing) if to_landing and not np.isnan(landing)
+            else len(f.columns["time_s"]) for f, landing in zip(flights, landings)]
+    assert not to_landing or sum(not np.isnan(landing) for landing in landings) > 1
     for i, second in enumerate(found.time_s[1:], start=1):
-        flying = [f for f in flights if len(f.columns["time_s"]) >= second]
+        flying = [f for f, end in zip(flights, last) if end >= second]
         assert found.flights[i] == len(flying)
         for quantity in korvella.COLUMNS[1:]:
             if not flying:
@@ -460,26 +466,29 @@ def test_envelope_equals_percentiles_of_each_flight(every, threads):
             np.testing.assert_array_equal(found[quantity][i], values[np.array(ranks) - 1])
 
 
-# name, seconds (one for all, or one a flight), every, threads
+# name, seconds (one for all, or one a flight), every, threads, to_landing
 ENVELOPES = [
-    ("one_seconds_every_k", 7000, 25, 2),
-    ("mixed_seconds_smallest_k", [5000, 1200, 5000, 0, 3100], None, 3),
+    ("one_seconds_every_k", 7000, 25, 2, False),
+    ("mixed_seconds_smallest_k", [5000, 1200, 5000, 0, 3100], None, 3, False),
+    ("to_landing_every_k", 7000, 25, 2, True),
 ]
 
 
-@pytest.mark.parametrize("name,seconds,every,threads", ENVELOPES, ids=[e[0] for e in ENVELOPES])
-def test_envelope_equals_flightlog(flightlog, name, seconds, every, threads):
+@pytest.mark.parametrize("name,seconds,every,threads,to_landing", ENVELOPES,
+                         ids=[e[0] for e in ENVELOPES])
+def test_envelope_equals_flightlog(flightlog, name, seconds, every, threads, to_landing):
     table = korvella.sample(40, seed=12, vary={"volume_m3": "uniform:0.02:0.15",
                                                "gas_loss_g_m2_s": "normal:30%"})
     steps = np.resize(seconds, len(table))
     args = ["--envelope", "-j", str(threads)] + (["--every", str(every)] if every else [])
+    args += ["--to-landing"] if to_landing else []
     cli = flightlog(*args, stdin=batch_lines(table, steps).encode())
     found = korvella.envelope(table, seconds if np.ndim(seconds) == 0 else steps, every=every,
-                              threads=threads)
+                              threads=threads, to_landing=to_landing)
     assert found.text.encode() == cli.stdout
     lines = cli.stdout.decode().splitlines()
     assert lines[0] == (f"# envelope: 40 flights, seconds 0 to {steps.max()}, "
-                        f"every {found.every} s")
+                        f"every {found.every} s" + (", each to its landing" if to_landing else ""))
     assert found.time_s.tolist() == list(range(0, int(steps.max()) + 1, found.every))
     # Value for value: the arrays are the rows, an empty field NaN.
     rows = {(int(f[0]), f[1]): f[2:] for f in (line.split(",") for line in lines[2:])}

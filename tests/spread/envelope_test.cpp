@@ -19,6 +19,8 @@
 
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "flight_summary.h"
+#include "fly_flight.h"
 #include "spread_run.h"
 #include "spread_table.h"
 #include "store_memory.h"
@@ -325,6 +327,99 @@ TEST(FlyEnvelope, FlightsOutliveTheirStoreWhenMergedOrCopied) {
         joined->WriteWithHeader(text);
         EXPECT_EQ(text, expected);
     }
+}
+
+// A landing as the summary finds it: the first second after the peak at or below 0 m, voided by
+// a later, higher peak, whose held seconds then go on after all.
+TEST(LandingCut, PassesSecondsUpToTheSummarysLanding) {
+    const Envelope everySecond(10, 1);
+    FlightSample launch;
+    const std::array<double, 6> altitudes{10, -1, 5, 20, -3, 4};
+    LandingCut cut(everySecond, launch);
+    std::vector<int> passed;
+    SummaryBuilder summary(launch);
+    for (std::size_t i = 0; i < altitudes.size(); ++i) {
+        FlightSample sample;
+        sample.time_s = static_cast<int>(i) + 1;
+        sample.altitude_m = altitudes[i];
+        summary.Add(sample);
+        cut.Add(sample, [&](const FlightSample& kept) {
+            passed.push_back(kept.time_s);
+            return true;
+        });
+    }
+    ASSERT_EQ(summary.summary().landing_time_s, 5);
+    EXPECT_EQ(passed, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// Each flight up to its landing: at every second the flights counted are those that neither
+// landed before it nor stopped, and their values are those seconds' values, exactly; the
+// spread's run, the pool's store and the part form all agree.
+TEST(Envelope, ToLandingCountsEachFlightUpToItsLandingSecond) {
+    constexpr int kSteps = 9000;
+    constexpr std::uint64_t kFlights = 12;
+    const SampleRequest sample = VariedSample(kSteps);
+    std::map<int, std::vector<double>> altitudes;  // by second, of the flights counted then
+    std::size_t landed = 0;
+    for (std::uint64_t i = 0; i < kFlights; ++i) {
+        const FlightRequest flight = SampleFlight(sample, i);
+        std::vector<FlightSample> seconds;
+        std::optional<SummaryBuilder> summary;
+        FlyFlight(
+            flight.inputs, flight.steps,
+            [&](const FlightState& state, double vh) {
+                seconds.push_back(SampleAfterStep(state, vh));
+                summary->Add(seconds.back());
+            },
+            [&](const FlightState& state) { summary.emplace(LaunchSample(state)); });
+        const std::optional<int> landing = summary->summary().landing_time_s;
+        landed += landing.has_value();
+        altitudes[0].push_back(0);
+        for (const FlightSample& second : seconds) {
+            if (landing && second.time_s > *landing) break;
+            altitudes[second.time_s].push_back(second.altitude_m);
+        }
+    }
+    ASSERT_GT(landed, 0u);
+    ASSERT_LT(landed, kFlights);  // others stop at the top of the atmosphere, or fly on
+
+    SpreadRequest request;
+    request.sample = sample;
+    request.flights = kFlights;
+    request.workers = 2;
+    request.every = 1;
+    request.toLanding = true;
+    const std::atomic<bool> cancel{false};
+    const SpreadResult result = RunSpread(request, cancel, {});
+    const auto everyQuantity = result.envelope->Points();
+    const std::vector<EnvelopePoint>& points = everyQuantity[0];
+    ASSERT_EQ(kFlightQuantities[0].member, &FlightSample::altitude_m);
+    for (const EnvelopePoint& point : points) {
+        std::vector<double> values = altitudes[point.time_s];
+        ASSERT_EQ(point.flights, values.size()) << point.time_s;
+        if (values.empty()) continue;
+        std::sort(values.begin(), values.end());
+        for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+            ASSERT_EQ(point.values[p],
+                      values[flightlog::NearestRank(values.size(), kEnvelopePercents[p]) - 1])
+                << point.time_s;
+        }
+    }
+
+    std::string expected;
+    result.envelope->WriteWithHeader(expected);
+    EXPECT_TRUE(expected.starts_with(
+        "# envelope: 12 flights, seconds 0 to 9000, every 1 s, each to its landing\n"));
+    std::deque<NumberedFlight> flights;
+    for (std::uint64_t i = 0; i < kFlights; ++i) {
+        flights.push_back(
+            {.line = static_cast<long long>(i) + 1, .request = SampleFlight(sample, i)});
+    }
+    Envelope pooled(kSteps, 1, true);
+    FlyEnvelope(flights, pooled, 3, {});
+    std::string text;
+    pooled.WriteWithHeader(text);
+    EXPECT_EQ(text, expected);
 }
 
 TEST(StoreMemory, GivesAlignedRoomAndTheHeapBeyondIt) {

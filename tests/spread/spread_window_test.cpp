@@ -1,16 +1,18 @@
 // The spread window under the offscreen platform, opened from the main window with Ctrl+R as a
 // user opens it: a small spread run to the end gives the table, the lines and the query the
 // statistics library gives for the same request, and the lines `flightlog --sample | flightlog
-// --batch --summary` print; its table saved through the save dialog is `flightlog --dispersion
-// --ci 0.95` of those lines; a spread cancelled midway keeps exactly its first flights; the
-// spread goes into the flight file saved, and comes back from the file opened; the stops are
-// named in the window's language; and a column across a double's whole range gets an axis the
-// plot draws.
+// --batch --summary` print; it opens with a spread whose command flightlog flies, and refuses
+// rows that vary nothing; its table saved through the save dialog is `flightlog --dispersion
+// --ci 0.95` of those lines; a spread cancelled midway, or by closing the window, keeps exactly
+// its first flights; the spread goes into the flight file saved, and comes back from the file
+// opened; the stops, the quantities and the counts are worded in the window's language; and a
+// column across a double's whole range gets an axis the plot draws.
 #include "spread_window.h"
 
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -30,7 +32,9 @@
 #include <QTest>
 #include <QTranslator>
 #include <algorithm>
+#include <tuple>
 
+#include "flight_design.h"
 #include "flight_file.h"
 #include "flight_file_actions.h"
 #include "flight_summary.h"
@@ -82,6 +86,22 @@ void Write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Back to the source language once a test has installed another's translators.
+void RemoveTranslators() {
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+// The row of the gas loss, which the window first varies.
+std::size_t GasLossRow() {
+    for (std::size_t i = 0; i < korvella::kLaunchInputs.size(); ++i) {
+        if (korvella::kLaunchInputs[i].column == SpreadWindow::kDefaultVaried) return i;
+    }
+    return korvella::kLaunchInputs.size();
 }
 
 spread::SpreadResult Direct(const spread::SpreadRequest& request, std::uint64_t flights) {
@@ -164,7 +184,7 @@ class SpreadWindowTest : public QObject {
             for (std::size_t p = 0; p < s.percentiles.size(); ++p) {
                 const spread::Percentile& pc = s.percentiles[p];
                 QCOMPARE(table.item(r, 5 + static_cast<int>(p))->text(),
-                         QStringLiteral("%1 [%2; %3]")
+                         QStringLiteral("%1\n[%2;\n%3]")
                              .arg(figure(pc.value), figure(pc.lower), figure(pc.upper)));
             }
             QCOMPARE(table.item(r, 10)->text(), figure(s.max));
@@ -236,6 +256,56 @@ class SpreadWindowTest : public QObject {
         QCOMPARE(window->table().item(0, 1)->text(), QString::number(kept.flown));
     }
 
+    // Closing the window stops its run as «Отмена» does: the core it took is free again, and
+    // the first flights taken are kept.
+    void closingTheWindowCancelsItsRun() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetFlights(SpreadWindow::kMaxFlights);
+        QSignalSpy shown(window, &SpreadWindow::resultShown);
+        QVERIFY(window->Start());
+        auto* progress = window->findChild<QProgressBar*>(QStringLiteral("progress"));
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 5, 60000);
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QVERIFY(shown.wait(60000));
+        QVERIFY(!window->running());
+        QVERIFY(window->result() != nullptr && window->result()->cancelled);
+        QVERIFY(window->result()->flown < SpreadWindow::kMaxFlights);
+    }
+
+    // The window opens with a spread chosen, the gas loss normal with a 10 % SD, whose command
+    // flightlog takes and flies to the window's very lines; rows that vary nothing describe no
+    // spread, and the command's line and the status say what to choose instead.
+    void theCommandShownIsWhatTheWindowFlies() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        auto* command = window->findChild<QLineEdit*>(QStringLiteral("sampleCommand"));
+        QVERIFY(command->text().startsWith(
+            QStringLiteral("flightlog --sample 1000 --seed 1 --vary gas_loss_g_m2_s=normal:10% "
+                           "32767 0.025 0.00138 20 7 0.25 2")));
+        window->SetFlights(20);
+        window->SetSteps(3000);
+        QCOMPARE(command->text(), window->SampleCommand());
+        QVERIFY(RunToTheEnd(*window));
+        QStringList arguments = command->text().split(u' ');
+        QCOMPARE(arguments.takeFirst(), QStringLiteral("flightlog"));
+        const QByteArray lines = RunFlightlog(
+            {QStringLiteral("--batch"), QStringLiteral("--summary")}, RunFlightlog(arguments));
+        QCOMPARE(lines.toStdString(), window->result()->summaryLines);
+
+        window->SetSpread(GasLossRow(), SpreadKind::kFixed, {});
+        QString problem;
+        QVERIFY(!window->Request(problem));
+        QVERIFY(problem.contains(QStringLiteral("выберите разброс")));
+        QCOMPARE(command->text(), problem);
+        const spread::SpreadResult* last = window->result();
+        QVERIFY(!window->Start());
+        QVERIFY(!window->running());
+        QCOMPARE(window->statusText(), problem);
+        QCOMPARE(window->result(), last);
+    }
+
     // The table saved through its dialog, as a user saves it, is `flightlog --dispersion --ci
     // 0.95` of the same lines, which flightlog makes itself from the sample command the window
     // shows.
@@ -286,11 +356,14 @@ class SpreadWindowTest : public QObject {
         QVERIFY(saved);
         QVERIFY(!saved->spread);
 
+        // The window's opening spread is a spread like any other: the file keeps what it shows.
         SpreadWindow* window = OpenSpread();
         QVERIFY(window != nullptr);
         saved = SavedFlight(*form, path);
-        QVERIFY(saved);
-        QVERIFY(!saved->spread);
+        QVERIFY(saved && saved->spread);
+        QCOMPARE(saved->spread->vary.size(), 1u);
+        QCOMPARE(saved->spread->vary[0].dist, std::string("normal:10%"));
+        window->SetSpread(GasLossRow(), SpreadKind::kFixed, {});
 
         window->SetSpread(3, SpreadKind::kUniformBetween, QStringLiteral("6.5"),
                           QStringLiteral("7.5"));
@@ -392,18 +465,14 @@ class SpreadWindowTest : public QObject {
         QFETCH(QStringList, words);
         QFETCH(QString, sentence);
         QCOMPARE(static_cast<std::size_t>(words.size()), korvella::kStopTexts.size());
-        const auto russianAgain = qScopeGuard([] {
-            for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-                QCoreApplication::removeTranslator(translator);
-                delete translator;
-            }
-        });
+        const auto sourceAgain = qScopeGuard(RemoveTranslators);
         const QStringList missing = korvella::InstallTranslations(*qApp, language);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
         SpreadWindow* window = OpenSpread();
         QVERIFY(window != nullptr);
         // Balloons from 0.01 to 0.05 m³: of these twelve, five fly every second, six reach the
         // top of the atmosphere and one's volume turns negative.
+        window->SetSpread(GasLossRow(), SpreadKind::kFixed, {});
         window->SetSpread(0, SpreadKind::kUniformBetween, QStringLiteral("0.01"),
                           QStringLiteral("0.05"));
         window->SetFlights(12);
@@ -436,6 +505,7 @@ class SpreadWindowTest : public QObject {
     void aColumnAcrossTheWholeRangeHasAnAxisThePlotDraws() {
         SpreadWindow* window = OpenSpread();
         QVERIFY(window != nullptr);
+        window->SetSpread(GasLossRow(), SpreadKind::kFixed, {});
         window->SetSpread(5, SpreadKind::kUniformBetween, QStringLiteral("-1.7e308"),
                           QStringLiteral("1.7e308"));
         window->SetFlights(20);
@@ -445,12 +515,12 @@ class SpreadWindowTest : public QObject {
         window->SetHistogramColumn(5);
         QCPAxis* axis = nullptr;
         for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
-            if (rect->axis(QCPAxis::atBottom)->label().startsWith(u"horizontal_speed_m_s")) {
+            if (rect->axis(QCPAxis::atBottom)->label().startsWith(u"Vh0, м/с")) {
                 axis = rect->axis(QCPAxis::atBottom);
             }
         }
         QVERIFY(axis != nullptr);
-        QCOMPARE(axis->label(), QStringLiteral("horizontal_speed_m_s, в единицах 1e308"));
+        QCOMPARE(axis->label(), QStringLiteral("Vh0, м/с, в единицах 1e308"));
         const std::vector<double>& values = window->result()->table.Column(5);
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         QVERIFY(*low < -1e308 && *high > 1e308);
@@ -474,6 +544,136 @@ class SpreadWindowTest : public QObject {
         const QCPRange shown = valueAxis->range();
         QVERIFY2(shown.lower < -1.6 && shown.upper > 1.6 && shown.lower > -10 && shown.upper < 10,
                  qPrintable(QStringLiteral("%1 … %2").arg(shown.lower).arg(shown.upper)));
+    }
+
+    // The quantities are named by their labels in the window's language, written here: the
+    // table's rows, the histogram's and the query's selectors, the axes' titles and the answer;
+    // the saved table keeps the summary's identifiers.
+    void theQuantitiesAreNamedByTheirLabels_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<QString>("peak");
+        QTest::addColumn<QString>("vh0");
+        QTest::addColumn<QString>("altitude");
+        QTest::newRow("russian") << QLocale(QLocale::Russian) << QStringLiteral("Высота пика, м")
+                                 << QStringLiteral("Vh0, м/с") << QStringLiteral("Высота, м");
+        QTest::newRow("english") << QLocale(QLocale::English) << QStringLiteral("Peak altitude, m")
+                                 << QStringLiteral("Vh0, m/s") << QStringLiteral("Altitude, m");
+    }
+    void theQuantitiesAreNamedByTheirLabels() {
+        QFETCH(QLocale, language);
+        QFETCH(QString, peak);
+        QFETCH(QString, vh0);
+        QFETCH(QString, altitude);
+        const auto sourceAgain = qScopeGuard(RemoveTranslators);
+        QVERIFY(korvella::InstallTranslations(*qApp, language).isEmpty());
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetFlights(30);
+        window->SetSteps(6000);
+        QVERIFY(RunToTheEnd(*window));
+        const auto& columns = korvella::flightlog::kNumericColumns;
+        const auto peakRow = static_cast<int>(
+            std::find(columns.begin(), columns.end(), "peak_altitude_m") - columns.begin());
+        const auto vh0Row = static_cast<int>(
+            std::find(columns.begin(), columns.end(), "horizontal_speed_m_s") - columns.begin());
+        QCOMPARE(window->table().item(peakRow, 0)->text(), peak);
+        QCOMPARE(window->table().item(vh0Row, 0)->text(), vh0);
+        for (int r = 0; r < window->table().rowCount(); ++r) {
+            const QString label = window->table().item(r, 0)->text();
+            QVERIFY2(!label.contains(u'_'), qPrintable(label));
+        }
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("histogramColumn"))->currentText(),
+                 peak);
+        QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("queryColumn"))->currentText(), peak);
+        QStringList titles;
+        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+            titles << rect->axis(QCPAxis::atBottom)->label()
+                   << rect->axis(QCPAxis::atLeft)->label();
+        }
+        QVERIFY2(titles.contains(peak), qPrintable(titles.join(u'|')));
+        QVERIFY2(titles.contains(altitude), qPrintable(titles.join(u'|')));
+        window->Query(peakRow, spread::Compare::kAtLeast, QStringLiteral("100"));
+        QVERIFY2(window->queryText().contains(peak), qPrintable(window->queryText()));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        QVERIFY(window->SaveTableTo(path).isEmpty());
+        const QByteArray csv = korvella::support::FileContents(path);
+        QVERIFY(csv.contains("\npeak_altitude_m,") && csv.contains("\nhorizontal_speed_m_s,"));
+    }
+
+    // A count is worded in its plural form, Russian's from its own translation file: the status
+    // at the end of a run, and the envelope's step, here 1 s.
+    void countsTakeTheirPluralForms_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::addColumn<int>("flights");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QString>("every");
+        const QLocale russian(QLocale::Russian, QLocale::Russia);
+        const QString everyRussian = QStringLiteral("; огибающая через каждую 1 секунду");
+        QTest::newRow("ru 1") << russian << 1 << QStringLiteral("Готово: 1 полёт за ")
+                              << everyRussian;
+        QTest::newRow("ru 2") << russian << 2 << QStringLiteral("Готово: 2 полёта за ")
+                              << everyRussian;
+        QTest::newRow("ru 5") << russian << 5 << QStringLiteral("Готово: 5 полётов за ")
+                              << everyRussian;
+        QTest::newRow("ru 21") << russian << 21 << QStringLiteral("Готово: 21 полёт за ")
+                               << everyRussian;
+        const QLocale english(QLocale::English);
+        const QString everyEnglish = QStringLiteral("; envelope every 1 second");
+        QTest::newRow("en 1") << english << 1 << QStringLiteral("Done: 1 flight in ")
+                              << everyEnglish;
+        QTest::newRow("en 2") << english << 2 << QStringLiteral("Done: 2 flights in ")
+                              << everyEnglish;
+    }
+    void countsTakeTheirPluralForms() {
+        QFETCH(QLocale, language);
+        QFETCH(int, flights);
+        QFETCH(QString, done);
+        QFETCH(QString, every);
+        const auto sourceAgain = qScopeGuard(RemoveTranslators);
+        QVERIFY(korvella::InstallTranslations(*qApp, language).isEmpty());
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        window->SetFlights(static_cast<std::uint64_t>(flights));
+        window->SetSteps(200);
+        QVERIFY(RunToTheEnd(*window));
+        QVERIFY2(window->statusText().startsWith(done), qPrintable(window->statusText()));
+        QVERIFY2(window->statusText().contains(every), qPrintable(window->statusText()));
+    }
+
+    // By default each flight of the envelope ends at its landing: no point of it lies below
+    // ground, and the flights counted fall to none once every flight has landed; unchecked, the
+    // flights go on below ground to their last second.
+    void theEnvelopeEndsAtLandingUnlessAskedOtherwise() {
+        SpreadWindow* window = OpenSpread();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->findChild<QCheckBox*>(QStringLiteral("toLanding"))->isChecked());
+        window->SetFlights(40);
+        window->SetSteps(9000);
+        QVERIFY(RunToTheEnd(*window));
+        // Whether the envelope's flights end at landing, the flights it counts at its last
+        // second, and the lowest altitude it draws.
+        const auto envelope = [window] {
+            const spread::Envelope& shown = *window->result()->envelope;
+            const auto everyQuantity = shown.Points();
+            double lowest = 0;
+            for (const spread::EnvelopePoint& point : everyQuantity[0]) {
+                if (point.flights > 0) lowest = std::min(lowest, point.values[0]);
+            }
+            return std::tuple{shown.toLanding(), everyQuantity[0].back().flights, lowest};
+        };
+        QCOMPARE(window->result()->table.NeverLanded(), 0u);
+        const auto [toLanding, atEnd, lowest] = envelope();
+        QVERIFY(toLanding);
+        QCOMPARE(atEnd, 0u);
+        QVERIFY2(lowest > -50, qPrintable(QString::number(lowest)));  // the landing second's
+        window->SetEnvelopeToLanding(false);
+        QVERIFY(RunToTheEnd(*window));
+        const auto [toLandingNot, atEndNot, lowestNot] = envelope();
+        QVERIFY(!toLandingNot);
+        QCOMPARE(atEndNot, 40u);
+        QVERIFY2(lowestNot < -1000, qPrintable(QString::number(lowestNot)));
     }
 
     // A row that describes no spread is refused with its reason, and nothing runs.

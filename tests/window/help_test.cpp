@@ -2,12 +2,12 @@
 // in the window's language, while the flight runs on; the log's menu offers it beside the About
 // box; its search lists the pages that hold a word; links and pictures resolve inside it.
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
@@ -85,7 +85,8 @@ class HelpTest final : public QObject, private korvella::support::WindowUnderTes
     void theLogsMenuOffersHelpBeforeAbout() {
         QPlainTextEdit* log = Log();
         const QPoint where(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, where, log->viewport()->mapToGlobal(where));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, where,
+                                log->viewport()->mapToGlobal(where));
         QApplication::sendEvent(log->viewport(), &event);
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -122,8 +123,8 @@ class HelpTest final : public QObject, private korvella::support::WindowUnderTes
     void linksAndPicturesResolveInside() {
         HelpWindow* help = korvella::OpenManual(*form, QStringLiteral("index.md"));
         QTextBrowser* page = Page(*help);
-        const QVariant picture =
-            page->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("../../window.png")));
+        const QVariant picture = page->loadResource(QTextDocument::ImageResource,
+                                                    QUrl(QStringLiteral("../../window.png")));
         QVERIFY(!picture.isNull());
         // A link as the page writes it, resolved against the page as a click resolves it.
         page->setSource(page->source().resolved(QUrl(QStringLiteral("plot.md"))));

@@ -97,6 +97,15 @@ class LanguageTest final : public QObject {
         QVERIFY(entries >= 8);
     }
 
+    // The language's file is loaded, Russian's too: it gives the plural forms of the counts,
+    // which the Russian source alone cannot.
+    void countsTakeTheLanguagesPluralForms() {
+        const QString done = QCoreApplication::translate("korvella::SpreadWindow",
+                                                         "Готово: %n полётов за %1 с", nullptr, 21);
+        QCOMPARE(done, russian ? QStringLiteral("Готово: 21 полёт за %1 с")
+                               : QStringLiteral("Done: 21 flights in %1 s"));
+    }
+
     // The log is data: its header and rows are what flightlog prints, in any language.
     void theLogIsTheSameInEveryLanguage() {
         korvella::support::LineFieldOf(*form, korvella::Field::kTickDuration)
