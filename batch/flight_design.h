@@ -119,6 +119,8 @@ std::optional<std::vector<Spread>> ParseSpreads(std::span<const std::string_view
 inline constexpr long long kMaxLineCount = 1'000'000'000'000'000'000LL;
 std::string LineCountProblem(std::string_view option, long long low);
 inline constexpr std::string_view kSeedProblem = "--seed takes a whole number from 0 to 2^64 - 1";
+// A sample that varies nothing.
+inline constexpr std::string_view kSampleVaryProblem = "--sample needs --vary INPUT=DIST";
 
 struct SampleRequest {
     FlightRequest flight;  // the given values, around which the inputs spread

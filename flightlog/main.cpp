@@ -581,7 +581,7 @@ int main(int argc, char** argv) {
         if (!seed && !fileSpread) return Usage("--sample needs --seed S");
         const std::uint64_t seedUsed = seed ? *seed : fileSpread->seed;
         if (spreads.empty() && flightFile) spreads = korvella::SampleSpreads(*flightFile);
-        if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
+        if (spreads.empty()) return Usage(fl::kSampleVaryProblem);
         return fl::RunSampleMode(request, {.lines = *sampleLines,
                                            .skip = skip.value_or(0),
                                            .seed = seedUsed,
