@@ -169,7 +169,9 @@ def sample(
     ``vary`` gives each varied input its distribution in ``--vary``'s terms, either as a
     mapping ``{"gas_loss_g_m2_s": "normal:10%"}`` or as texts ``"INPUT=DIST"``:
     ``normal:SD``, ``normal:P%``, ``uniform:LOW:HIGH`` or ``uniform:P%``; they are drawn in the
-    order given. Line *i* depends on the seed and *i* alone; ``skip`` starts at line ``skip``.
+    order given, at least one, as ``flightlog --sample`` needs. Line *i* depends on the seed
+    and *i* alone; ``skip`` starts at line ``skip``. Ctrl+C stops the drawing with
+    KeyboardInterrupt.
     """
     values = _inputs(inputs)
     table = _core.sample(0, values, _count("n", n, "--sample"), _count("skip", skip),
@@ -379,8 +381,9 @@ def envelope(
     ``every`` is the step between reported seconds (``--every K``); by default the smallest
     that keeps the store of values within its 128 MiB for these flights and the largest of
     the seconds. Flown on ``threads`` threads (default: one per core) without the
-    interpreter's lock, and taken in line order. Raises ValueError, with ``flightlog``'s
-    message, when the values would not fit or an argument is out of range.
+    interpreter's lock, and taken in line order; Ctrl+C stops them before their next flight
+    and raises KeyboardInterrupt. Raises ValueError, with ``flightlog``'s message, when the
+    values would not fit or an argument is out of range.
     """
     table = np.ascontiguousarray(_input_table(inputs))
     steps = _steps(seconds, len(table))

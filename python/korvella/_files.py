@@ -113,8 +113,9 @@ def save_flight(
     shortest exact text); missing ones take the window's defaults. ``spread`` is as in
     :class:`FlightFile` (``vary`` may also be a dict). The file is written whole or not at
     all: into a temporary file beside it, synced, then renamed over ``path``. Raises
-    ValueError, with the window's message, for values it would refuse to open, and OSError
-    when the file cannot be written.
+    ValueError, with the window's message, for values it would refuse to open, for a number
+    input that is not finite (it would be read back as 0) and for a spread that varies an input
+    twice (``flightlog``'s message), and OSError when the file cannot be written.
     """
     unknown = [name for name in inputs if name not in DEFAULTS]
     if unknown:

@@ -267,7 +267,8 @@ def batch(inputs: Any, seconds: Any, threads: int | None = None) -> np.ndarray:
     window reads them). ``seconds`` is one whole number for every flight, or one a flight.
 
     The flights are flown on ``threads`` threads (default: one per core, as ``flightlog``),
-    with the interpreter's lock released: other Python threads run meanwhile.
+    with the interpreter's lock released: other Python threads run meanwhile. Ctrl+C stops
+    them before their next flight and raises KeyboardInterrupt.
     """
     table = np.ascontiguousarray(_input_table(inputs))
     return _summaries(*_core.batch(table, _steps(seconds, len(table)), _threads(threads)))
