@@ -52,9 +52,9 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     }
     const fl::SolveRequest request{
         .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
-    // At most kMaxSolveFlights flights, a fraction of a second: a signal waits for them.
     std::atomic<bool> cancel{false};
-    const fl::SolveResult result = RunInterruptibly(cancel, [&] { return fl::Solve(request); });
+    const fl::SolveResult result =
+        RunInterruptibly(cancel, [&] { return fl::Solve(request, &cancel); });
     py::dict out;
     out["flights"] = result.flights;
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
