@@ -134,9 +134,15 @@ std::string SolveTargetProblem() {
     return text;
 }
 
-SolveResult Solve(const SolveRequest& request) {
+namespace {
+
+// Out of a cancelled search, wherever it stands, from the flight it would fly next.
+struct SolveCancelled {};
+
+SolveResult Search(const SolveRequest& request, const std::atomic<bool>* cancel) {
     SolveResult result;
     const auto fly = [&](double x) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw SolveCancelled{};
         FlightRequest flight = request.flight;
         InputOf(flight.inputs, request.input) = x;
         SolvePoint point{.input = x, .flight = FlySummary(flight)};
@@ -220,6 +226,18 @@ SolveResult Solve(const SolveRequest& request) {
     result.kind = SolveResult::Kind::kJump;
     result.points = {std::move(low), std::move(high)};
     return result;
+}
+
+}  // namespace
+
+SolveResult Solve(const SolveRequest& request, const std::atomic<bool>* cancel) {
+    try {
+        return Search(request, cancel);
+    } catch (const SolveCancelled&) {
+        SolveResult stopped;
+        stopped.cancelled = true;
+        return stopped;
+    }
 }
 
 // ---- Sample -----------------------------------------------------------------------------------

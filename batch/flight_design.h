@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,7 @@ struct SolveResult {
     int flights = 0;
     double searchedFrom = 0, searchedTo = 0;  // the inputs tried at the extremes
     double lowest = 0, highest = 0;           // of the column over every flight flown
+    bool cancelled = false;  // stopped by its cancel before it was done: nothing else holds
 };
 
 // Without a range, the search widens out from the given value, by a step doubled each round in
@@ -76,7 +78,9 @@ inline constexpr int kWideningRounds = 7;
 // Bisection halves the distance between the ends counted in doubles, which is below 2^64.
 inline constexpr int kMaxSolveFlights = 1 + 2 * kWideningRounds + 64;
 
-SolveResult Solve(const SolveRequest& request);
+// Once `cancel` (if given) is set, the next flight is not flown and the result is only
+// `cancelled`, as a cancelled spread keeps no more flights (spread_run.h).
+SolveResult Solve(const SolveRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 // The solve's words, which flightlog and the Python module both give. How a column's value is
 // named: +infinity is a landing that never came, or, for any other column, a value the summary
@@ -119,6 +123,8 @@ std::optional<std::vector<Spread>> ParseSpreads(std::span<const std::string_view
 inline constexpr long long kMaxLineCount = 1'000'000'000'000'000'000LL;
 std::string LineCountProblem(std::string_view option, long long low);
 inline constexpr std::string_view kSeedProblem = "--seed takes a whole number from 0 to 2^64 - 1";
+// A sample that varies nothing.
+inline constexpr std::string_view kSampleVaryProblem = "--sample needs --vary INPUT=DIST";
 
 struct SampleRequest {
     FlightRequest flight;  // the given values, around which the inputs spread

@@ -44,7 +44,7 @@ int SampleCommand(const CommandLine& line) {
     std::string problem;
     std::vector<Spread> spreads = *ParseSpreads(line.all("--vary"), problem);
     if (spreads.empty() && flight->file) spreads = SampleSpreads(*flight->file);
-    if (spreads.empty()) return Usage("--sample needs --vary INPUT=DIST");
+    if (spreads.empty()) return Usage(kSampleVaryProblem);
     return RunSampleMode(flight->request,
                          {.lines = *Count(line, "--sample", 0LL, kMaxLineCount),
                           .skip = Count(line, "--skip", 0LL, kMaxLineCount).value_or(0),

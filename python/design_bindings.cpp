@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -51,11 +52,9 @@ py::dict Solve(int seconds, const std::array<double, kInputs>& values, const std
     }
     const fl::SolveRequest request{
         .flight = flight, .input = *index, .column = *column, .target = goal, .within = within};
-    fl::SolveResult result;
-    {
-        py::gil_scoped_release unlocked;
-        result = fl::Solve(request);
-    }
+    std::atomic<bool> cancel{false};
+    const fl::SolveResult result =
+        RunInterruptibly(cancel, [&] { return fl::Solve(request, &cancel); });
     py::dict out;
     out["flights"] = result.flights;
     if (result.kind == fl::SolveResult::Kind::kNoBracket) {
@@ -122,16 +121,18 @@ py::array_t<double> Sample(int seconds, const std::array<double, kInputs>& value
     const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
     py::array_t<double> out({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kInputs)});
     double* to = out.mutable_data();
-    py::gil_scoped_release unlocked;
-    std::string line;
-    for (unsigned long long i = 0; i < n; ++i) {
-        line.clear();
-        fl::AppendSampleLine(line, request, skip + i);
-        line.pop_back();
-        const fl::BatchLine read = fl::ParseBatchLine(line);
-        const std::array<double, kInputs> drawn = ValuesOf(read.request.inputs);
-        std::copy(drawn.begin(), drawn.end(), to + i * kInputs);
-    }
+    std::atomic<bool> cancel{false};
+    RunInterruptibly(cancel, [&] {
+        std::string line;
+        for (unsigned long long i = 0; i < n && !cancel.load(std::memory_order_relaxed); ++i) {
+            line.clear();
+            fl::AppendSampleLine(line, request, skip + i);
+            line.pop_back();
+            const fl::BatchLine read = fl::ParseBatchLine(line);
+            const std::array<double, kInputs> drawn = ValuesOf(read.request.inputs);
+            std::copy(drawn.begin(), drawn.end(), to + i * kInputs);
+        }
+    });
     return out;
 }
 
@@ -139,10 +140,13 @@ std::string SampleText(int seconds, const std::array<double, kInputs>& values, u
                        unsigned long long skip, std::uint64_t seed,
                        const std::vector<std::string>& vary) {
     const fl::SampleRequest request = SampleRequestOf(seconds, values, n, skip, seed, vary);
-    py::gil_scoped_release unlocked;
-    std::string text;
-    for (unsigned long long i = 0; i < n; ++i) fl::AppendSampleLine(text, request, skip + i);
-    return text;
+    std::atomic<bool> cancel{false};
+    return RunInterruptibly(cancel, [&] {
+        std::string text;
+        for (unsigned long long i = 0; i < n && !cancel.load(std::memory_order_relaxed); ++i)
+            fl::AppendSampleLine(text, request, skip + i);
+        return text;
+    });
 }
 
 // `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over summary lines: its tables, and
@@ -165,10 +169,10 @@ py::tuple DispersionText(const std::vector<std::string>& lines,
     }
     std::vector<std::string> problems;
     std::string text;
-    {
-        py::gil_scoped_release unlocked;
+    std::atomic<bool> cancel{false};
+    RunInterruptibly(cancel, [&] {
         korvella::spread::DispersionReport report(std::move(request));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t i = 0; i < lines.size() && !cancel.load(std::memory_order_relaxed); ++i) {
             const std::optional<fl::SummaryLineValues> values =
                 fl::ReadSummaryLine(lines[i], problem);
             if (values) {
@@ -177,8 +181,8 @@ py::tuple DispersionText(const std::vector<std::string>& lines,
                 problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
             }
         }
-        report.Write(text);
-    }
+        if (!cancel.load(std::memory_order_relaxed)) report.Write(text);
+    });
     return py::make_tuple(text, problems);
 }
 
@@ -201,9 +205,13 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
     }
     korvella::spread::Envelope whole(last, *every, toLanding);
     std::string text;
-    {
-        const double* in = inputs.data();
-        py::gil_scoped_release unlocked;
+    std::array<std::vector<korvella::spread::EnvelopePoint>, korvella::kFlightQuantities.size()>
+        everyQuantity;
+    const double* in = inputs.data();
+    std::atomic<bool> cancel{false};
+    // The percentiles are found twice, for the text and for the arrays, each a pass over the
+    // whole store: both without the interpreter's lock, where a signal is still heard.
+    RunInterruptibly(cancel, [&] {
         std::deque<korvella::spread::NumberedFlight> flights;
         for (std::size_t i = 0; i < n; ++i) {
             std::array<double, kInputs> values;
@@ -211,13 +219,14 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
             flights.push_back({.line = static_cast<long long>(i) + 1,
                                .request = {.steps = steps[i], .inputs = InputsOf(values)}});
         }
-        korvella::spread::FlyEnvelope(flights, whole, threads, {});
+        korvella::spread::FlyEnvelope(flights, whole, threads, {}, &cancel);
+        if (cancel.load(std::memory_order_relaxed)) return;
         whole.WriteWithHeader(text);
-    }
+        everyQuantity = whole.Points();
+    });
     py::dict quantities;
     py::array_t<std::int64_t> times;
     py::array_t<std::uint64_t> flights;
-    const auto everyQuantity = whole.Points();
     for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
         const std::vector<korvella::spread::EnvelopePoint>& points = everyQuantity[q];
         constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();

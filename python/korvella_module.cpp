@@ -188,21 +188,23 @@ std::string SummaryText(int seconds, const std::array<double, kInputs>& values) 
 
 // The flights of a table, each flown whole by FlySummary, on `threads` threads that take the
 // next row as they finish one; every row has its own place, so the order of the rows is kept
-// without holding anything back. The interpreter runs on meanwhile.
+// without holding anything back. The interpreter runs on meanwhile, and a signal stops the
+// threads before their next row.
 py::tuple Batch(InputTable inputs, SecondsColumn seconds, int threads) {
     const std::size_t n = CheckTable(inputs, seconds).rows;
     const std::int32_t* steps = seconds.data();
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
     auto numbers = NumbersArray(n);
     auto stops = Column<std::uint8_t>(n);
-    {
-        const double* in = inputs.data();
-        double* out = numbers.mutable_data();
-        std::uint8_t* stop = stops.mutable_data();
-        py::gil_scoped_release unlocked;
+    const double* in = inputs.data();
+    double* out = numbers.mutable_data();
+    std::uint8_t* stop = stops.mutable_data();
+    std::atomic<bool> cancel{false};
+    RunInterruptibly(cancel, [&] {
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+            for (std::size_t i; !cancel.load(std::memory_order_relaxed) &&
+                                (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
                 std::array<double, kInputs> values;
                 std::copy_n(in + i * kInputs, kInputs, values.begin());
                 const fl::FlightRequest request{.steps = steps[i], .inputs = InputsOf(values)};
@@ -216,7 +218,7 @@ py::tuple Batch(InputTable inputs, SecondsColumn seconds, int threads) {
         std::vector<std::jthread> pool;
         for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
         work();
-    }
+    });
     return py::make_tuple(numbers, stops);
 }
 
@@ -277,13 +279,19 @@ py::bytes FlightBytes(
     if (spread) {
         korvella::FlightSpread made{
             .n = std::get<0>(*spread), .seed = std::get<1>(*spread), .vary = {}};
-        for (const auto& [column, dist] : std::get<2>(*spread)) {
-            std::string problem;
-            const std::optional<fl::Spread> parsed = fl::ParseSpread(column + "=" + dist, problem);
-            if (!parsed) throw py::value_error(problem);
-            made.vary.push_back({.input = static_cast<std::size_t>(parsed->input),
-                                 .dist = dist,
-                                 .spread = *parsed});
+        // Read as --vary's list, so that an input varied twice is refused as flightlog refuses
+        // it: the file keeps one distribution an input and would keep the last silently.
+        const auto& pairs = std::get<2>(*spread);
+        std::vector<std::string> texts;
+        for (const auto& [column, dist] : pairs) texts.push_back(column + "=" + dist);
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::string problem;
+        const std::optional<std::vector<fl::Spread>> parsed = fl::ParseSpreads(views, problem);
+        if (!parsed) throw py::value_error(problem);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            made.vary.push_back({.input = static_cast<std::size_t>((*parsed)[i].input),
+                                 .dist = pairs[i].second,
+                                 .spread = (*parsed)[i]});
         }
         flight.spread = std::move(made);
     }
@@ -343,6 +351,8 @@ PYBIND11_MODULE(_core, m) {
     m.attr("MAX_LINE_COUNT") = fl::kMaxLineCount;
     m.attr("INPUTS_PROBLEM") = py::str(kInputsProblem.data(), kInputsProblem.size());
     m.attr("SEED_PROBLEM") = py::str(fl::kSeedProblem.data(), fl::kSeedProblem.size());
+    m.attr("SAMPLE_VARY_PROBLEM") =
+        py::str(fl::kSampleVaryProblem.data(), fl::kSampleVaryProblem.size());
     m.def("line_count_problem", &fl::LineCountProblem, py::arg("option"), py::arg("low"),
           "How flightlog refuses a count of lines beyond its range, for the option named:\n"
           "'--skip takes a whole number from 0 to ...'.");

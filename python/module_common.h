@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <optional>
 #include <string>
@@ -122,6 +125,36 @@ inline CheckedTable CheckTable(const InputTable& inputs, const SecondsColumn& se
         table.last = std::max(table.last, static_cast<int>(steps[i]));
     }
     return table;
+}
+
+// How often a long call looks for a signal while its work runs.
+inline constexpr std::chrono::milliseconds kSignalLook{20};
+
+// Runs `work` on a thread of its own, without the interpreter's lock, and returns what it
+// returns. Python runs a signal's handler (Ctrl+C's KeyboardInterrupt) only when asked, and
+// only on its main thread, so the calling thread asks every kSignalLook while it waits. When a
+// handler raises, `cancel` tells the work to stop (its loops look at it between flights or
+// lines), and the exception is raised once the work has stopped, so that nothing runs on
+// behind the interpreter's back. `work` touches no Python object.
+template <typename Work>
+auto RunInterruptibly(std::atomic<bool>& cancel, Work&& work) {
+    auto running = std::async(std::launch::async, std::forward<Work>(work));
+    while (true) {
+        bool done = false;
+        {
+            const py::gil_scoped_release unlocked;
+            done = running.wait_for(kSignalLook) == std::future_status::ready;
+        }
+        if (done) return running.get();
+        if (PyErr_CheckSignals() != 0) {
+            cancel.store(true, std::memory_order_relaxed);
+            {
+                const py::gil_scoped_release unlocked;
+                running.wait();
+            }
+            throw py::error_already_set();
+        }
+    }
 }
 
 // flightlog's design tools, --solve, --sample, --dispersion and --envelope, into the module.

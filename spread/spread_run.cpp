@@ -179,7 +179,11 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
 }
 
 void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
-                 const std::function<void(std::string_view message)>& stopped) {
+                 const std::function<void(std::string_view message)>& stopped,
+                 const std::atomic<bool>* cancel) {
+    const auto cancelled = [cancel] {
+        return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+    };
     const Envelope& shared = envelope;  // workers only read its steps and K
     const auto fly = [&shared](const flightlog::Job& job) {
         FlownJob<EnvelopeFlight> flown{.value = shared.StartFlight(), .row = {}, .err = {}};
@@ -208,12 +212,13 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
         }
         return flown;
     };
-    const auto take = [&envelope](EnvelopeFlight kept, std::string_view) {
+    const auto take = [&envelope, &cancelled](EnvelopeFlight kept, std::string_view) {
+        if (cancelled()) return false;
         envelope.Add(std::move(kept));
         return true;
     };
-    const auto next = [&flights](flightlog::Job& job) {
-        if (flights.empty()) return false;
+    const auto next = [&flights, &cancelled](flightlog::Job& job) {
+        if (flights.empty() || cancelled()) return false;
         job.line = flights.front().line;
         job.request = flights.front().request;
         flights.pop_front();

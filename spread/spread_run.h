@@ -51,9 +51,12 @@ struct NumberedFlight {
 // order whatever order they finish in, and kept up to its landing if the envelope's flights are.
 // They are taken from the front of `flights` as they go, so that the memory of the lines waiting
 // shrinks as the store grows. `stopped` hears, in line order, of each flight a limit ended early:
-// "line N: stopped after second S: LIMIT".
+// "line N: stopped after second S: LIMIT". Once `cancel` (if given) is set, no further flight is
+// started or taken, as in RunSpread; the envelope then holds some of the first flights and is of
+// no use but to be dropped.
 void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int workers,
-                 const std::function<void(std::string_view message)>& stopped);
+                 const std::function<void(std::string_view message)>& stopped,
+                 const std::atomic<bool>* cancel = nullptr);
 
 // Line `index` (from 0) of the sample as the batch reads it: the flight it asks for.
 FlightRequest SampleFlight(const flightlog::SampleRequest& sample, std::uint64_t index);

@@ -12,6 +12,11 @@ A number is taken as it is; a ``str`` is read as the window reads its field (bla
 reading stops at the first character that cannot continue a number, ``'.'`` the decimal
 point), so ``"0,5"`` is 0 and ``"abc"`` is 0, never an error.
 
+A value of the wrong type raises TypeError naming its argument (a bool is no count of seconds,
+threads or lines); one out of range raises ValueError in ``flightlog``'s words. Ctrl+C stops a
+long call (:func:`batch`, :func:`envelope`, :func:`sample`, :func:`solve`, ...) between
+flights or lines with KeyboardInterrupt, within a fraction of a second.
+
 Example::
 
     import korvella

@@ -4,7 +4,7 @@ time."""
 
 from __future__ import annotations
 
-import operator
+import numbers
 from collections.abc import Iterable, Mapping
 from typing import Any
 
@@ -18,7 +18,19 @@ from . import (
     SUMMARY_COLUMNS,
     _core,
 )
-from ._flights import _input_table, _inputs, _seconds, _steps, _summaries, _threads, _with_inputs
+from ._flights import (
+    _input_table,
+    _inputs,
+    _kind,
+    _number,
+    _seconds,
+    _steps,
+    _summaries,
+    _text,
+    _threads,
+    _whole,
+    _with_inputs,
+)
 
 
 class SolveError(ValueError):
@@ -80,36 +92,63 @@ def solve(
     Returns a :class:`Solution`; raises :class:`SolveError` where no value searched reaches
     the target, ValueError for bad arguments, each with ``flightlog``'s message.
     """
+    steps = _seconds(seconds)
+    _text("input", input)
     if not isinstance(target, str):
-        column, wanted = target
-        target = f"{column}={float(wanted)!r}"
+        if not _is_pair(target) or not isinstance(target[0], str):
+            raise TypeError(f"target takes 'COLUMN=VALUE' or (COLUMN, VALUE), not {_kind(target)}")
+        wanted = _number("target's VALUE", target[1])
+        target = f"{target[0]}={wanted!r}"
     span = None
     if within is not None:
-        low, high = within
-        span = (float(low), float(high))
-    found = _core.solve(_seconds(seconds), _inputs(inputs), input, target, span)
+        if not _is_pair(within):
+            raise TypeError(f"within takes (LOW, HIGH), not {_kind(within)}")
+        span = (_number("within's LOW", within[0]), _number("within's HIGH", within[1]))
+    found = _core.solve(steps, _inputs(inputs), input, target, span)
     if found["kind"] == "none":
         raise SolveError(found["message"], found["flights"])
     return Solution(input, found)
 
 
-def _count(name: str, value: Any) -> int:
-    value = operator.index(value)
+def _is_pair(value: Any) -> bool:
+    return isinstance(value, (tuple, list)) and len(value) == 2
+
+
+def _count(name: str, value: Any, option: str | None = None) -> int:
+    """A count of lines, refused beyond its range in the words of ``option`` (``--`` and the
+    argument's name unless given)."""
+    value = _whole(name, value)
     if not 0 <= value <= _core.MAX_LINE_COUNT:
-        raise ValueError(_core.line_count_problem(f"--{name}", 0))
+        raise ValueError(_core.line_count_problem(option or f"--{name}", 0))
     return value
+
+
+_VARY_KINDS = "a mapping of INPUT to DIST or texts INPUT=DIST"
 
 
 def _vary(vary: Mapping[str, str] | Iterable[str]) -> list[str]:
     if isinstance(vary, str):
-        return [vary]
-    if isinstance(vary, Mapping):
-        return [f"{name}={dist}" for name, dist in vary.items()]
-    return [str(item) for item in vary]
+        texts = [vary]
+    elif isinstance(vary, Mapping):
+        for name, dist in vary.items():
+            if not isinstance(name, str) or not isinstance(dist, str):
+                raise TypeError(f"vary takes {_VARY_KINDS}, not a mapping of {_kind(name)} "
+                                f"to {_kind(dist)}")
+        texts = [f"{name}={dist}" for name, dist in vary.items()]
+    elif isinstance(vary, bytes) or not isinstance(vary, Iterable):
+        raise TypeError(f"vary takes {_VARY_KINDS}, not {_kind(vary)}")
+    else:
+        texts = list(vary)
+        for text in texts:
+            if not isinstance(text, str):
+                raise TypeError(f"vary takes {_VARY_KINDS}, not {_kind(text)} among them")
+    if not texts:
+        raise ValueError(_core.SAMPLE_VARY_PROBLEM)
+    return texts
 
 
-def _seed(seed: Any) -> int:
-    seed = operator.index(seed)
+def _seed(seed: Any, name: str = "seed") -> int:
+    seed = _whole(name, seed)
     if not 0 <= seed < 2**64:
         raise ValueError(_core.SEED_PROBLEM)
     return seed
@@ -130,11 +169,13 @@ def sample(
     ``vary`` gives each varied input its distribution in ``--vary``'s terms, either as a
     mapping ``{"gas_loss_g_m2_s": "normal:10%"}`` or as texts ``"INPUT=DIST"``:
     ``normal:SD``, ``normal:P%``, ``uniform:LOW:HIGH`` or ``uniform:P%``; they are drawn in the
-    order given. Line *i* depends on the seed and *i* alone; ``skip`` starts at line ``skip``.
+    order given, at least one, as ``flightlog --sample`` needs. Line *i* depends on the seed
+    and *i* alone; ``skip`` starts at line ``skip``. Ctrl+C stops the drawing with
+    KeyboardInterrupt.
     """
     values = _inputs(inputs)
-    table = _core.sample(0, values, _count("sample", n), _count("skip", skip), _seed(seed),
-                         _vary(vary))
+    table = _core.sample(0, values, _count("n", n, "--sample"), _count("skip", skip),
+                         _seed(seed), _vary(vary))
     out = np.empty(len(table), INPUTS_DTYPE)
     for i, name in enumerate(INPUT_COLUMNS):
         out[name] = table[:, i]
@@ -153,7 +194,7 @@ def sample_text(
 ) -> str:
     """Exactly what ``flightlog --sample N --seed S --vary ... SECONDS VALUES...`` prints:
     batch lines, ``SECONDS`` and the six values drawn. See :func:`sample`."""
-    return _core.sample_text(_seconds(seconds), _inputs(inputs), _count("sample", n),
+    return _core.sample_text(_seconds(seconds), _inputs(inputs), _count("n", n, "--sample"),
                              _count("skip", skip), _seed(seed), _vary(vary))
 
 
@@ -261,16 +302,36 @@ def dispersion(
     its Wilson interval at ``ci``'s level, or 0.95. Both are read as ``flightlog`` reads them
     and refused with its message (ValueError).
     """
+    kinds = "summary records, their text or its lines"
     if isinstance(summaries, np.ndarray):
+        names = summaries.dtype.names or ()
+        if summaries.ndim != 1 or not set(SUMMARY_COLUMNS) <= set(names):
+            raise TypeError(f"summaries takes {kinds}, not an array of {summaries.dtype}")
         lines = [_summary_line(record) for record in summaries]
     elif isinstance(summaries, str):
         lines = summaries.split("\n")
         if lines and lines[-1] == "":
             lines.pop()
+    elif isinstance(summaries, bytes) or not isinstance(summaries, Iterable):
+        raise TypeError(f"summaries takes {kinds}, not {_kind(summaries)}")
     else:
-        lines = [line.rstrip("\n") for line in summaries]
-    level = None if ci is None else ci if isinstance(ci, str) else repr(float(ci))
-    queries = [prob] if isinstance(prob, str) else [str(query) for query in prob]
+        lines = []
+        for line in summaries:
+            if not isinstance(line, str):
+                raise TypeError(f"summaries takes {kinds}, not lines of {_kind(line)}")
+            lines.append(line.rstrip("\n"))
+    if ci is None or isinstance(ci, str):
+        level = ci
+    elif isinstance(ci, (bool, np.bool_)) or not isinstance(ci, numbers.Real):
+        raise TypeError(f"ci takes a level, a number or its text, not {_kind(ci)}")
+    else:
+        level = repr(float(ci))
+    if isinstance(prob, str):
+        queries = [prob]
+    elif isinstance(prob, bytes) or not isinstance(prob, Iterable):
+        raise TypeError(f"prob takes a query or queries, texts, not {_kind(prob)}")
+    else:
+        queries = [_text("prob", query) for query in prob]
     text, problems = _core.dispersion_text(lines, level, queries)
     if problems:
         raise ValueError(problems[0])
@@ -325,14 +386,15 @@ def envelope(
     ``every`` is the step between reported seconds (``--every K``); by default the smallest
     that keeps the store of values within its 128 MiB for these flights and the largest of
     the seconds. With ``to_landing`` each flight counts only up to its landing, the summary's
-    ``landing_time_s`` (``flightlog --envelope --to-landing``). Flown on ``threads`` threads (default: one per core) without the
-    interpreter's lock, and taken in line order. Raises ValueError, with ``flightlog``'s
-    message, when the values would not fit or an argument is out of range.
+    ``landing_time_s`` (``flightlog --envelope --to-landing``). Flown on ``threads`` threads
+    (default: one per core) without the interpreter's lock, and taken in line order; Ctrl+C stops
+    them before their next flight and raises KeyboardInterrupt. Raises ValueError, with
+    ``flightlog``'s message, when the values would not fit or an argument is out of range.
     """
     table = np.ascontiguousarray(_input_table(inputs))
     steps = _steps(seconds, len(table))
     if every is not None:
-        every = operator.index(every)
+        every = _whole("every", every)
         if not 1 <= every <= LAST_SECOND:
             every = 0  # refused by the core, in the command line's words
     return Envelope(_core.envelope(table, steps, every, _threads(threads), bool(to_landing)))

@@ -3,14 +3,15 @@ saves, whole or not at all, and flown."""
 
 from __future__ import annotations
 
+import math
 import os
 import tempfile
-from collections.abc import Mapping
+from collections.abc import Iterable, Mapping
 from typing import Any
 
 from . import DEFAULTS, INPUT_COLUMNS, _core
-from ._design import _count, _seed
-from ._flights import Flight, _input_value, _with_inputs, fly
+from ._design import _count, _is_pair, _seed
+from ._flights import Flight, _input_value, _kind, _with_inputs, fly
 
 
 class FlightFile:
@@ -51,15 +52,49 @@ def load_flight(path: str | os.PathLike[str]) -> FlightFile:
     Raises ValueError with the reason the window gives (naming the file as ``path``) for a
     file that cannot be read or is no flight file of a version this program knows.
     """
-    return FlightFile(_core.load_flight(os.fspath(path)))
+    return FlightFile(_core.load_flight(_path(path)))
+
+
+def _path(path: Any) -> str:
+    try:
+        return os.fsdecode(path)
+    except TypeError:
+        raise TypeError(f"path takes a file's name or path, not {_kind(path)}") from None
+
+
+def _optional_text(name: str, value: Any) -> str | None:
+    if value is not None and not isinstance(value, str):
+        raise TypeError(f"{name} takes a text or None, not {_kind(value)}")
+    return value
+
+
+_SPREAD_KEYS = ("n", "seed", "vary")
+_SPREAD_VARY_KINDS = "a mapping of INPUT to DIST or (INPUT, DIST) pairs, texts"
 
 
 def _spread_argument(spread: Mapping[str, Any] | None) -> Any:
     if spread is None:
         return None
+    if not isinstance(spread, Mapping):
+        raise TypeError(f"spread takes a mapping of n, seed and vary, or None, not {_kind(spread)}")
+    unknown = [key for key in spread if key not in _SPREAD_KEYS]
+    if unknown:
+        raise TypeError(f"unknown key {unknown[0]!r} in spread: its keys are n, seed and vary")
     vary = spread.get("vary", ())
-    pairs = list(vary.items()) if isinstance(vary, Mapping) else [tuple(v) for v in vary]
-    return (_count("n", spread.get("n", 0)), _seed(spread.get("seed", 0)), pairs)
+    if isinstance(vary, Mapping):
+        pairs = list(vary.items())
+    elif isinstance(vary, (str, bytes)) or not isinstance(vary, Iterable):
+        raise TypeError(f"spread's vary takes {_SPREAD_VARY_KINDS}, not {_kind(vary)}")
+    else:
+        pairs = list(vary)
+    for pair in pairs:
+        if not _is_pair(pair) or not all(isinstance(text, str) for text in pair):
+            raise TypeError(f"spread's vary takes {_SPREAD_VARY_KINDS}, not {pair!r}")
+    return (
+        _count("spread's n", spread.get("n", 0), "spread's n"),
+        _seed(spread.get("seed", 0), "spread's seed"),
+        [tuple(pair) for pair in pairs],
+    )
 
 
 @_with_inputs
@@ -78,8 +113,9 @@ def save_flight(
     shortest exact text); missing ones take the window's defaults. ``spread`` is as in
     :class:`FlightFile` (``vary`` may also be a dict). The file is written whole or not at
     all: into a temporary file beside it, synced, then renamed over ``path``. Raises
-    ValueError, with the window's message, for values it would refuse to open, and OSError
-    when the file cannot be written.
+    ValueError, with the window's message, for values it would refuse to open, for a number
+    input that is not finite (it would be read back as 0) and for a spread that varies an input
+    twice (``flightlog``'s message), and OSError when the file cannot be written.
     """
     unknown = [name for name in inputs if name not in DEFAULTS]
     if unknown:
@@ -91,11 +127,20 @@ def save_flight(
         value = inputs.get(name, DEFAULTS[name])
         if isinstance(value, str):
             texts.append(value)
-        else:
-            texts.append(_core.number_text(_input_value(name, value)))
-    path = os.fspath(path)
+            continue
+        number = _input_value(name, value)
+        # Written as "nan" or "inf", it would be read back as no number at all, that is 0.
+        if not math.isfinite(number):
+            raise ValueError(f"{name} takes a finite number or its text, not {number!r}")
+        texts.append(_core.number_text(number))
+    path = _path(path)
     data = _core.flight_bytes(
-        texts, tick_ms, title, note, _spread_argument(spread), str(path)
+        texts,
+        _optional_text("tick_ms", tick_ms),
+        _optional_text("title", title),
+        _optional_text("note", note),
+        _spread_argument(spread),
+        path,
     )
     _write_atomically(path, data)
 

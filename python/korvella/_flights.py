@@ -30,14 +30,41 @@ _STOP_NAMES = np.array(STOPS)
 
 def read_number(text: str) -> float:
     """The text read as the window reads a launch field: never an error, 0 where no number."""
-    return _core.read_number(text)
+    return _core.read_number(_text("text", text))
+
+
+def _kind(value: Any) -> str:
+    return type(value).__name__
+
+
+def _text(name: str, value: Any) -> str:
+    if not isinstance(value, str):
+        raise TypeError(f"{name} takes a str, not {_kind(value)}")
+    return value
+
+
+def _number(name: str, value: Any) -> float:
+    """A number as itself; a bool is no number here, though Python counts it as one."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} takes a number, not {_kind(value)}")
+    return float(value)
+
+
+def _whole(name: str, value: Any) -> int:
+    """A whole number as the command line's counts take it: an int, never a bool or a float."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} takes a whole number, not bool")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} takes a whole number, not {_kind(value)}") from None
 
 
 def _input_value(name: str, value: Any) -> float:
     if isinstance(value, str):
         return _core.read_number(value)
-    if isinstance(value, bool) or not isinstance(value, numbers.Real):
-        raise TypeError(f"{name} takes a number or its text, not {type(value).__name__}")
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{name} takes a number or its text, not {_kind(value)}")
     return float(value)
 
 
@@ -54,10 +81,7 @@ def _inputs(given: Mapping[str, Any]) -> list[float]:
 
 
 def _seconds(seconds: Any) -> int:
-    try:
-        value = operator.index(seconds)
-    except TypeError:
-        raise TypeError(f"seconds takes a whole number, not {type(seconds).__name__}") from None
+    value = _whole("seconds", seconds)
     if not 0 <= value <= LAST_SECOND:
         raise ValueError(_core.STEPS_PROBLEM)
     return value
@@ -172,7 +196,7 @@ def log_text(seconds: int, *, decimal_separator: str = ".", **inputs: float | st
     under ``LC_ALL=C``; pass ``","`` for a Russian locale's log). ``.encode()`` gives the
     bytes ``flightlog`` prints.
     """
-    if not isinstance(decimal_separator, str) or not decimal_separator:
+    if not _text("decimal_separator", decimal_separator):
         raise ValueError("decimal_separator must be a non-empty text")
     return _core.log_text(_seconds(seconds), _inputs(inputs), decimal_separator)
 
@@ -190,6 +214,21 @@ def summary_text(seconds: int, **inputs: float | str) -> str:
     return _core.summary_text(_seconds(seconds), _inputs(inputs))
 
 
+_TABLE_KINDS = "a table of launch inputs (an array, records or rows of six values)"
+
+
+def _input_row(row: Any) -> list[float]:
+    """One row of a table given as a sequence: a record by input name, or six values."""
+    if isinstance(row, Mapping):
+        return _inputs(row)
+    if isinstance(row, (str, bytes)) or not isinstance(row, Iterable):
+        raise TypeError(f"inputs takes {_TABLE_KINDS}, not a row of {_kind(row)}")
+    values = list(row)
+    if len(values) != len(INPUT_COLUMNS):
+        raise ValueError(_core.INPUTS_PROBLEM)
+    return [_input_value(name, v) for name, v in zip(INPUT_COLUMNS, values)]
+
+
 def _input_table(inputs: Any) -> np.ndarray:
     """A table of launch inputs as an (n, 6) float64 array."""
     if isinstance(inputs, np.ndarray) and inputs.dtype.names is not None:
@@ -199,23 +238,18 @@ def _input_table(inputs: Any) -> np.ndarray:
         return table
     if hasattr(inputs, "columns") and hasattr(inputs, "to_numpy"):  # a pandas DataFrame
         return _input_table(inputs.to_records(index=False))
-    if isinstance(inputs, np.ndarray) or not isinstance(inputs, Iterable):
+    if isinstance(inputs, np.ndarray) and inputs.dtype.kind in "iuf":
         table = np.asarray(inputs, dtype=np.float64)
+    elif isinstance(inputs, np.ndarray) and inputs.dtype.kind in "OSU" and inputs.ndim > 0:
+        # Texts and objects are values each, read as the rows' values are.
+        table = np.array([_input_row(row) for row in inputs.tolist()], dtype=np.float64)
+    elif isinstance(inputs, np.ndarray):
+        raise TypeError(f"inputs takes {_TABLE_KINDS}, not an array of {inputs.dtype}")
+    elif isinstance(inputs, (str, bytes)) or not isinstance(inputs, Iterable):
+        raise TypeError(f"inputs takes {_TABLE_KINDS}, not {_kind(inputs)}")
     else:
-        rows = list(inputs)
-        if rows and all(isinstance(row, Mapping) for row in rows):
-            table = np.array([_inputs(row) for row in rows], dtype=np.float64)
-        else:
-            table = np.array(
-                [
-                    [_input_value(name, v) for name, v in zip(INPUT_COLUMNS, row)]
-                    if len(row) == len(INPUT_COLUMNS)
-                    else row
-                    for row in rows
-                ],
-                dtype=np.float64,
-            )
-    if len(table) == 0:
+        table = np.array([_input_row(row) for row in inputs], dtype=np.float64)
+    if table.ndim == 1 and len(table) == 0:
         table = table.reshape(0, len(INPUT_COLUMNS))
     if table.ndim != 2 or table.shape[1] != len(INPUT_COLUMNS):
         raise ValueError(_core.INPUTS_PROBLEM)
@@ -233,7 +267,8 @@ def batch(inputs: Any, seconds: Any, threads: int | None = None) -> np.ndarray:
     window reads them). ``seconds`` is one whole number for every flight, or one a flight.
 
     The flights are flown on ``threads`` threads (default: one per core, as ``flightlog``),
-    with the interpreter's lock released: other Python threads run meanwhile.
+    with the interpreter's lock released: other Python threads run meanwhile. Ctrl+C stops
+    them before their next flight and raises KeyboardInterrupt.
     """
     table = np.ascontiguousarray(_input_table(inputs))
     return _summaries(*_core.batch(table, _steps(seconds, len(table)), _threads(threads)))
@@ -243,7 +278,8 @@ def _steps(seconds: Any, flights: int) -> np.ndarray:
     """``seconds`` as one int32 a flight: one number for all, or one a flight."""
     steps = np.asarray(seconds)
     if steps.ndim == 0:
-        return np.full(flights, _seconds(steps.item()), dtype=np.int32)
+        one = steps[()] if isinstance(seconds, np.ndarray) else seconds
+        return np.full(flights, _seconds(one), dtype=np.int32)
     if steps.dtype.kind not in "iu" and len(steps):
         raise TypeError("seconds takes whole numbers")
     if len(steps) and (steps.min() < 0 or steps.max() > LAST_SECOND):
@@ -255,7 +291,7 @@ def _threads(threads: int | None) -> int:
     """Flights flown at a time, one a core unless given, refused as ``flightlog -j`` is."""
     if threads is None:
         threads = os.cpu_count() or 1
-    threads = operator.index(threads)
+    threads = _whole("threads", threads)
     if not 1 <= threads <= _core.MAX_WORKERS:
         raise ValueError(_core.WORKERS_PROBLEM)
     return threads

@@ -2,6 +2,7 @@
 // the toolkit-free functions the tool calls.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -121,6 +122,20 @@ TEST(SolveTest, StopsAtFirstFlightThatMeetsTheTarget) {
     EXPECT_EQ(result.kind, Kind::kExact);
     EXPECT_EQ(result.flights, 1);
     EXPECT_EQ(result.points[0].input, 20);
+}
+
+// The Python module's Ctrl+C: a cancelled solve flies nothing more and says so.
+TEST(SolveTest, CancelledFliesNoFurtherFlight) {
+    const std::atomic<bool> cancel{true};
+    const SolveResult result = Solve({.flight = DefaultFlight(),
+                                      .input = 1,
+                                      .column = *TargetColumnIndex("peak_altitude_m"),
+                                      .target = 1000,
+                                      .within = {}},
+                                     &cancel);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.flights, 0);
+    EXPECT_TRUE(result.points.empty());
 }
 
 // ---- Sample -----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@ batches, solves, samples and spreads, the same refusals; and the module's own pr
 the interpreter's lock released, a stub that matches)."""
 import ast
 import inspect
+import json
 import math
 import pathlib
 import re
@@ -301,6 +302,16 @@ REFUSALS = [
      ["--sample", "3", "--seed", str(2**64), "10", *DEFAULTS]),
     ("sample_count", lambda: korvella.sample(10**18 + 1, seed=1, vary=[]),
      ["--sample", str(10**18 + 1), "--seed", "1", "10", *DEFAULTS]),
+    ("sample_varies_nothing", lambda: korvella.sample(3, seed=1, vary={}),
+     ["--sample", "3", "--seed", "1", "10", *DEFAULTS]),
+    ("sample_text_varies_nothing", lambda: korvella.sample_text(10, 3, seed=1, vary=[]),
+     ["--sample", "3", "--seed", "1", "10", *DEFAULTS]),
+    # Refused before a file is written; a folder that is not there makes a write fail otherwise.
+    ("save_flight_varies_twice",
+     lambda: korvella.save_flight("/nonexistent-folder/f.korvella", spread={
+         "n": 3, "seed": 1, "vary": [("volume_m3", "normal:1"), ("volume_m3", "normal:2")]}),
+     ["--sample", "3", "--seed", "1", "--vary", "volume_m3=normal:1", "--vary",
+      "volume_m3=normal:2", "10", *DEFAULTS]),
     ("dispersion_line", lambda: korvella.dispersion("1,2,3\n"), ["--dispersion"]),
     ("dispersion_ci_per_cent", lambda: korvella.dispersion("", ci=95),
      ["--dispersion", "--ci", "95"]),
@@ -333,13 +344,143 @@ def test_bad_arguments_raise_flightlogs_message(flightlog, name, call, args):
     assert first == f"flightlog: {raised.value}"
 
 
-def test_wrong_types_raise_type_errors():
-    with pytest.raises(TypeError):
-        korvella.fly(10, volume=1)
-    with pytest.raises(TypeError):
-        korvella.fly(10, volume_m3=[1])
-    with pytest.raises(TypeError):
-        korvella.fly(1.5)
+TABLE = [[0.025, 0.00138, 20, 7, 0.25, 2]]
+ONE_VARIED = {"volume_m3": "normal:1%"}
+
+# Refusals flightlog has no words for, as the module words them: name, call with a path to save
+# to, the exception, and the argument its message names. A bool is no count, and a wrong type
+# never reaches the extension's own signature dump.
+PYTHON_REFUSALS = [
+    ("unknown_input", lambda path: korvella.fly(10, volume=1), TypeError, "volume"),
+    ("input_of_a_list", lambda path: korvella.fly(10, volume_m3=[1]), TypeError, "volume_m3"),
+    ("seconds_fraction", lambda path: korvella.fly(1.5), TypeError, "seconds"),
+    ("seconds_bool", lambda path: korvella.batch(TABLE, True), TypeError, "seconds"),
+    ("envelope_seconds_bool", lambda path: korvella.envelope(TABLE, True), TypeError, "seconds"),
+    ("sample_text_seconds_bool",
+     lambda path: korvella.sample_text(True, 3, seed=1, vary=ONE_VARIED), TypeError, "seconds"),
+    ("threads_bool", lambda path: korvella.batch(TABLE, 10, threads=True), TypeError, "threads"),
+    ("threads_fraction", lambda path: korvella.batch(TABLE, 10, threads=1.5), TypeError,
+     "threads"),
+    ("inputs_a_number", lambda path: korvella.batch(5, 10), TypeError, "inputs"),
+    ("inputs_a_text", lambda path: korvella.batch("0.025", 10), TypeError, "inputs"),
+    ("inputs_a_short_row", lambda path: korvella.batch([[1, 2, 3]], 10), ValueError, "inputs"),
+    ("inputs_a_bool", lambda path: korvella.batch([[True, 2, 3, 4, 5, 6]], 10), TypeError,
+     "volume_m3"),
+    ("every_bool", lambda path: korvella.envelope(TABLE, 10, every=True), TypeError, "every"),
+    ("sample_count_bool", lambda path: korvella.sample(True, seed=1, vary=ONE_VARIED),
+     TypeError, "n"),
+    ("sample_seed_bool", lambda path: korvella.sample(3, seed=True, vary=ONE_VARIED), TypeError,
+     "seed"),
+    ("sample_skip_fraction", lambda path: korvella.sample(3, seed=1, skip=1.5, vary=ONE_VARIED),
+     TypeError, "skip"),
+    ("sample_vary_a_number", lambda path: korvella.sample(3, seed=1, vary=5), TypeError, "vary"),
+    ("sample_vary_numbers", lambda path: korvella.sample(3, seed=1, vary=[5]), TypeError, "vary"),
+    ("dispersion_of_numbers", lambda path: korvella.dispersion([1, 2, 3]), TypeError,
+     "summaries"),
+    ("dispersion_of_bytes", lambda path: korvella.dispersion(b"1,2\n"), TypeError, "summaries"),
+    ("dispersion_of_plain_numbers", lambda path: korvella.dispersion(np.zeros(3)), TypeError,
+     "summaries"),
+    ("dispersion_ci_bool", lambda path: korvella.dispersion("", ci=True), TypeError, "ci"),
+    ("dispersion_prob_a_number", lambda path: korvella.dispersion("", prob=5), TypeError, "prob"),
+    ("solve_input_a_number", lambda path: korvella.solve(10, 5, "seconds=3"), TypeError, "input"),
+    ("solve_target_bool", lambda path: korvella.solve(10, "volume_m3", ("seconds", True)),
+     TypeError, "target's VALUE"),
+    ("solve_target_alone", lambda path: korvella.solve(10, "volume_m3", 3), TypeError, "target"),
+    ("solve_within_texts",
+     lambda path: korvella.solve(10, "volume_m3", "seconds=3", within=("0", "1")), TypeError,
+     "within's LOW"),
+    ("solve_within_one", lambda path: korvella.solve(10, "volume_m3", "seconds=3", within=(1,)),
+     TypeError, "within"),
+    ("decimal_separator_a_number", lambda path: korvella.log_text(10, decimal_separator=5),
+     TypeError, "decimal_separator"),
+    ("read_number_of_a_number", lambda path: korvella.read_number(5), TypeError, "text"),
+    ("load_flight_of_a_number", lambda path: korvella.load_flight(5), TypeError, "path"),
+    ("save_flight_to_a_number", lambda path: korvella.save_flight(5), TypeError, "path"),
+    ("save_flight_nan", lambda path: korvella.save_flight(path, volume_m3=float("nan")),
+     ValueError, "volume_m3"),
+    ("save_flight_inf", lambda path: korvella.save_flight(path, probe_mass_g=-math.inf),
+     ValueError, "probe_mass_g"),
+    ("save_flight_tick_a_number", lambda path: korvella.save_flight(path, tick_ms=5), TypeError,
+     "tick_ms"),
+    ("save_flight_title_bytes", lambda path: korvella.save_flight(path, title=b"up"), TypeError,
+     "title"),
+    ("save_flight_spread_a_list", lambda path: korvella.save_flight(path, spread=[3]), TypeError,
+     "spread"),
+    ("save_flight_spread_key",
+     lambda path: korvella.save_flight(path, spread={"n": 3, "sed": 1, "vary": ONE_VARIED}),
+     TypeError, "sed"),
+    ("save_flight_spread_count_bool",
+     lambda path: korvella.save_flight(path, spread={"n": True, "seed": 1, "vary": ONE_VARIED}),
+     TypeError, "spread's n"),
+    ("save_flight_spread_dist_a_number",
+     lambda path: korvella.save_flight(path, spread={"n": 3, "seed": 1,
+                                                     "vary": [("volume_m3", 5)]}),
+     TypeError, "spread's vary"),
+]
+
+
+@pytest.mark.parametrize("name,call,error,named", PYTHON_REFUSALS,
+                         ids=[r[0] for r in PYTHON_REFUSALS])
+def test_python_refusals_name_the_argument(tmp_path, name, call, error, named):
+    with pytest.raises(error) as raised:
+        call(tmp_path / "f.korvella")
+    assert type(raised.value) is error
+    message = str(raised.value)
+    assert re.search(rf"(^|\W){re.escape(named)}(\W|$)", message), message
+    assert "\n" not in message
+    assert not list(tmp_path.iterdir()), "a refused flight file is written"
+
+
+# A long call interrupted by SIGINT in a python of its own: the seconds from the signal to
+# KeyboardInterrupt, the threads left over, and whether a small call gives the same answer
+# after the interrupt as before it.
+INTERRUPTED = """
+import json, os, signal, sys, threading, time
+import numpy as np
+import korvella
+
+table = np.tile([0.025, 0.00138, 20, 7, 0.25, 2], (6000, 1))
+long, small = {
+    "batch": (lambda: korvella.batch(table, 32767),
+              lambda: korvella.batch(table[:3], 3000).tobytes()),
+    "envelope": (lambda: korvella.envelope(table, 32767),
+                 lambda: korvella.envelope(table[:3], 3000, every=7).text),
+    "sample": (lambda: korvella.sample(10**8, seed=1, vary={"volume_m3": "normal:1%"}),
+               lambda: korvella.sample(5, seed=1, vary={"volume_m3": "normal:1%"}).tobytes()),
+}[sys.argv[1]]
+before = small()
+threads = len(os.listdir("/proc/self/task"))
+sent = []
+
+def interrupt():
+    sent.append(time.monotonic())
+    os.kill(os.getpid(), signal.SIGINT)
+
+timer = threading.Timer(0.5, interrupt)
+timer.start()
+try:
+    long()
+    answer = {"interrupted": False}
+except KeyboardInterrupt:
+    answer = {"interrupted": True, "seconds": time.monotonic() - sent[0]}
+timer.join()
+answer["threads_left"] = len(os.listdir("/proc/self/task")) - threads
+answer["same_after"] = small() == before
+print(json.dumps(answer))
+"""
+
+
+# Each long call flies or draws for many seconds uninterrupted, far beyond the half second
+# before the signal.
+@pytest.mark.parametrize("call", ["batch", "envelope", "sample"])
+def test_sigint_interrupts_a_long_call_promptly(call):
+    out = subprocess.run([sys.executable, "-c", INTERRUPTED, call], capture_output=True,
+                         text=True, check=True, timeout=300)
+    answer = json.loads(out.stdout)
+    assert answer["interrupted"], "the call ran to its end"
+    assert answer["seconds"] < 1.0
+    assert answer["threads_left"] == 0
+    assert answer["same_after"]
 
 
 def test_import_loads_no_qt():

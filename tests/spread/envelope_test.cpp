@@ -296,6 +296,34 @@ TEST(FlyEnvelope, EqualsTheSpreadsEnvelopeAtAnyWorkers) {
     }
 }
 
+// The Python module's Ctrl+C: once cancelled, no flight after the cancel is taken. Cancelled as
+// the first flight a limit ended is reported, the store holds exactly the lines up to it.
+TEST(FlyEnvelope, CancelledTakesNoFurtherFlight) {
+    constexpr int kSteps = 7000;
+    const SampleRequest sample = VariedSample(kSteps);
+    for (const int workers : {1, 3}) {
+        std::deque<NumberedFlight> flights;
+        for (std::uint64_t i = 0; i < 24; ++i) {
+            flights.push_back(
+                {.line = static_cast<long long>(i) + 1, .request = SampleFlight(sample, i)});
+        }
+        Envelope envelope(kSteps, 3);
+        std::atomic<bool> cancel{false};
+        long long firstStopped = 0;
+        FlyEnvelope(
+            flights, envelope, workers,
+            [&](std::string_view message) {
+                if (firstStopped == 0) firstStopped = std::stoll(std::string(message.substr(5)));
+                cancel = true;
+            },
+            &cancel);
+        ASSERT_GT(firstStopped, 0) << workers << " workers";
+        EXPECT_LT(firstStopped, 24);
+        EXPECT_EQ(envelope.flights(), static_cast<std::uint64_t>(firstStopped))
+            << workers << " workers";
+    }
+}
+
 // A flown store's values live in its own mapping: a store that takes them over by a move, or
 // copies them, still holds them after the first store and its mapping are gone.
 TEST(FlyEnvelope, FlightsOutliveTheirStoreWhenMergedOrCopied) {
