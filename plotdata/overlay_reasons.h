@@ -85,7 +85,7 @@ inline constexpr std::array kOverlayFaults{
     // %3 the row's fields, %4 the header's.
     OverlayFaultKind{
         OverlayFault::kFieldCount,
-        {"%1, line %2: the row has %3 fields, the header %4",
+        {"%1, line %2: fields in the row: %3, in the header: %4",
          KORVELLA_TRANSLATE_NOOP("Reason", "%1, строка %2: полей в строке: %3, в заголовке: %4")}},
     OverlayFaultKind{OverlayFault::kNoTimeColumn,
                      {"%1, line %2: no time_s column",
