@@ -110,8 +110,12 @@ struct NumberRead {
     std::optional<OverlayFault> fault;
 };
 
-NumberRead ReadNumber(std::string& text, bool decimalComma) {
-    if (decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+NumberRead ReadNumber(std::string_view text, bool decimalComma, std::string& scratch) {
+    if (decimalComma && text.find(',') != std::string_view::npos) {
+        scratch.assign(text);
+        std::replace(scratch.begin(), scratch.end(), ',', '.');
+        text = scratch;
+    }
     NumberRead read;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read.value);
     if (ec == std::errc::result_out_of_range) {
@@ -145,6 +149,7 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
     }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::vector<std::string> fields;
+    std::string scratch;  // a number with its decimal comma made a point
     std::size_t lineNumber = 0;
     std::size_t at = 0;
     // Column positions: time_s, the flight number of the long form, each quantity's.
@@ -160,10 +165,10 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
     while (at < bytes.size()) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
         ++lineNumber;
-        const std::string line = std::to_string(lineNumber);
+        const auto line = [lineNumber] { return std::to_string(lineNumber); };
         if (end - at > kMaxOverlayLineBytes) {
             return Refuse(OverlayFault::kLineTooLong,
-                          {name, line, std::to_string(kMaxOverlayLineBytes)});
+                          {name, line(), std::to_string(kMaxOverlayLineBytes)});
         }
         const std::string_view text = Trimmed(bytes.substr(at, end - at));
         at = end + 1;
@@ -174,7 +179,7 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
             continue;
         }
         if (!SplitLine(text, separator, fields))
-            return Refuse(OverlayFault::kOpenQuote, {name, line});
+            return Refuse(OverlayFault::kOpenQuote, {name, line()});
         if (header == 0) {
             header = lineNumber;
             headerFields = fields.size();
@@ -195,17 +200,17 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
                     }
                 }
                 if (!fresh) {
-                    return Refuse(OverlayFault::kColumnTwice, {name, line, std::string(column)});
+                    return Refuse(OverlayFault::kColumnTwice, {name, line(), std::string(column)});
                 }
             }
-            if (!timeColumn) return Refuse(OverlayFault::kNoTimeColumn, {name, line});
-            if (!anyQuantity) return Refuse(OverlayFault::kNoQuantityColumn, {name, line});
+            if (!timeColumn) return Refuse(OverlayFault::kNoTimeColumn, {name, line()});
+            if (!anyQuantity) return Refuse(OverlayFault::kNoQuantityColumn, {name, line()});
             continue;
         }
         // A row of another width would put its values under the wrong columns: a decimal comma
         // between commas splits a number in two.
         if (fields.size() != headerFields) {
-            return Refuse(OverlayFault::kFieldCount, {name, line, std::to_string(fields.size()),
+            return Refuse(OverlayFault::kFieldCount, {name, line(), std::to_string(fields.size()),
                                                       std::to_string(headerFields)});
         }
         if (flightColumn) {
@@ -216,30 +221,28 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
             }
         }
         const bool decimalComma = separator == ';';
-        std::string& timeText = fields[*timeColumn];
-        if (timeText.empty()) return Refuse(OverlayFault::kNoTime, {name, line});
-        const std::string timeQuoted = Quoted(timeText);
-        const NumberRead time = ReadNumber(timeText, decimalComma);
+        const std::string_view timeText = fields[*timeColumn];
+        if (timeText.empty()) return Refuse(OverlayFault::kNoTime, {name, line()});
+        const NumberRead time = ReadNumber(timeText, decimalComma, scratch);
         if (time.fault) {
-            return Refuse(*time.fault, {name, line, std::string(kTimeColumn), timeQuoted});
+            return Refuse(*time.fault, {name, line(), std::string(kTimeColumn), Quoted(timeText)});
         }
         const double rounded = std::round(time.value);
         if (!(rounded >= 0 && rounded <= kLastSecond)) {
-            return Refuse(OverlayFault::kTimeRange, {name, line, std::to_string(kLastSecond)});
+            return Refuse(OverlayFault::kTimeRange, {name, line(), std::to_string(kLastSecond)});
         }
         const int second = static_cast<int>(rounded);
         if (!rows.empty() && second <= rows.back().time_s) {
-            return Refuse(OverlayFault::kTimeNotIncreasing, {name, line});
+            return Refuse(OverlayFault::kTimeNotIncreasing, {name, line()});
         }
         FlightSample sample = GapSample(second);
         for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
             if (!columns[q] || fields[*columns[q]].empty()) continue;
-            std::string& valueText = fields[*columns[q]];
-            const std::string valueQuoted = Quoted(valueText);
-            const NumberRead value = ReadNumber(valueText, decimalComma);
+            const std::string_view valueText = fields[*columns[q]];
+            const NumberRead value = ReadNumber(valueText, decimalComma, scratch);
             if (value.fault) {
-                return Refuse(*value.fault,
-                              {name, line, std::string(kFlightQuantities[q].column), valueQuoted});
+                return Refuse(*value.fault, {name, line(), std::string(kFlightQuantities[q].column),
+                                             Quoted(valueText)});
             }
             sample.*kFlightQuantities[q].member = value.value;
         }
