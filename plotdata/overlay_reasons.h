@@ -39,6 +39,9 @@ enum class OverlayFault : std::size_t {
     kFlightFile,
 };
 
+// The index in Reason::values of a kind's column: %3.
+inline constexpr std::size_t kOverlayColumnValue = 2;
+
 struct OverlayFaultKind {
     OverlayFault fault;
     ReasonKind words;

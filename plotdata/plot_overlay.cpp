@@ -178,8 +178,9 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
         } else if (HoldsNothing(text, std::string_view(&separator, 1))) {
             continue;
         }
-        if (!SplitLine(text, separator, fields))
+        if (!SplitLine(text, separator, fields)) {
             return Refuse(OverlayFault::kOpenQuote, {name, line()});
+        }
         if (header == 0) {
             header = lineNumber;
             headerFields = fields.size();

@@ -118,12 +118,12 @@ std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierSho
 
 QString OverlayReasonText(const Reason& reason) {
     const OverlayFaultKind* const kind = OverlayFaultOf(reason);
-    constexpr std::size_t kColumnValue = 2;  // %3
-    if (kind == nullptr || !kind->namesColumn || reason.values.size() <= kColumnValue) {
+    if (kind == nullptr || !kind->namesColumn || reason.values.size() <= kOverlayColumnValue) {
         return ReasonText(reason);
     }
     Reason labelled = reason;
-    labelled.values[kColumnValue] = ColumnLabel(reason.values[kColumnValue]).toStdString();
+    labelled.values[kOverlayColumnValue] =
+        ColumnLabel(reason.values[kOverlayColumnValue]).toStdString();
     return ReasonText(labelled);
 }
 

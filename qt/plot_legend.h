@@ -30,8 +30,8 @@ QString EarlierFlightName(const FlightRun& earlier, const LaunchInputs& current)
 // keyed by their numbers and have a line for every second from 1; the current flight's lines end
 // exactly as its own CSV's lines do. Flights from files are keyed "file1", "file2", ...: a flight
 // file's has a line for every second from 1 as well, a measured flight's a line for each row
-// its file has, second 0 included, with an empty field where the file's cell was empty. So the
-// file's flights are written whole even before the session's first.
+// its file has, second 0 included, with an empty field where the file's cell was empty. Before
+// the session's first flight the files' flights are the CSV's only lines.
 std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierShown,
                             const std::deque<PlotOverlay>& overlays = {});
 
