@@ -75,7 +75,7 @@ void BM_OverlayWholeFlightCsv(benchmark::State& state) {
     double held = 0;
     for (auto _ : state) {
         const OverlayRead read = ReadOverlayFile(path, std::nullopt);
-        if (!read.overlay) state.SkipWithError(read.problem.c_str());
+        if (!read.overlay) state.SkipWithError(read.reason.English().c_str());
         if (first) {
             held = ResidentMegabytes() - before;
             first = false;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto read = korvella::ParseOverlayCsv(bytes, "f.csv");
     if (!read.overlay) {
-        FUZZ_CHECK(!read.problem.empty(), Printable(bytes));
+        FUZZ_CHECK(read.reason && !read.reason.English().empty(), Printable(bytes));
         return 0;
     }
     const auto& record = read.overlay->run.record;

@@ -1,11 +1,16 @@
 // Reading flights to lay over the plot: see plot_overlay.h.
 #include "plot_overlay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -13,11 +18,15 @@
 #include "flight_file.h"
 #include "flight_record.h"
 #include "fly_flight.h"
+#include "plot_values.h"
 
 namespace korvella {
 namespace {
 
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+// A field is quoted in a reason only this far.
+constexpr std::size_t kQuotedField = 40;
 
 FlightSample GapSample(int second) {
     FlightSample s;
@@ -26,17 +35,38 @@ FlightSample GapSample(int second) {
     return s;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
-// The fields of one line, split at commas; a field in double quotes may hold commas and doubled
-// quotes (the long form's label). Returns false on an unterminated quote.
-bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
+// Whether a line holds nothing but blanks and these separators: a spreadsheet's empty row.
+bool HoldsNothing(std::string_view line, std::string_view separators) {
+    for (const char c : line) {
+        if (!IsBlank(c) && separators.find(c) == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// ';' when the header holds one outside quotes: a spreadsheet's export where ',' is the decimal
+// separator.
+char SeparatorOf(std::string_view header) {
+    bool quoted = false;
+    for (const char c : header) {
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted) return ';';
+    }
+    return ',';
+}
+
+// The fields of one line, split at the separator; a field in double quotes may hold the
+// separator and doubled quotes (the long form's label). Returns false on an unterminated quote.
+bool SplitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
     fields.clear();
     std::string field;
     bool quoted = false;
@@ -53,7 +83,7 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
             }
         } else if (c == '"') {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             fields.emplace_back(Trimmed(field));
             field.clear();
         } else {
@@ -65,26 +95,40 @@ bool SplitLine(std::string_view line, std::vector<std::string>& fields) {
     return true;
 }
 
-// A number as flightlog writes it, whatever the C library's locale; why not, otherwise.
-std::optional<double> ReadNumber(std::string_view text, std::string& why) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        why = "the number \"" + std::string(text) + "\" is out of range";
-        return std::nullopt;
-    }
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        why = "\"" + std::string(text.substr(0, 40)) + "\" is not a number";
-        return std::nullopt;
-    }
-    return value;
+// A field as a reason quotes it: cut short after kQuotedField bytes, never inside a character.
+std::string Quoted(std::string_view field) {
+    if (field.size() <= kQuotedField) return std::string(field);
+    std::size_t end = kQuotedField;
+    while (end > 0 && (static_cast<unsigned char>(field[end]) & 0xC0) == 0x80) --end;
+    return std::string(field.substr(0, end)) + "…";
 }
 
-OverlayRead Refuse(std::string_view name, std::size_t line, const std::string& why) {
+// A number as flightlog writes it, whatever the C library's locale; with a decimal comma where
+// the file's separator leaves the comma free. The fault otherwise: not a number, or out of range.
+struct NumberRead {
+    double value = 0;
+    std::optional<OverlayFault> fault;
+};
+
+NumberRead ReadNumber(std::string_view text, bool decimalComma, std::string& scratch) {
+    if (decimalComma && text.find(',') != std::string_view::npos) {
+        scratch.assign(text);
+        std::replace(scratch.begin(), scratch.end(), ',', '.');
+        text = scratch;
+    }
+    NumberRead read;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read.value);
+    if (ec == std::errc::result_out_of_range) {
+        read.fault = OverlayFault::kOutOfRange;
+    } else if (ec != std::errc() || end != text.data() + text.size()) {
+        read.fault = OverlayFault::kNotANumber;
+    }
+    return read;
+}
+
+OverlayRead Refuse(OverlayFault fault, std::initializer_list<std::string> values) {
     OverlayRead read;
-    read.problem = std::string(name);
-    if (line > 0) read.problem += ", line " + std::to_string(line);
-    read.problem += ": " + why;
+    read.reason = OverlayReason(fault, values);
     return read;
 }
 
@@ -92,14 +136,20 @@ std::string FileName(const std::filesystem::path& path) {
     return path.filename().string();
 }
 
+std::string Megabytes(std::size_t bytes) {
+    return std::to_string(bytes >> 20);
+}
+
 }  // namespace
 
-OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
+OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view called) {
+    const std::string name(called);
     if (bytes.size() > kMaxOverlayCsvBytes) {
-        return Refuse(name, 0, "larger than " + std::to_string(kMaxOverlayCsvBytes >> 20) + " MB");
+        return Refuse(OverlayFault::kTooLarge, {name, Megabytes(kMaxOverlayCsvBytes)});
     }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::vector<std::string> fields;
+    std::string scratch;  // a number with its decimal comma made a point
     std::size_t lineNumber = 0;
     std::size_t at = 0;
     // Column positions: time_s, the flight number of the long form, each quantity's.
@@ -107,23 +157,33 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
     std::optional<std::size_t> flightColumn;
     std::array<std::optional<std::size_t>, kFlightQuantities.size()> columns{};
     std::size_t header = 0;
+    std::size_t headerFields = 0;
+    char separator = ',';
     std::vector<FlightSample> rows;
     std::optional<std::string> flight;  // the long form's flight being read
     bool anyQuantity = false;
     while (at < bytes.size()) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
         ++lineNumber;
+        const auto line = [lineNumber] { return std::to_string(lineNumber); };
         if (end - at > kMaxOverlayLineBytes) {
-            return Refuse(
-                name, lineNumber,
-                "the line is longer than " + std::to_string(kMaxOverlayLineBytes) + " bytes");
+            return Refuse(OverlayFault::kLineTooLong,
+                          {name, line(), std::to_string(kMaxOverlayLineBytes)});
         }
-        const std::string_view line = Trimmed(bytes.substr(at, end - at));
+        const std::string_view text = Trimmed(bytes.substr(at, end - at));
         at = end + 1;
-        if (line.empty()) continue;
-        if (!SplitLine(line, fields)) return Refuse(name, lineNumber, "a quote is not closed");
+        if (header == 0) {
+            if (HoldsNothing(text, ",;")) continue;
+            separator = SeparatorOf(text);
+        } else if (HoldsNothing(text, std::string_view(&separator, 1))) {
+            continue;
+        }
+        if (!SplitLine(text, separator, fields)) {
+            return Refuse(OverlayFault::kOpenQuote, {name, line()});
+        }
         if (header == 0) {
             header = lineNumber;
+            headerFields = fields.size();
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 const std::string_view column = fields[i];
                 const auto taken = [&](std::optional<std::size_t>& slot) -> bool {
@@ -141,59 +201,62 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
                     }
                 }
                 if (!fresh) {
-                    return Refuse(name, lineNumber,
-                                  "the column " + std::string(column) + " appears twice");
+                    return Refuse(OverlayFault::kColumnTwice, {name, line(), std::string(column)});
                 }
             }
-            if (!timeColumn) return Refuse(name, lineNumber, "no time_s column");
-            if (!anyQuantity) {
-                return Refuse(name, lineNumber, "no column of a quantity (altitude_m, ...)");
-            }
+            if (!timeColumn) return Refuse(OverlayFault::kNoTimeColumn, {name, line()});
+            if (!anyQuantity) return Refuse(OverlayFault::kNoQuantityColumn, {name, line()});
             continue;
         }
-        if (fields.size() <= *timeColumn) {
-            return Refuse(name, lineNumber, "the row has no time_s value");
+        // A row of another width would put its values under the wrong columns: a decimal comma
+        // between commas splits a number in two.
+        if (fields.size() != headerFields) {
+            return Refuse(OverlayFault::kFieldCount, {name, line(), std::to_string(fields.size()),
+                                                      std::to_string(headerFields)});
         }
-        if (flightColumn && *flightColumn < fields.size()) {
+        if (flightColumn) {
             // The long form: a new flight's rows replace the one before, so the last one stays.
             if (!flight || *flight != fields[*flightColumn]) {
                 flight = fields[*flightColumn];
                 rows.clear();
             }
         }
-        std::string why;
-        const std::optional<double> time = ReadNumber(fields[*timeColumn], why);
-        if (!time) return Refuse(name, lineNumber, "time_s: " + why);
-        const double rounded = std::round(*time);
+        const bool decimalComma = separator == ';';
+        const std::string_view timeText = fields[*timeColumn];
+        if (timeText.empty()) return Refuse(OverlayFault::kNoTime, {name, line()});
+        const NumberRead time = ReadNumber(timeText, decimalComma, scratch);
+        if (time.fault) {
+            return Refuse(*time.fault, {name, line(), std::string(kTimeColumn), Quoted(timeText)});
+        }
+        const double rounded = std::round(time.value);
         if (!(rounded >= 0 && rounded <= kLastSecond)) {
-            return Refuse(name, lineNumber,
-                          "time_s must lie between 0 and " + std::to_string(kLastSecond));
+            return Refuse(OverlayFault::kTimeRange, {name, line(), std::to_string(kLastSecond)});
         }
         const int second = static_cast<int>(rounded);
         if (!rows.empty() && second <= rows.back().time_s) {
-            return Refuse(name, lineNumber, "time_s does not increase");
+            return Refuse(OverlayFault::kTimeNotIncreasing, {name, line()});
         }
         FlightSample sample = GapSample(second);
         for (std::size_t q = 0; q < kFlightQuantities.size(); ++q) {
-            if (!columns[q] || *columns[q] >= fields.size() || fields[*columns[q]].empty()) {
-                continue;
+            if (!columns[q] || fields[*columns[q]].empty()) continue;
+            const std::string_view valueText = fields[*columns[q]];
+            const NumberRead value = ReadNumber(valueText, decimalComma, scratch);
+            if (value.fault) {
+                return Refuse(*value.fault, {name, line(), std::string(kFlightQuantities[q].column),
+                                             Quoted(valueText)});
             }
-            const std::optional<double> value = ReadNumber(fields[*columns[q]], why);
-            if (!value) {
-                return Refuse(name, lineNumber,
-                              std::string(kFlightQuantities[q].column) + ": " + why);
-            }
-            sample.*kFlightQuantities[q].member = *value;
+            sample.*kFlightQuantities[q].member = value.value;
         }
         rows.push_back(sample);
     }
-    if (header == 0) return Refuse(name, 0, "the file is empty");
-    if (rows.empty()) return Refuse(name, 0, "no rows below the header");
+    if (header == 0) return Refuse(OverlayFault::kEmpty, {name});
+    if (rows.empty()) return Refuse(OverlayFault::kNoRows, {name});
 
     PlotOverlay overlay;
-    overlay.label = std::string(name);
+    overlay.label = name;
     overlay.measured = true;
-    // The launch point is second 0: the file's own when it has one, else a gap.
+    // The launch point is second 0: the file's own when it has one, else a gap, which
+    // SummarizeOverlay passes over as it passes over every second the file leaves out.
     std::size_t next = 0;
     overlay.given.assign(static_cast<std::size_t>(rows.back().time_s) + 1, false);
     for (const FlightSample& row : rows) overlay.given[static_cast<std::size_t>(row.time_s)] = true;
@@ -217,15 +280,61 @@ OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name) {
     return read;
 }
 
+namespace {
+
+// The CSV's bytes from a regular file, bounded however the file changes while it is read.
+OverlayRead ReadCsvFile(const std::filesystem::path& path, const std::string& name) {
+    // Not blocking, so that opening a pipe no one writes to returns at once, to be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return Refuse(OverlayFault::kNoSuchFile, {name});
+        if (error == EACCES || error == EPERM) return Refuse(OverlayFault::kNoPermission, {name});
+        return Refuse(OverlayFault::kCannotOpen, {name, std::generic_category().message(error)});
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Refuse(OverlayFault::kCannotRead, {name, std::generic_category().message(errno)});
+    }
+    if (S_ISDIR(info.st_mode)) return Refuse(OverlayFault::kFolder, {name});
+    if (!S_ISREG(info.st_mode)) return Refuse(OverlayFault::kNotAFile, {name});
+    const auto tooLarge = [&name] {
+        return Refuse(OverlayFault::kTooLarge, {name, Megabytes(kMaxOverlayCsvBytes)});
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxOverlayCsvBytes) return tooLarge();
+    // One byte past the limit tells a file that grew beyond it since.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() > kMaxOverlayCsvBytes) return tooLarge();
+            bytes.resize(std::min(bytes.size() * 2, kMaxOverlayCsvBytes + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Refuse(OverlayFault::kCannotRead,
+                          {name, std::generic_category().message(errno)});
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > kMaxOverlayCsvBytes) return tooLarge();
+    bytes.resize(filled);
+    return ParseOverlayCsv(bytes, name);
+}
+
+}  // namespace
+
 OverlayRead ReadOverlayFile(const std::filesystem::path& path, std::optional<int> seconds) {
     const std::string name = FileName(path);
     if (path.extension() == kFlightFileExtension) {
         const FlightFileRead file = LoadFlightFile(path, name);
-        if (!file.flight) {
-            OverlayRead refused;
-            refused.problem = file.problem;
-            return refused;
-        }
+        if (!file.flight) return Refuse(OverlayFault::kFlightFile, {file.problem});
         PlotOverlay overlay;
         overlay.label = file.flight->title.value_or(name);
         overlay.measured = false;
@@ -242,19 +351,40 @@ OverlayRead ReadOverlayFile(const std::filesystem::path& path, std::optional<int
         read.overlay = std::move(overlay);
         return read;
     }
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return Refuse(name, 0, error.message());
-    if (size > kMaxOverlayCsvBytes) {
-        return Refuse(name, 0, "larger than " + std::to_string(kMaxOverlayCsvBytes >> 20) + " MB");
+    return ReadCsvFile(path, name);
+}
+
+FlightSummary SummarizeOverlay(const PlotOverlay& overlay) {
+    const FlightRecord& record = overlay.run.record;
+    if (!overlay.measured) return Summarize(record.launch(), record.seconds());
+    FlightSummary summary;
+    summary.peak_altitude_m = kGap;
+    bool peaked = false;
+    std::optional<int> last;
+    for (std::size_t second = 0; second < overlay.given.size(); ++second) {
+        if (!overlay.given[second]) continue;
+        const FlightSample& row = SampleAt(overlay.run, static_cast<int>(second));
+        last = row.time_s;
+        const double altitude = row.altitude_m;
+        if (std::isnan(altitude)) continue;
+        if (!peaked || altitude > summary.peak_altitude_m) {
+            peaked = true;
+            summary.peak_altitude_m = altitude;
+            summary.peak_time_s = row.time_s;
+            // As for a simulated flight, a landing counts only after the highest point.
+            summary.landing_time_s.reset();
+            summary.landing_distance_m.reset();
+        } else if (!summary.landing_time_s && altitude <= 0) {
+            summary.landing_time_s = row.time_s;
+            summary.landing_distance_m = row.distance_m;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Refuse(name, 0, "cannot be opened");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return Refuse(name, 0, "cannot be read");
-    return ParseOverlayCsv(bytes, name);
+    const FlightSample& end = last ? SampleAt(overlay.run, *last) : record.launch();
+    summary.seconds = end.time_s;
+    summary.final_altitude_m = end.altitude_m;
+    summary.final_distance_m = end.distance_m;
+    summary.final_volume_l = end.volume_l;
+    return summary;
 }
 
 }  // namespace korvella

@@ -1,10 +1,12 @@
 // Flights laid over the plot from files: a flight file flown anew, a CSV of a simulated flight
 // (flightlog --csv, the window's CSV save, the plot's own long-form CSV) or a measured flight, any
-// CSV with a time_s column and some of the quantities' columns under flightlog's names. Pure and
-// toolkit-free, so that the reading is tested without a window.
+// CSV with a time_s column and some of the quantities' columns under flightlog's names, its fields
+// between commas, or between semicolons with a decimal comma allowed, as Russian spreadsheets
+// write them. Pure and toolkit-free, so that the reading is tested without a window.
 //
-//   path -> ReadOverlayFile: size checked before reading -> ParseOverlayCsv or LoadFlightFile +
-//   FlyFlight -> PlotOverlay (a FlightRun with its label) or the reason, naming the line
+//   path -> ReadOverlayFile: a regular file, size checked before reading -> ParseOverlayCsv or
+//   LoadFlightFile + FlyFlight -> PlotOverlay (a FlightRun with its label) or the reason
+//   (overlay_reasons.h), naming the line
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "flight_history.h"
+#include "flight_summary.h"
+#include "overlay_reasons.h"
 
 namespace korvella {
 
@@ -35,16 +39,28 @@ struct PlotOverlay {
 
 struct OverlayRead {
     std::optional<PlotOverlay> overlay;
-    std::string problem;  // "NAME, line N: fault" when overlay is empty
+    Reason reason;  // why not, when overlay is empty: a kind of kOverlayFaults, %1 the name
 };
 
-// A CSV's bytes. The long-form plot CSV ("flight,label,time_s,...") gives its last flight. Every
-// row's time_s must be a whole second in 0..32767, increasing; a second the file leaves out, and
-// an empty cell, are gaps. Columns other than time_s and the quantities' are ignored.
+// A CSV's bytes; `name` is how the reasons call the file. The header's line decides the
+// separator: ';' when it holds one outside quotes, where a number may have a decimal comma
+// ("1,5" as well as "1.5"), ',' otherwise. Every row has as many fields as the header; a line of
+// blanks and separators alone is passed over. The long-form plot CSV ("flight,label,time_s,...")
+// gives its last flight. Every row's time_s must be a whole second in 0..32767, increasing; a
+// second the file leaves out, and an empty cell, are gaps. Columns other than time_s and the
+// quantities' are ignored. Linear in the bytes, whatever the C library's locale.
 OverlayRead ParseOverlayCsv(std::string_view bytes, std::string_view name);
 
 // A file by its extension: `.korvella` is flown for `seconds` seconds (all of them, until the
-// model refuses a step, when empty); anything else is read as a CSV.
+// model refuses a step, when empty); anything else is read as a CSV, from a regular file only (a
+// pipe or a device is refused unread) and refused unread above kMaxOverlayCsvBytes.
 OverlayRead ReadOverlayFile(const std::filesystem::path& path, std::optional<int> seconds);
+
+// What a flight from a file comes to. A flight file's is its record's, as the session's flights'
+// are; a measured flight's is taken over the rows the file has, never over the seconds it leaves
+// out: the peak is the highest altitude among them (NaN when none has one), the landing the first
+// row after it at or below 0 m, the final values the last row's (NaN where its cell is empty),
+// and `seconds` the last row's second.
+FlightSummary SummarizeOverlay(const PlotOverlay& overlay);
 
 }  // namespace korvella

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "atomic_file.h"
 #include "flight_batch.h"
@@ -20,15 +21,24 @@
 
 namespace korvella {
 
+namespace {
+
+constexpr std::size_t kPeakTimeColumn = *SummaryColumnIndex("peak_time_s");
+
+}  // namespace
+
 std::vector<ComparisonRow> CompareFlights(const std::vector<ComparedFlight>& flights,
                                           const LaunchInputs& current) {
     std::vector<ComparisonRow> rows;
     rows.reserve(flights.size());
     for (const ComparedFlight& flight : flights) {
         const FlightRun& run = *flight.run;
+        const bool measured = flight.file != nullptr && flight.file->measured;
         flightlog::SummarizedFlight summarized;
-        summarized.summary = Summarize(run.record.launch(), run.record.seconds());
-        summarized.end.lastSecond = static_cast<int>(run.record.seconds().size());
+        summarized.summary = flight.file != nullptr
+                                 ? SummarizeOverlay(*flight.file)
+                                 : Summarize(run.record.launch(), run.record.seconds());
+        summarized.end.lastSecond = summarized.summary.seconds;
         summarized.end.refusedBy = run.refusedBy;
         // flightlog's own row, so that the table cannot write a value differently.
         std::string line;
@@ -42,9 +52,13 @@ std::vector<ComparisonRow> CompareFlights(const std::vector<ComparedFlight>& fli
             row.fields[i] = line.substr(at, comma - at);
             at = comma + 1;
         }
-        if (flight.measured) {
+        if (measured) {
             for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) row.fields[i].clear();
             row.fields[kLaunchInputs.size() + kStopColumn].clear();
+            // A file without a single altitude has no peak, and so no second of it.
+            if (std::isnan(summarized.summary.peak_altitude_m)) {
+                row.fields[kLaunchInputs.size() + kPeakTimeColumn].clear();
+            }
         } else {
             for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
                 const double LaunchInputs::*member = kLaunchInputs[i].member;

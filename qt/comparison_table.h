@@ -1,7 +1,8 @@
 // «Сравнение полётов»: the plot window's drawn flights side by side, one row each (the current
 // flight, the earlier ones from the newest, then the flights from files): the label, the six
 // launch inputs and the summary's columns, exactly as `flightlog --summary` writes them. A
-// measured flight has no inputs, and no stop: its summary comes from its rows.
+// measured flight has no inputs, and no stop: its summary comes from the rows its file has
+// (SummarizeOverlay), never from the seconds the file leaves out.
 //
 //   FlightHistory + overlays -> CompareFlights -> rows (toolkit-free apart from the labels)
 //   rows -> ComparisonText: "label" + flightlog --summary's header, then the rows; ',' for the
@@ -17,6 +18,7 @@
 
 #include "flight_history.h"
 #include "launch_inputs.h"
+#include "plot_overlay.h"
 #include "summary_columns.h"
 
 class QFileDialog;
@@ -27,7 +29,9 @@ namespace korvella {
 struct ComparedFlight {
     QString label;
     const FlightRun* run = nullptr;
-    bool measured = false;  // no inputs to show, no stop to name
+    // For a flight from a file, the file's flight (whose run is `run`): summarised as
+    // SummarizeOverlay does; a measured one has no inputs to show and no stop to name.
+    const PlotOverlay* file = nullptr;
 };
 
 struct ComparisonRow {

@@ -338,35 +338,36 @@ void PlotWindow::Rebuild() {
         if (byDistance) return new QCPCurve(plot_->xAxis, plot_->yAxis);
         return new ThinnedGraph(plot_->xAxis, plot_->yAxis);
     };
+    // Oldest of the shown ones first, so that newer flights lie on top of older ones.
+    const EarlierRuns earlier = ShownEarlier(history);
+    std::size_t age = earlier.size();  // 0 for the newest
+    for (const FlightRun& then : earlier) {
+        --age;
+        QCPAbstractPlottable* const drawn = plottable();
+        fullNames_.insert(drawn, EarlierFlightName(then, run.inputs));
+        drawn->setPen(QPen(kEarlierColours[age], 1));
+        AddPoints(drawn, then, 0, then.record.seconds().size() + 1);
+        // The earlier flight's peak, in its own colour, where the plot can show it.
+        const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
+        QCPItemTracer* const peak = earlierPeaks_[age];
+        if (const std::optional<int> peakSecond = MarksOf(summary).peakSecond) {
+            const double x = KeyAt(then, *peakSecond, axis());
+            const double y = SampleAt(then, *peakSecond).*q.member;
+            peak->position->setCoords(x, y);
+            peak->setVisible(Showable(x) && Showable(y));
+        }
+    }
+    // Flights from files, oldest first, dashed so that they read as not of this session; drawn
+    // as soon as they are added, before the session's first flight too.
+    for (std::size_t i = 0; i < overlays_.size(); ++i) {
+        const PlotOverlay& overlay = overlays_[i];
+        QCPAbstractPlottable* const drawn = plottable();
+        fullNames_.insert(drawn, QString::fromStdString(overlay.label));
+        drawn->setPen(QPen(kOverlayColours[i % kOverlayColours.size()], 1.5, Qt::DashLine));
+        AddPoints(drawn, overlay.run, 0, overlay.run.record.seconds().size() + 1);
+        if (!overlay.given.empty()) KeepGivenSeconds(drawn, overlay.given);
+    }
     if (run.number > 0) {
-        // Oldest of the shown ones first, so that newer flights lie on top of older ones.
-        const EarlierRuns earlier = ShownEarlier(history);
-        std::size_t age = earlier.size();  // 0 for the newest
-        for (const FlightRun& then : earlier) {
-            --age;
-            QCPAbstractPlottable* const drawn = plottable();
-            fullNames_.insert(drawn, EarlierFlightName(then, run.inputs));
-            drawn->setPen(QPen(kEarlierColours[age], 1));
-            AddPoints(drawn, then, 0, then.record.seconds().size() + 1);
-            // The earlier flight's peak, in its own colour, where the plot can show it.
-            const FlightSummary summary = Summarize(then.record.launch(), then.record.seconds());
-            QCPItemTracer* const peak = earlierPeaks_[age];
-            if (const std::optional<int> peakSecond = MarksOf(summary).peakSecond) {
-                const double x = KeyAt(then, *peakSecond, axis());
-                const double y = SampleAt(then, *peakSecond).*q.member;
-                peak->position->setCoords(x, y);
-                peak->setVisible(Showable(x) && Showable(y));
-            }
-        }
-        // Flights from files, oldest first, dashed so that they read as not of this session.
-        for (std::size_t i = 0; i < overlays_.size(); ++i) {
-            const PlotOverlay& overlay = overlays_[i];
-            QCPAbstractPlottable* const drawn = plottable();
-            fullNames_.insert(drawn, QString::fromStdString(overlay.label));
-            drawn->setPen(QPen(kOverlayColours[i % kOverlayColours.size()], 1.5, Qt::DashLine));
-            AddPoints(drawn, overlay.run, 0, overlay.run.record.seconds().size() + 1);
-            if (!overlay.given.empty()) KeepGivenSeconds(drawn, overlay.given);
-        }
         currentPlottable_ = plottable();
         fullNames_.insert(currentPlottable_, CurrentFlightName());
         currentPlottable_->setPen(QPen(kCurrentColour, 2));

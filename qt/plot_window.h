@@ -115,9 +115,10 @@ class PlotWindow final : public QWidget {
     QFileDialog* SaveWithDialog();
 
     // Flights laid over the plot from files (plot_overlay.h), kept apart from the earlier
-    // flights: at most kOverlaysKept, the oldest giving way to a new one. AddOverlayFile returns
-    // an empty string when the file is drawn, otherwise the reason in words; a flight file is
-    // flown for as long as the current flight has flown, or whole when there is none.
+    // flights: at most kOverlaysKept, the oldest giving way to a new one, drawn at once, before
+    // the session's first flight too. AddOverlayFile returns an empty string when the file is
+    // drawn, otherwise the reason in the window's language; a flight file is flown for as long
+    // as the current flight has flown, or whole when there is none.
     static constexpr std::size_t kOverlaysKept = 8;
     QString AddOverlayFile(const QString& path);
     // «Добавить полёт из файла…», Ctrl+O: a non-blocking open dialog; a refusal is shown in a

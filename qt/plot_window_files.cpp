@@ -43,7 +43,7 @@ QString PlotWindow::SaveTo(const QString& path) {
     // Whatever was queued is drawn first, so that the file shows what the window shows.
     Refresh();
     if (!image) {
-        const std::string csv = DrawnFlightsCsv(control_.history(), kEarlierShown);
+        const std::string csv = DrawnFlightsCsv(control_.history(), kEarlierShown, overlays_);
         if (auto failure = WriteAtomically(path, csv)) return *failure;
         return {};
     }
@@ -108,7 +108,7 @@ QString PlotWindow::AddOverlayFile(const QString& path) {
     std::optional<int> seconds;
     if (history.hasFlight()) seconds = LengthOf(history.current());
     OverlayRead read = ReadOverlayFile(QFile::encodeName(path).toStdString(), seconds);
-    if (!read.overlay) return QString::fromStdString(read.problem);
+    if (!read.overlay) return OverlayReasonText(read.reason);
     if (overlays_.size() == kOverlaysKept) overlays_.pop_front();
     overlays_.push_back(std::move(*read.overlay));
     drawnFlight_ = -1;  // drawn afresh with the new flight among the others
@@ -167,13 +167,13 @@ ComparisonTable* PlotWindow::ShowComparison() {
     std::vector<ComparedFlight> flights;
     if (history.hasFlight()) {
         const FlightRun& run = history.current();
-        flights.push_back({CurrentFlightName(), &run, false});
+        flights.push_back({CurrentFlightName(), &run, nullptr});
         for (const FlightRun& then : ShownEarlier(history) | std::views::reverse) {
-            flights.push_back({EarlierFlightName(then, run.inputs), &then, false});
+            flights.push_back({EarlierFlightName(then, run.inputs), &then, nullptr});
         }
     }
     for (const PlotOverlay& overlay : overlays_) {
-        flights.push_back({QString::fromStdString(overlay.label), &overlay.run, overlay.measured});
+        flights.push_back({QString::fromStdString(overlay.label), &overlay.run, &overlay});
     }
     auto* const table =
         new ComparisonTable(CompareFlights(flights, history.current().inputs), this);

@@ -51,7 +51,7 @@ void KeepInside(QCPItemText& label, Qt::Alignment preferred, const QRectF& area)
 void PlotWindow::ShowReadoutAtKey(double key) {
     // A mouse move may come between a new flight and the next refresh.
     Refresh();
-    if (!std::isfinite(key) || !control_.history().hasFlight()) {
+    if (!std::isfinite(key) || (!control_.history().hasFlight() && overlays_.empty())) {
         HideReadout();
         return;
     }
@@ -65,7 +65,9 @@ void PlotWindow::ShowReadoutAtKey(double key) {
 
 void PlotWindow::ShowReadoutAtSecond(int second) {
     const FlightHistory& history = control_.history();
-    if (!history.hasFlight()) {
+    // Flights from files are read out before the session's first flight too.
+    const bool session = history.hasFlight();
+    if (!session && overlays_.empty()) {
         HideReadout();
         return;
     }
@@ -75,7 +77,7 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
     if (axis() == PlotAxis::kDistance) {
         // Where the current flight was at that second; when only earlier flights reach it, where
         // the newest of those was. Every flight is then read there.
-        const FlightRun* at = second <= LengthOf(run) ? &run : nullptr;
+        const FlightRun* at = session && second <= LengthOf(run) ? &run : nullptr;
         for (const FlightRun& then : newestFirst) {
             if (at == nullptr && second <= LengthOf(then)) at = &then;
         }
@@ -96,7 +98,7 @@ void PlotWindow::ShowReadoutAtSecond(int second) {
         lines.append(name + QStringLiteral(": ") +
                      ReadableMeasure(SampleAt(flight, second).*q.member, unit, control_.format()));
     };
-    line(run, CurrentFlightName());
+    if (session) line(run, CurrentFlightName());
     for (const FlightRun& then : newestFirst) line(then, EarlierFlightName(then, run.inputs));
     for (const PlotOverlay& overlay : overlays_) {
         line(overlay.run, QString::fromStdString(overlay.label));
@@ -125,7 +127,7 @@ void PlotWindow::ShowReadoutAtDistance(double key, std::optional<int> anchor) {
                                                     control_.format()))
                          .arg(*second));
     };
-    line(run, distanceIndexes_[0], CurrentFlightName());
+    if (history.hasFlight()) line(run, distanceIndexes_[0], CurrentFlightName());
     std::size_t slot = 1;
     for (const FlightRun& then : ShownEarlier(history) | std::views::reverse) {
         line(then, distanceIndexes_[slot++], EarlierFlightName(then, run.inputs));

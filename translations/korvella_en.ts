@@ -695,6 +695,90 @@
         <source>разброс «%3» (%1): распределение — normal:СКО, normal:П%, uniform:ОТ:ДО или uniform:П%</source>
         <translation>the spread of “%3” (%1): %2</translation>
     </message>
+    <message>
+        <source>%1: файл больше %2 МБ</source>
+        <translation>%1: larger than %2 MB</translation>
+    </message>
+    <message>
+        <source>%1: это папка, а не файл</source>
+        <translation>%1: a folder, not a file</translation>
+    </message>
+    <message>
+        <source>%1: это не файл, а канал или устройство</source>
+        <translation>%1: not a file but a pipe or a device</translation>
+    </message>
+    <message>
+        <source>%1: такого файла нет</source>
+        <translation>%1: there is no such file</translation>
+    </message>
+    <message>
+        <source>%1: нет права читать файл</source>
+        <translation>%1: no permission to read the file</translation>
+    </message>
+    <message>
+        <source>%1: файл не открывается: %2</source>
+        <translation>%1: cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>%1: файл не читается: %2</source>
+        <translation>%1: cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1: файл пуст</source>
+        <translation>%1: the file is empty</translation>
+    </message>
+    <message>
+        <source>%1: под заголовком нет строк</source>
+        <translation>%1: no rows below the header</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: строка длиннее %3 байт</source>
+        <translation>%1, line %2: the line is longer than %3 bytes</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: кавычка не закрыта</source>
+        <translation>%1, line %2: a quote is not closed</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: полей в строке: %3, в заголовке: %4</source>
+        <translation>%1, line %2: fields in the row: %3, in the header: %4</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: нет столбца time_s</source>
+        <translation>%1, line %2: no time_s column</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: нет ни одного столбца величины (altitude_m, pressure_Pa, …)</source>
+        <translation>%1, line %2: no column of a quantity (altitude_m, pressure_Pa, ...)</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: столбец %3 встречается дважды</source>
+        <translation>%1, line %2: the column %3 appears twice</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: в строке нет времени (time_s)</source>
+        <translation>%1, line %2: the row has no time_s value</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: «%4» в столбце «%3» — не число</source>
+        <translation>%1, line %2: &quot;%4&quot; in the column &quot;%3&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: число «%4» в столбце «%3» вне допустимого диапазона</source>
+        <translation>%1, line %2: the number &quot;%4&quot; in the column &quot;%3&quot; is out of range</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: время (time_s) должно быть от 0 до %3</source>
+        <translation>%1, line %2: time_s must lie between 0 and %3</translation>
+    </message>
+    <message>
+        <source>%1, строка %2: время (time_s) не возрастает</source>
+        <translation>%1, line %2: time_s does not increase</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
 </context>
 <context>
     <name>WindowActions</name>

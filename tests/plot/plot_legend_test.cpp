@@ -1,10 +1,12 @@
 // The names the plot gives its flights and the drawn flights' long-form CSV, without a window:
 // an earlier flight named by the inputs in which it differs, at full precision, or by its number;
-// the CSV's lines for the flights drawn, the current one last, a name with a comma quoted.
+// the CSV's lines for the flights drawn, the flights from files among them, the current one last,
+// a name with a comma quoted.
 #include "plot_legend.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,6 +113,74 @@ TEST(DrawnFlightsCsv, TheEarlierFlightsOldestFirstThenTheCurrentOne) {
     EXPECT_EQ(korvella::DrawnFlightsCsv(history, 1),
               Header() + LinesOf(earlier[1], "\"Полёт 2, те же данные\"") +
                   LinesOf(history.current(), "Текущий полёт"));
+}
+
+// The flights from files as the plot draws them: a measured track with the launch, a second
+// left out and empty cells, named with a comma; a flight file's flight of two seconds.
+std::deque<korvella::PlotOverlay> Files() {
+    korvella::OverlayRead track = korvella::ParseOverlayCsv(
+        "time_s,altitude_m,distance_m\n0,0,0\n2,7.5,\n5,-1,3\n", "track, 1.csv");
+    std::deque<korvella::PlotOverlay> files{*track.overlay};
+    korvella::PlotOverlay flown;
+    flown.label = "Лёгкий зонд";
+    flown.measured = false;
+    for (int s = 1; s <= 2; ++s) {
+        korvella::FlightSample second;
+        second.time_s = s;
+        second.altitude_m = s * 0.25;
+        flown.run.record.Add(second);
+    }
+    files.push_back(flown);
+    return files;
+}
+
+// The files' lines: the track's rows as its file had them, empty where its cells were, and
+// every second of the flown flight from 1.
+std::string FilesLines(const std::deque<korvella::PlotOverlay>& files) {
+    std::string out =
+        "file1,\"track, 1.csv\",0,0,,,,,,,0\n"
+        "file1,\"track, 1.csv\",2,7.5,,,,,,,\n"
+        "file1,\"track, 1.csv\",5,-1,,,,,,,3\n";
+    for (const korvella::FlightSample& second : files[1].run.record.seconds()) {
+        out += "file2,Лёгкий зонд,";
+        korvella::AppendCsvRow(out, second);
+    }
+    return out;
+}
+
+TEST(DrawnFlightsCsv, TheFlightsFromFilesBetweenTheEarlierAndTheCurrentOne) {
+    FlightHistory history;
+    history.StartFlight(korvella::kDefaultInputs, korvella::FlightState{});
+    Fly(history, 2);
+    history.StartFlight(korvella::kDefaultInputs, korvella::FlightState{});
+    Fly(history, 3);
+    const std::deque<korvella::PlotOverlay> files = Files();
+    EXPECT_EQ(korvella::DrawnFlightsCsv(history, korvella::kEarlierShown, files),
+              Header() + LinesOf(history.earlier()[0], "\"Полёт 1, те же данные\"") +
+                  FilesLines(files) + LinesOf(history.current(), "Текущий полёт"));
+}
+
+TEST(DrawnFlightsCsv, TheFlightsFromFilesBeforeTheSessionsFirst) {
+    const std::deque<korvella::PlotOverlay> files = Files();
+    EXPECT_EQ(korvella::DrawnFlightsCsv(FlightHistory{}, korvella::kEarlierShown, files),
+              Header() + FilesLines(files));
+}
+
+// A measured flight written and read again is the same flight: the same rows, the same gaps.
+TEST(DrawnFlightsCsv, AMeasuredFlightReadsBackAsItWas) {
+    const std::deque<korvella::PlotOverlay> files{Files().front()};
+    const korvella::OverlayRead back = korvella::ParseOverlayCsv(
+        korvella::DrawnFlightsCsv(FlightHistory{}, korvella::kEarlierShown, files), "plot.csv");
+    ASSERT_TRUE(back.overlay) << back.reason.English();
+    const korvella::PlotOverlay& before = files.front();
+    EXPECT_EQ(back.overlay->given, before.given);
+    for (int second = 0; second < static_cast<int>(before.given.size()); ++second) {
+        for (const korvella::FlightQuantity& q : korvella::kFlightQuantities) {
+            const double was = korvella::SampleAt(before.run, second).*q.member;
+            const double is = korvella::SampleAt(back.overlay->run, second).*q.member;
+            EXPECT_TRUE(was == is || (std::isnan(was) && std::isnan(is))) << second << q.column;
+        }
+    }
 }
 
 }  // namespace

@@ -331,7 +331,8 @@ class PlotTest final : public QObject {
         QApplication::sendEvent(window, &badDrop);
         auto* const box = window->findChild<QMessageBox*>(QStringLiteral("overlayFailure"));
         QVERIFY(box != nullptr);
-        QVERIFY2(box->text().contains(QStringLiteral("bad.csv, line 3")), qPrintable(box->text()));
+        QVERIFY2(box->text().contains(QStringLiteral("bad.csv, строка 3")),
+                 qPrintable(box->text()));
         QCOMPARE(plot->graphCount(), 3);
         delete mime;
         delete badMime;
@@ -1391,8 +1392,9 @@ class PlotTest final : public QObject {
         plot->replot(QCustomPlot::rpImmediateRefresh);
     }
 
-    // The CSV holds every drawn flight in long form; the current flight's lines are flightlog's,
-    // after the flight's number and name.
+    // The CSV holds every drawn flight in long form, the flights from files too; the current
+    // flight's lines are flightlog's, after the flight's number and name; a measured flight's
+    // are its file's rows, after its key and the legend's name.
     void csvOfTheDrawnFlightsMatchesFlightlog() {
         SetField(Field::kTickDuration, QStringLiteral("0"));
         SetField(Field::kGasLoss, QStringLiteral("0.003"));
@@ -1403,6 +1405,13 @@ class PlotTest final : public QObject {
         FlyFlight(37);
         PlotWindow* const window = OpenPlot();
         const QTemporaryDir folder;
+        const QString measured = folder.filePath(QStringLiteral("трек.csv"));
+        {
+            QFile file(measured);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("time_s;altitude_m;distance_m\n1;2,5;1\n3;;2\n4;7,25;\n") > 0);
+        }
+        QCOMPARE(window->AddOverlayFile(measured), QString());
         const QString path = folder.filePath(QStringLiteral("plot.CSV"));
         QCOMPARE(window->SaveTo(path), QString());
         QFile file(path);
@@ -1416,13 +1425,19 @@ class PlotTest final : public QObject {
             return flightlogCsv.mid(flightlogCsv.indexOf('\n') + 1);
         };
         const QByteArray earlierPrefix = "1,\"Потеря газа 0.003, Масса зонда 25\",";
+        const QByteArray filePrefix = "file1,трек.csv,";
         const QByteArray currentPrefix = "2,Текущий полёт,";
         QByteArray earlierRows;
+        QByteArray fileRows;
         QByteArray currentRows;
         for (const QByteArray& line : csv.mid(header.size()).split('\n')) {
             if (line.isEmpty()) continue;
             if (line.startsWith(earlierPrefix)) {
+                QVERIFY2(fileRows.isEmpty() && currentRows.isEmpty(), line.constData());
                 earlierRows += line.mid(earlierPrefix.size()) + '\n';
+            } else if (line.startsWith(filePrefix)) {
+                QVERIFY2(currentRows.isEmpty(), line.constData());
+                fileRows += line.mid(filePrefix.size()) + '\n';
             } else {
                 QVERIFY2(line.startsWith(currentPrefix), line.constData());
                 currentRows += line.mid(currentPrefix.size()) + '\n';
@@ -1433,7 +1448,76 @@ class PlotTest final : public QObject {
                                   true, 37, korvella::support::DefaultLaunchTexts())));
         QCOMPARE(earlierRows, rowsOf(korvella::support::FlightlogOutput(
                                   true, 20, {"0.025", "0.003", "25", "7", "0.25", "2"})));
-        QCOMPARE(csv.count('\n'), 1 + 20 + 37);
+        QCOMPARE(fileRows, QByteArray("1,2.5,,,,,,,1\n3,,,,,,,,2\n4,7.25,,,,,,,\n"));
+        QCOMPARE(csv.count('\n'), 1 + 20 + 3 + 37);
+    }
+
+    // Flights from files added before the first «Ввод данных» are drawn at once, named in the
+    // legend, read out and saved in the plot's CSV; the first flight then joins them.
+    void flightsFromFilesAreDrawnBeforeTheFirstSetUp_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("legend");
+        QTest::addColumn<int>("points");  // -1: every second of the flight flown
+        QTest::newRow("measured") << QStringLiteral("track.csv")
+                                  << QByteArray("time_s;altitude_m\n1;5\n2;10,5\n3;3\n4;-1\n")
+                                  << QStringLiteral("track.csv") << 4;
+        // Flown whole, until the model refuses a step.
+        QTest::newRow("flight_file")
+            << QStringLiteral("light.korvella")
+            << QByteArray(R"({"format": "korvella-flight", "version": 1, "title": "Лёгкий зонд",
+                "inputs": {"volume_m3": "0.7", "gas_loss_g_m2_s": "0.00138", "probe_mass_g": "10",
+                "envelope_mass_g": "80", "speed_per_gram_m_s_g": "0.065",
+                "horizontal_speed_m_s": "2"}})")
+            << QStringLiteral("Лёгкий зонд") << -1;
+    }
+    void flightsFromFilesAreDrawnBeforeTheFirstSetUp() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, legend);
+        QFETCH(int, points);
+        PlotWindow* const window = OpenPlot();
+        QCustomPlot* const plot = Plot(window);
+        QCOMPARE(plot->graphCount(), 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        QCOMPARE(window->AddOverlayFile(path), QString());
+        QTRY_COMPARE(plot->graphCount(), 1);
+        QCOMPARE(plot->graph(0)->name(), legend);
+        QVERIFY(plot->legend->visible());
+        QVERIFY(plot->legend->hasItemWithPlottable(plot->graph(0)));
+        const korvella::FlightRun& run = window->overlays().front().run;
+        QCOMPARE(plot->graph(0)->dataCount(),
+                 points >= 0 ? points : static_cast<int>(run.record.seconds().size()) + 1);
+        // The whole of it in view.
+        QVERIFY(plot->xAxis->range().contains(korvella::LengthOf(run)));
+        const int second = static_cast<int>(std::lround(MoveTo(window, 2)));
+        const double altitude = SampleAt(run, second).altitude_m;
+        QVERIFY(plot->yAxis->range().contains(altitude));
+        QTRY_COMPARE(window->readoutSecond().value_or(-1), second);
+        QCOMPARE(window->readoutText(),
+                 QStringLiteral("%1 с\n%2: %3")
+                     .arg(second)
+                     .arg(legend, korvella::ReadableMeasure(altitude, QStringLiteral("м"), {})));
+        const QString saved = dir.filePath(QStringLiteral("plot.csv"));
+        QCOMPARE(window->SaveTo(saved), QString());
+        const QByteArray csv = korvella::support::FileContents(saved);
+        QCOMPARE(csv, QByteArray::fromStdString(korvella::DrawnFlightsCsv(
+                          History(), PlotWindow::kEarlierShown, window->overlays())));
+        QVERIFY(csv.contains("\nfile1," + legend.toUtf8() + ",2,"));
+        if (points >= 0) QVERIFY(csv.contains("\nfile1,track.csv,2,10.5,"));
+
+        EnterDataAndStart();
+        Ticks(3);
+        QTRY_COMPARE(plot->graphCount(), 2);
+        QCOMPARE(plot->graph(0)->name(), legend);
+        QCOMPARE(Current(window)->name(), QStringLiteral("Текущий полёт"));
+        QCOMPARE(CurrentPoints(Current(window)), 4);
     }
 
     // The plot window's place, size, quantity and axis, and the last save folder, outlive the
