@@ -36,7 +36,6 @@ enum class OverlayFault : std::size_t {
     kOutOfRange,
     kTimeRange,
     kTimeNotIncreasing,
-    kFlightFile,
 };
 
 // The index in Reason::values of a kind's column: %3.
@@ -128,8 +127,6 @@ inline constexpr std::array kOverlayFaults{
         OverlayFault::kTimeNotIncreasing,
         {"%1, line %2: time_s does not increase",
          KORVELLA_TRANSLATE_NOOP("Reason", "%1, строка %2: время (time_s) не возрастает")}},
-    // The flight file's reader's own sentence, %1 holding it whole, name and all.
-    OverlayFaultKind{OverlayFault::kFlightFile, {"%1", KORVELLA_TRANSLATE_NOOP("Reason", "%1")}},
 };
 
 static_assert([] {

@@ -334,7 +334,8 @@ OverlayRead ReadOverlayFile(const std::filesystem::path& path, std::optional<int
     const std::string name = FileName(path);
     if (path.extension() == kFlightFileExtension) {
         const FlightFileRead file = LoadFlightFile(path, name);
-        if (!file.flight) return Refuse(OverlayFault::kFlightFile, {file.problem});
+        // The flight file reader's own reason, which the window words as it words an opened file's.
+        if (!file.flight) return OverlayRead{.overlay = std::nullopt, .reason = file.reason};
         PlotOverlay overlay;
         overlay.label = file.flight->title.value_or(name);
         overlay.measured = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "flight_csv.h"
+#include "flight_file_actions.h"
 #include "overlay_reasons.h"
 #include "plot_values.h"
 #include "reason_text.h"
@@ -118,7 +119,8 @@ std::string DrawnFlightsCsv(const FlightHistory& history, std::size_t earlierSho
 
 QString OverlayReasonText(const Reason& reason) {
     const OverlayFaultKind* const kind = OverlayFaultOf(reason);
-    if (kind == nullptr || !kind->namesColumn || reason.values.size() <= kOverlayColumnValue) {
+    if (kind == nullptr) return FlightFileReasonText(reason);  // a flight file's
+    if (!kind->namesColumn || reason.values.size() <= kOverlayColumnValue) {
         return ReasonText(reason);
     }
     Reason labelled = reason;

@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-fuzz
 all_targets=(fuzz_read_number fuzz_read_whole_number fuzz_flight fuzz_run_control fuzz_batch_line
-    fuzz_flight_file fuzz_overlay_csv)
+    fuzz_flight_file fuzz_overlay_csv fuzz_envelope_parts)
 
 if (($# < 1)) || ! [[ $1 =~ ^[0-9]+$ ]]; then
     echo "usage: $0 SECONDS [TARGET...]" >&2
@@ -23,8 +23,8 @@ targets=("$@")
 ((${#targets[@]} > 0)) || targets=("${all_targets[@]}")
 
 # Longest input worth trying per target: a number, a short edit, six fields, an event script,
-# a batch line (past its 65536-byte cap the reader never sees it), a flight file and a measured
-# CSV of a few hundred rows.
+# a batch line (past its 65536-byte cap the reader never sees it), a flight file, a measured
+# CSV of a few hundred rows and an envelope's parts of a few flights.
 declare -A max_len=(
     [fuzz_read_number]=256
     [fuzz_read_whole_number]=64
@@ -33,6 +33,7 @@ declare -A max_len=(
     [fuzz_batch_line]=1024
     [fuzz_flight_file]=8192
     [fuzz_overlay_csv]=16384
+    [fuzz_envelope_parts]=16384
 )
 for t in "${targets[@]}"; do
     [[ -n ${max_len[$t]:-} ]] || { echo "unknown target: $t" >&2; exit 2; }

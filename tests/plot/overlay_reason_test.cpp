@@ -116,11 +116,6 @@ constexpr std::array<Worded, korvella::kOverlayFaults.size()> kWorded{{
      {"f.csv", "4"},
      "f.csv, строка 4: время (time_s) не возрастает",
      "f.csv, line 4: time_s does not increase"},
-    // The flight file reader's sentence, as that reader words it.
-    {OverlayFault::kFlightFile,
-     {"light.korvella: the file is empty"},
-     "light.korvella: the file is empty",
-     "light.korvella: the file is empty"},
 }};
 
 static_assert([] {

@@ -311,8 +311,9 @@ TEST(Overlay, BadFlightFileIsRefusedWithTheFlightFileReadersReason) {
     std::ofstream(path) << "{";
     const OverlayRead read = ReadOverlayFile(path, std::nullopt);
     EXPECT_FALSE(read.overlay);
-    EXPECT_EQ(read.reason.kind, &KindOf(OverlayFault::kFlightFile).words);
-    EXPECT_EQ(read.reason.English(), LoadFlightFile(path, "bad.korvella").problem);
+    const FlightFileRead file = LoadFlightFile(path, "bad.korvella");
+    EXPECT_EQ(read.reason.kind, file.reason.kind);
+    EXPECT_EQ(read.reason.values, file.reason.values);
     std::remove(path.c_str());
 }
 

@@ -311,9 +311,8 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
     }
 
     // The log's context menu keeps every standard entry in its order, then a separator, the
-    // The log's context menu keeps every standard entry in its order, then a separator, the
     // step, plot, spread and save entries, the flight files' entries after a separator, another
-    // separator and the About entry, each with its shortcut.
+    // separator, the manual and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
         const std::unique_ptr<QMenu> standard(Log()->createStandardContextMenu());
@@ -327,7 +326,7 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
                  << QStringLiteral("Открыть полёт…") << QStringLiteral("Сохранить полёт…")
                  << QStringLiteral("Недавние полёты") << QStringLiteral("Примеры")
                  << QStringLiteral("Копировать как команду flightlog") << QStringLiteral("---")
-                 << QStringLiteral("О программе");
+                 << QStringLiteral("Справка") << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, where,
@@ -346,7 +345,8 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
         QCOMPARE(menu->actions().at(saveAt - 2)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
         QCOMPARE(menu->actions().at(saveAt - 1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         QCOMPARE(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(menu->actions().last()->shortcut(), QKeySequence(Qt::Key_F1));
+        const qsizetype helpAt = shown.indexOf(QStringLiteral("Справка"));
+        QCOMPARE(menu->actions().at(helpAt)->shortcut(), QKeySequence(Qt::Key_F1));
 
         // The save entry opens the dialog, as Ctrl+S does.
         save->trigger();
