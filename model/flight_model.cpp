@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "power.h"
+
 namespace korvella {
 
 void SetUp(FlightState& state, const LaunchInputs& inputs) {
@@ -84,9 +86,9 @@ StepResult AdvanceOneSecond(FlightState& state) {
     if (B <= 0) return StepResult::Refused(DomainLimit::kPressureBase);
     if (T2 <= 0) return StepResult::Refused(DomainLimit::kTemperature);
     if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
-    const double P2 = s.Pnu * std::pow(B, E);
+    const double P2 = s.Pnu * Pow(B, E);
     const double po = (P2 * 0.0289644) / (8.31 * T2);
-    const float rad = RoundToSingle(std::pow((3 * V1) / (4 * 3.1415), 1.0 / 3));
+    const float rad = RoundToSingle(Pow((3 * V1) / (4 * 3.1415), 1.0 / 3));
     const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
     const double potgaz = (S * s.kpot) / 1000;
     const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;

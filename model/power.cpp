@@ -1,0 +1,443 @@
+// x^y correctly rounded, by Ziv's strategy: exp(y log x) in double-double arithmetic with a
+// proven bound on its error, and when that value plus or minus its bound does not round to one
+// double, MPFR decides. Only the four basic operations of IEEE double arithmetic, rounded to
+// nearest, are used on the fast path, and the build forbids contracting them into fused
+// multiply-adds, so the fast path gives the same bits on every machine; the rounding test makes
+// its answer the correctly rounded one, so it agrees with the slow path too.
+//
+// Error analysis (u = 2^-53; "exact" means the operation's result is representable and so is
+// not rounded). x > 0 finite, x != 1; a subnormal x is first multiplied by 2^54 (exact).
+//
+// The logarithm. x = 2^k z with z in [0.706, 1.412), split into 256 entries by the top eight bits
+// of z's significand; entry i has c_i, 1/(its middle) rounded to 12 significant bits (1 for the
+// entry around 1), and T_i = -log c_i = Th_i + Tl_i with Th_i a multiple of 2^-42 and
+// |Th + Tl - T| <= 2^-97. ln 2 = ln2h + ln2l likewise (ln2h has 42 significant bits).
+//   z = zh + zl, zh its top 41 significant bits: zh c (53 bits), zh c - 1 (Sterbenz: zh c is
+//   within 2^-8 of 1) and zl c (24 bits) are exact, and r = z c - 1 = rh0 + rl0 exactly; TwoSum
+//   gives r = r1 + rr, |rr| <= u |r1|, and r1 = rh + rl with rh its top 26 bits, so rh^2 is exact,
+//   and rl has r1's sign, |rl| <= 2^-25 |r1|. The tests check |r| <= 2^-8.7 over every entry.
+//   A = k ln2h + Th is exact (both multiples of 2^-42, |A| < 2^10, k has at most 11 bits).
+//   B = k ln2l + Tl: two roundings and the tables' errors, |error| <= 2^-83.
+//   log x = A + B + log1p(r), log1p(r) = r - r^2/2 + t(r),
+//   r^2 = rh^2 + (2 rh + rl) rl + 2 r1 rr + rr^2; rh^2/2 is exact, the rest is below 2^-24 r^2
+//   and its roundings and the dropped rr^2 stay below 2^-76 |r|.
+//   t = r1^3 (1/3 - r1/4 + ... + r1^6/9): truncation <= r^10/10 < 2^-81 |r|; relative error of
+//   the double evaluation, with r1 for r, <= 9u, and |t| <= 0.335 |r|^3, so <= 2^-68.8 |log x|
+//   (|log x| >= |r| (1 - |r|/2) in the entry around 1; elsewhere the tests check |log z| >= 2^-10
+//   and each entry's |Th| at least its own largest |r|, which bounds |t| / |log x| the same way).
+//   S = A + rh and S2 = S + (-rh^2/2) are FastTwoSums (|A| >= |rh| or A = 0; |S| >= rh^2/2),
+//   exact; the seven roundings summing the low parts each err by at most u times a partial sum
+//   below 2^-18.5 |log x|, together <= 2^-68.7 |log x|.
+//   So |L - log x| <= e_log |log x| with e_log = 2^-67.7; the code uses 2^-67.
+//
+// The product. W = y L: y Lh is split exactly by Dekker's TwoProd (|y Lh| >= 2^-60, so no part
+// underflows; |y| < 2^900, so none overflows), y Ll adds at most 2^-105 |W|:
+//   |W - y log x| <= (2^-67 + 2^-104) |W|.
+//
+// The exponential. n = round(W 256 / ln2), W = n ln2/256 + rw with |rw| <= 2^-9.5; ln2/256 =
+// C1 + C2 with C1 of 34 bits (n C1 exact, |n| < 2^18) and |ln2/256 - C1 - C2| <= 2^-96; wh - n C1
+// by TwoSum (exact), then the low parts: <= |n| 2^-93.5 + 2^-95 of error, that is <= 2^-85 |W| +
+// 2^-93.
+//   rw = a + b + rwr as for r (a of 26 bits, a^2 exact); exp(rw) - 1 = p = a + a^2/2 + [the rest],
+//   the cubic tail rw1^3 (1/6 + ... + rw1^3/720) in doubles: truncation <= 2^-78.8, rounding
+//   <= 2^-83; the low parts' five roundings <= 2^-81.7.
+//   2^(j/256) = Eh + Elo, Eh of 26 bits (Eh ph26 exact), |Eh + Elo - 2^(j/256)| <= 2^-78;
+//   R = (Eh + Elo)(1 + p) = Rh + Rl with three roundings of at most 2^-78.2 each beside exact
+//   FastTwoSums: <= 2^-76.3.
+//   The exponential's own error, relative: <= 2^-75.
+// Total, relative to the result: exp(|dW|) (1 + 2^-75) - 1 <= 2^-66.99 |W| + 2^-74.9 for the
+// |W| <= 746 that reach this test. The code's bound, 2^-66.9 |wh| + 2^-74, covers it with margin
+// for its own two roundings, and |R| < 2 turns it into the absolute bound d on Rh + Rl.
+//
+// The rounding test. Rh = RN(Rh + Rl). If the exact value lies strictly inside (Rh - ulp below/2,
+// Rh + ulp above/2), it rounds to Rh: Rl >= 0 needs ulp_above/2 - Rl > d, Rl < 0 needs
+// ulp_below/2 + Rl > d (computed differences are rounded, so d is first enlarged by 2^-50).
+// Results that would be subnormal or near overflow (W outside [-708, 709.7]) go to MPFR.
+
+#include "power.h"
+
+#include <mpfr.h>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+
+namespace korvella {
+
+namespace {
+
+std::atomic<std::uint64_t> slowPathCount{0};
+
+// ---- Exact building blocks ------------------------------------------------------------------
+
+inline std::uint64_t BitsOf(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+inline double FromBits(std::uint64_t b) {
+    return std::bit_cast<double>(b);
+}
+
+// s + e == a + b exactly, |e| <= ulp(s)/2, if |a| >= |b| or a == 0.
+inline void FastTwoSum(double a, double b, double& s, double& e) {
+    s = a + b;
+    e = b - (s - a);
+}
+
+// s + e == a + b exactly, for any a and b.
+inline void TwoSum(double a, double b, double& s, double& e) {
+    s = a + b;
+    const double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+// Veltkamp's split: hi has at most 26 significant bits, hi + lo == a.
+inline void Split(double a, double& hi, double& lo) {
+    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    const double c = kSplitter * a;
+    hi = c - (c - a);
+    lo = a - hi;
+}
+
+// p + e == a b exactly (Dekker), if nothing overflows or underflows.
+inline void TwoProd(double a, double b, double& p, double& e) {
+    p = a * b;
+    double ah, al, bh, bl;
+    Split(a, ah, al);
+    Split(b, bh, bl);
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// a's top 26 significant bits (truncated), so that its square is exact.
+inline double Top26(double a) {
+    return FromBits(BitsOf(a) & ~((std::uint64_t{1} << 27) - 1));
+}
+
+// ---- Tables, made once with MPFR (correctly rounded, so the same everywhere) -----------------
+
+constexpr int kLogBits = 8;
+constexpr int kLogSize = 1 << kLogBits;
+// z's entries start here; entry kCentre is [1 - 2^-10, 1 + 2^-9), around 1.
+constexpr std::uint64_t kOne = 0x3ff0000000000000;
+constexpr int kCentre = 150;
+constexpr std::uint64_t kLogOffset =
+    kOne - (std::uint64_t{kCentre} << (52 - kLogBits)) - (std::uint64_t{1} << (51 - kLogBits));
+
+constexpr int kExpBits = 8;
+constexpr int kExpSize = 1 << kExpBits;
+
+struct LogEntry {
+    double c, th, tl;
+};
+struct ExpEntry {
+    double hi, lo;
+};
+struct Tables {
+    std::array<LogEntry, kLogSize> log{};
+    std::array<ExpEntry, kExpSize> exp{};
+    double ln2h = 0, ln2l = 0;  // ln 2, the high part a multiple of 2^-42
+    double c1 = 0, c2 = 0;      // ln 2 / 256, the high part of 34 bits
+};
+
+// v rounded to nearest at `bits` significant bits (MPFR, so exactly).
+double RoundedTo(mpfr_srcptr v, int bits) {
+    mpfr_t r;
+    mpfr_init2(r, bits);
+    mpfr_set(r, v, MPFR_RNDN);
+    const double d = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clear(r);
+    return d;
+}
+
+// v = hi + lo with hi a multiple of 2^-42 (v below 2^10), lo the rest rounded to a double.
+void SplitAtTwoToMinus42(mpfr_srcptr v, double& hi, double& lo) {
+    mpfr_t t;
+    mpfr_init2(t, 200);
+    mpfr_mul_2si(t, v, 42, MPFR_RNDN);
+    mpfr_rint(t, t, MPFR_RNDN);
+    mpfr_div_2si(t, t, 42, MPFR_RNDN);
+    hi = mpfr_get_d(t, MPFR_RNDN);
+    mpfr_sub(t, v, t, MPFR_RNDN);
+    lo = mpfr_get_d(t, MPFR_RNDN);
+    mpfr_clear(t);
+}
+
+Tables MakeTables() {
+    Tables t;
+    mpfr_t v;
+    mpfr_init2(v, 200);
+    for (int i = 0; i < kLogSize; ++i) {
+        const double lo = FromBits(kLogOffset + (std::uint64_t(i) << (52 - kLogBits)));
+        const double hi = FromBits(kLogOffset + (std::uint64_t(i + 1) << (52 - kLogBits)));
+        double c = 1;
+        if (i != kCentre) {
+            int e = 0;
+            const double f = std::frexp(2 / (lo + hi), &e);
+            c = std::ldexp(std::round(std::ldexp(f, 12)), e - 12);
+        }
+        mpfr_set_d(v, c, MPFR_RNDN);
+        mpfr_log(v, v, MPFR_RNDN);
+        mpfr_neg(v, v, MPFR_RNDN);
+        t.log[i].c = c;
+        SplitAtTwoToMinus42(v, t.log[i].th, t.log[i].tl);
+    }
+    mpfr_const_log2(v, MPFR_RNDN);
+    SplitAtTwoToMinus42(v, t.ln2h, t.ln2l);
+    mpfr_div_2si(v, v, kExpBits, MPFR_RNDN);
+    t.c1 = RoundedTo(v, 34);
+    mpfr_sub_d(v, v, t.c1, MPFR_RNDN);
+    t.c2 = mpfr_get_d(v, MPFR_RNDN);
+    for (int j = 0; j < kExpSize; ++j) {
+        mpfr_set_si(v, j, MPFR_RNDN);
+        mpfr_div_2si(v, v, kExpBits, MPFR_RNDN);
+        mpfr_exp2(v, v, MPFR_RNDN);
+        t.exp[j].hi = RoundedTo(v, 26);
+        mpfr_sub_d(v, v, t.exp[j].hi, MPFR_RNDN);
+        t.exp[j].lo = mpfr_get_d(v, MPFR_RNDN);
+    }
+    mpfr_clear(v);
+    mpfr_free_cache();
+    return t;
+}
+
+const Tables& TheTables() {
+    static const Tables tables = MakeTables();
+    return tables;
+}
+
+// ---- The fast evaluation --------------------------------------------------------------------
+
+// log x = lh + ll, relative error <= 2^-67 (see the top). x > 0 finite, x != 1.
+void Log(const Tables& tables, double x, double& lh, double& ll) {
+    std::uint64_t ix = BitsOf(x);
+    std::int64_t k = 0;
+    if (ix < 0x0010000000000000) {  // subnormal: scale into the normal range, exactly
+        ix = BitsOf(x * 0x1p54);
+        k = -54;
+    }
+    const std::uint64_t tmp = ix - kLogOffset;
+    const int i = static_cast<int>((tmp >> (52 - kLogBits)) & (kLogSize - 1));
+    k += static_cast<std::int64_t>(tmp) >> 52;
+    const double z = FromBits(ix - (tmp & (std::uint64_t{0xfff} << 52)));
+    const LogEntry& e = tables.log[i];
+
+    const double zh = FromBits(BitsOf(z) & ~std::uint64_t{0xfff});
+    const double zl = z - zh;
+    double r1, rr;
+    TwoSum(zh * e.c - 1.0, zl * e.c, r1, rr);
+    const double rh = Top26(r1);
+    const double rl = r1 - rh;
+
+    const double kd = static_cast<double>(k);
+    const double a = kd * tables.ln2h + e.th;
+    const double b = kd * tables.ln2l + e.tl;
+
+    constexpr double c3 = 1.0 / 3, c4 = -1.0 / 4, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7,
+                     c8 = -1.0 / 8, c9 = 1.0 / 9;
+    const double r2 = r1 * r1;
+    const double q = (c3 + r1 * c4) + r2 * ((c5 + r1 * c6) + r2 * ((c7 + r1 * c8) + r2 * c9));
+    const double t = (r2 * r1) * q;
+
+    double s, e1, s2, e2;
+    FastTwoSum(a, rh, s, e1);
+    FastTwoSum(s, -0.5 * (rh * rh), s2, e2);
+    const double lo = (e1 + e2) + ((rl + rr) + (b + (t - ((rh + 0.5 * rl) * rl + r1 * rr))));
+    FastTwoSum(s2, lo, lh, ll);
+}
+
+}  // namespace
+
+namespace power_detail {
+
+bool FastPow(double x, double y, double* result) {
+    const Tables& tables = TheTables();
+    double lh, ll;
+    Log(tables, x, lh, ll);
+
+    const double approx = y * lh;
+    if (!(std::fabs(approx) >= 0x1p-60)) {
+        // |W| < 2^-59.9: e^W is within 2^-59 of 1, nearer 1 than any other double's midpoint.
+        *result = 1;
+        return true;
+    }
+    double wh, wl;
+    {
+        double ph, pl;
+        TwoProd(y, lh, ph, pl);
+        FastTwoSum(ph, pl + y * ll, wh, wl);
+    }
+    if (!(wh >= -708 && wh <= 709.7)) {
+        if (wh > 710) {  // e^W above DBL_MAX + half an ulp (W > 709.783): overflow
+            *result = HUGE_VAL;
+            return true;
+        }
+        if (wh < -746) {  // e^W below 2^-1075 (W < -745.134): rounds to zero
+            *result = 0;
+            return true;
+        }
+        return false;  // subnormal or near overflow: the slow path decides
+    }
+
+    // n = round(W 256 / ln 2), by the shifter: W is in range, so |n| < 2^18.
+    constexpr double kShifter = 0x1.8p52;
+    constexpr double kInvStep = 369.3299304675746271;  // 256 / ln 2, any double near it will do
+    const double nd = (wh * kInvStep + kShifter) - kShifter;
+    const auto n = static_cast<std::int64_t>(nd);
+    double d1h, d1l;
+    TwoSum(wh, -(nd * tables.c1), d1h, d1l);
+    double rw1, rwr;
+    TwoSum(d1h, (d1l + wl) - nd * tables.c2, rw1, rwr);
+    const double ra = Top26(rw1);
+    const double rb = rw1 - ra;
+
+    constexpr double f3 = 1.0 / 6, f4 = 1.0 / 24, f5 = 1.0 / 120, f6 = 1.0 / 720;
+    const double rw2 = rw1 * rw1;
+    const double tail = (rw2 * rw1) * ((f3 + rw1 * f4) + rw2 * (f5 + rw1 * f6));
+    double ph, pe;
+    FastTwoSum(ra, 0.5 * (ra * ra), ph, pe);
+    const double pl = pe + ((rb + rwr) + (((ra + 0.5 * rb) * rb + rw1 * rwr) + tail));
+
+    const ExpEntry& e = tables.exp[static_cast<std::size_t>(n & (kExpSize - 1))];
+    const double ph26 = Top26(ph);
+    double s, se;
+    FastTwoSum(e.hi, e.hi * ph26, s, se);
+    const double lo = (se + e.lo) + (e.hi * ((ph - ph26) + pl) + e.lo * (ph + pl));
+    double rh, rl;
+    FastTwoSum(s, lo, rh, rl);
+
+    const double d = (std::fabs(wh) * 0x1.1p-67 + 0x1p-74) * 0x1.0000000000004p+1;
+    const double ulpAbove = FromBits(BitsOf(rh) + 1) - rh;
+    const double ulpBelow = rh - FromBits(BitsOf(rh) - 1);
+    const bool settled = rl >= 0 ? 0.5 * ulpAbove - rl > d : 0.5 * ulpBelow + rl > d;
+    if (!settled) return false;
+    // 2^m, m = floor(n / 256) in [-1022, 1023] for W in [-708, 709.7]; the product is exact.
+    const std::int64_t m = n >> kExpBits;
+    *result = rh * FromBits(static_cast<std::uint64_t>(m + 1023) << 52);
+    return true;
+}
+
+double SlowPow(double x, double y) {
+    // MPFR's exponent range is a per-thread setting where the library is built for threads
+    // (Debian's is); the lock keeps a build without that correct as well.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    const mpfr_exp_t oldMin = mpfr_get_emin();
+    const mpfr_exp_t oldMax = mpfr_get_emax();
+    // A double's exponent range in MPFR's convention (significands in [1/2, 1)): the smallest
+    // subnormal is 2^-1074 = 0.1b * 2^-1073, DBL_MAX is below 2^1024.
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t mx, my, mr;
+    mpfr_inits2(53, mx, my, mr, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(mx, x, MPFR_RNDN);
+    mpfr_set_d(my, y, MPFR_RNDN);
+    int inexact = mpfr_pow(mr, mx, my, MPFR_RNDN);
+    inexact = mpfr_check_range(mr, inexact, MPFR_RNDN);
+    mpfr_subnormalize(mr, inexact, MPFR_RNDN);
+    const double result = mpfr_get_d(mr, MPFR_RNDN);
+    mpfr_clears(mx, my, mr, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_emin(oldMin);
+    mpfr_set_emax(oldMax);
+    return result;
+}
+
+LogTableFacts CheckLogTable() {
+    const Tables& tables = TheTables();
+    LogTableFacts facts{0, HUGE_VAL, true, true};
+    for (int i = 0; i < kLogSize; ++i) {
+        const LogEntry& e = tables.log[i];
+        const double lo = FromBits(kLogOffset + (std::uint64_t(i) << (52 - kLogBits)));
+        const double last = FromBits(kLogOffset + (std::uint64_t(i + 1) << (52 - kLogBits)) - 1);
+        // z c - 1 is monotonic in z: the ends bound the whole entry (computed exactly in MPFR).
+        mpfr_t v;
+        mpfr_init2(v, 128);
+        double reduced = 0;
+        for (const double z : {lo, last}) {
+            mpfr_set_d(v, z, MPFR_RNDN);
+            mpfr_mul_d(v, v, e.c, MPFR_RNDN);
+            mpfr_sub_ui(v, v, 1, MPFR_RNDN);
+            reduced = std::fmax(reduced, std::fabs(mpfr_get_d(v, MPFR_RNDU)));
+            if (i != kCentre) {
+                mpfr_set_d(v, z, MPFR_RNDN);
+                mpfr_log(v, v, MPFR_RNDN);
+                facts.smallestLogAwayFromOne =
+                    std::fmin(facts.smallestLogAwayFromOne, std::fabs(mpfr_get_d(v, MPFR_RNDD)));
+            }
+            // The exactness of zh c and zl c: c has at most 12 significant bits.
+            int exponent = 0;
+            const double f = std::frexp(e.c, &exponent);
+            if (std::ldexp(f, 12) != std::round(std::ldexp(f, 12))) facts.splitsExact = false;
+        }
+        mpfr_clear(v);
+        facts.largestReduced = std::fmax(facts.largestReduced, reduced);
+        if (i != kCentre) {
+            if (!(std::fabs(e.th) >= reduced)) facts.tableLogsExceedReduced = false;
+        } else if (e.c != 1 || e.th != 0 || e.tl != 0) {
+            facts.splitsExact = false;
+        }
+        if (std::fmod(e.th * 0x1p42, 1.0) != 0) facts.splitsExact = false;
+    }
+    if (std::fmod(tables.ln2h * 0x1p42, 1.0) != 0) facts.splitsExact = false;
+    if (std::fmod(tables.c1 * 0x1p42, 1.0) != 0) facts.splitsExact = false;
+    mpfr_free_cache();
+    return facts;
+}
+
+}  // namespace power_detail
+
+namespace {
+
+bool IsInteger(double y) {
+    return std::trunc(y) == y;
+}
+// |y| >= 2^53 is even.
+bool IsOddInteger(double y) {
+    return IsInteger(y) && std::fabs(y) < 0x1p53 && (static_cast<std::int64_t>(y) & 1) != 0;
+}
+
+}  // namespace
+
+double Pow(double x, double y) {
+    if (y == 0 || x == 1) return 1;
+    if (std::isnan(x) || std::isnan(y)) return x + y;
+    const bool odd = IsOddInteger(y);
+    if (x == 0) {
+        if (y < 0) return odd ? std::copysign(HUGE_VAL, x) : HUGE_VAL;
+        return odd ? x : 0.0;
+    }
+    if (std::isinf(y)) {
+        const double ax = std::fabs(x);
+        if (ax == 1) return 1;
+        return (ax < 1) == (y < 0) ? HUGE_VAL : 0.0;
+    }
+    if (std::isinf(x)) {
+        if (x > 0) return y < 0 ? 0.0 : HUGE_VAL;
+        const double magnitude = y < 0 ? 0.0 : HUGE_VAL;
+        return odd ? -magnitude : magnitude;
+    }
+    double sign = 1;
+    if (x < 0) {
+        if (!IsInteger(y)) return std::numeric_limits<double>::quiet_NaN();
+        if (odd) sign = -1;
+        x = -x;
+        if (x == 1) return sign;
+    }
+    // |y| beyond 2^900 with x != 1: |y log x| > 2^846, far outside the finite results.
+    if (std::fabs(y) > 0x1p900) return sign * (((x > 1) == (y > 0)) ? HUGE_VAL : 0.0);
+
+    double result = 0;
+    if (!power_detail::FastPow(x, y, &result)) {
+        slowPathCount.fetch_add(1, std::memory_order_relaxed);
+        result = power_detail::SlowPow(x, y);
+    }
+    return sign * result;
+}
+
+std::uint64_t PowSlowPathCount() {
+    return slowPathCount.load(std::memory_order_relaxed);
+}
+
+}  // namespace korvella
