@@ -62,9 +62,13 @@ bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
-}  // namespace
+// The C library's pow, for the benchmark's comparison only.
+double LibraryPow(double x, double y) {
+    return std::pow(x, y);
+}
 
-StepResult AdvanceOneSecond(FlightState& state) {
+template <double (*PowerOf)(double, double)>
+StepResult Step(FlightState& state) {
     if (state.tek == std::numeric_limits<std::int16_t>::max()) {
         return StepResult::Refused(DomainLimit::kCounter);
     }
@@ -86,9 +90,9 @@ StepResult AdvanceOneSecond(FlightState& state) {
     if (B <= 0) return StepResult::Refused(DomainLimit::kPressureBase);
     if (T2 <= 0) return StepResult::Refused(DomainLimit::kTemperature);
     if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
-    const double P2 = s.Pnu * Pow(B, E);
+    const double P2 = s.Pnu * PowerOf(B, E);
     const double po = (P2 * 0.0289644) / (8.31 * T2);
-    const float rad = RoundToSingle(Pow((3 * V1) / (4 * 3.1415), 1.0 / 3));
+    const float rad = RoundToSingle(PowerOf((3 * V1) / (4 * 3.1415), 1.0 / 3));
     const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
     const double potgaz = (S * s.kpot) / 1000;
     const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;
@@ -116,6 +120,16 @@ StepResult AdvanceOneSecond(FlightState& state) {
     state.potgaz = potgaz;
     state.V2 = V2;
     return StepResult::Advanced(Vh);
+}
+
+}  // namespace
+
+StepResult AdvanceOneSecond(FlightState& state) {
+    return Step<Pow>(state);
+}
+
+StepResult AdvanceOneSecondWithLibraryPow(FlightState& state) {
+    return Step<LibraryPow>(state);
 }
 
 }  // namespace korvella

@@ -203,14 +203,22 @@ Tables MakeTables() {
     return t;
 }
 
-const Tables& TheTables() {
+// Made on the first call, on whichever thread makes it (the language makes that safe). Built
+// apart, so that the check of every later call is a load and a branch.
+[[gnu::noinline]] const Tables& BuildTables() {
     static const Tables tables = MakeTables();
+    return tables;
+}
+inline const Tables& TheTables() {
+    static const Tables& tables = BuildTables();
     return tables;
 }
 
 // ---- The fast evaluation --------------------------------------------------------------------
 
-// log x = lh + ll, relative error <= 2^-67 (see the top). x > 0 finite, x != 1.
+// log x = lh + ll, |lh + ll - log x| <= 2^-67 |log x| and |ll| <= 2^-50 |log x| (see the top):
+// lh comes first, with the table, r1 and the cubic tail, so that the exponential can start; the
+// small parts follow beside it. x > 0 finite, x != 1.
 void Log(const Tables& tables, double x, double& lh, double& ll) {
     std::uint64_t ix = BitsOf(x);
     std::int64_t k = 0;
@@ -225,9 +233,9 @@ void Log(const Tables& tables, double x, double& lh, double& ll) {
     const LogEntry& e = tables.log[i];
 
     const double zh = FromBits(BitsOf(z) & ~std::uint64_t{0xfff});
-    const double zl = z - zh;
-    double r1, rr;
-    TwoSum(zh * e.c - 1.0, zl * e.c, r1, rr);
+    const double rh0 = zh * e.c - 1.0;
+    const double rl0 = (z - zh) * e.c;
+    const double r1 = rh0 + rl0;
     const double rh = Top26(r1);
     const double rl = r1 - rh;
 
@@ -238,14 +246,23 @@ void Log(const Tables& tables, double x, double& lh, double& ll) {
     constexpr double c3 = 1.0 / 3, c4 = -1.0 / 4, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7,
                      c8 = -1.0 / 8, c9 = 1.0 / 9;
     const double r2 = r1 * r1;
-    const double q = (c3 + r1 * c4) + r2 * ((c5 + r1 * c6) + r2 * ((c7 + r1 * c8) + r2 * c9));
+    const double r4 = r2 * r2;
+    const double q = ((c3 + r1 * c4) + r2 * (c5 + r1 * c6)) + r4 * ((c7 + r1 * c8) + r2 * c9);
     const double t = (r2 * r1) * q;
 
-    double s, e1, s2, e2;
-    FastTwoSum(a, rh, s, e1);
-    FastTwoSum(s, -0.5 * (rh * rh), s2, e2);
-    const double lo = (e1 + e2) + ((rl + rr) + (b + (t - ((rh + 0.5 * rl) * rl + r1 * rr))));
-    FastTwoSum(s2, lo, lh, ll);
+    const double m = -0.5 * (rh * rh);
+    const double mb = m + b;
+    double s1, e1, s2, e2;
+    FastTwoSum(a, r1, s1, e1);
+    FastTwoSum(s1, mb, s2, e2);
+    FastTwoSum(s2, t, lh, ll);
+
+    // The exact errors of r1 and of mb, then the square's low part.
+    const double bb = r1 - rh0;
+    const double rr = (rh0 - (r1 - bb)) + (rl0 - bb);
+    const double mbb = mb - m;
+    const double mbe = (m - (mb - mbb)) + (b - mbb);
+    ll += ((e1 + e2) + (mbe + rr)) - ((rh + 0.5 * rl) * rl + r1 * rr);
 }
 
 }  // namespace
@@ -257,61 +274,64 @@ bool FastPow(double x, double y, double* result) {
     double lh, ll;
     Log(tables, x, lh, ll);
 
-    const double approx = y * lh;
-    if (!(std::fabs(approx) >= 0x1p-60)) {
+    // W = y log x: its leading double p first, for the reduction; the rest, pw + y ll, below
+    // 2^-40 beside the reduced argument, joins its polynomial at the end.
+    const double p = y * lh;
+    if (!(std::fabs(p) >= 0x1p-60)) {
         // |W| < 2^-59.9: e^W is within 2^-59 of 1, nearer 1 than any other double's midpoint.
         *result = 1;
         return true;
     }
-    double wh, wl;
-    {
-        double ph, pl;
-        TwoProd(y, lh, ph, pl);
-        FastTwoSum(ph, pl + y * ll, wh, wl);
-    }
-    if (!(wh >= -708 && wh <= 709.7)) {
-        if (wh > 710) {  // e^W above DBL_MAX + half an ulp (W > 709.783): overflow
+    if (!(p >= -708 && p <= 709.7)) {
+        if (p > 710) {  // e^W above DBL_MAX + half an ulp (W > 709.783): overflow
             *result = HUGE_VAL;
             return true;
         }
-        if (wh < -746) {  // e^W below 2^-1075 (W < -745.134): rounds to zero
+        if (p < -746) {  // e^W below 2^-1075 (W < -745.134): rounds to zero
             *result = 0;
             return true;
         }
         return false;  // subnormal or near overflow: the slow path decides
     }
 
-    // n = round(W 256 / ln 2), by the shifter: W is in range, so |n| < 2^18.
+    // n = round(p 256 / ln 2), by the shifter: p is in range, so |n| < 2^18.
     constexpr double kShifter = 0x1.8p52;
     constexpr double kInvStep = 369.3299304675746271;  // 256 / ln 2, any double near it will do
-    const double nd = (wh * kInvStep + kShifter) - kShifter;
+    const double nd = (p * kInvStep + kShifter) - kShifter;
     const auto n = static_cast<std::int64_t>(nd);
-    double d1h, d1l;
-    TwoSum(wh, -(nd * tables.c1), d1h, d1l);
-    double rw1, rwr;
-    TwoSum(d1h, (d1l + wl) - nd * tables.c2, rw1, rwr);
-    const double ra = Top26(rw1);
-    const double rb = rw1 - ra;
+    const double d1 = p - nd * tables.c1;  // exact
+    const double nc2 = nd * tables.c2;
+    const double d = d1 - nc2;
+    const double da = Top26(d);
+    const double db = d - da;
 
     constexpr double f3 = 1.0 / 6, f4 = 1.0 / 24, f5 = 1.0 / 120, f6 = 1.0 / 720;
-    const double rw2 = rw1 * rw1;
-    const double tail = (rw2 * rw1) * ((f3 + rw1 * f4) + rw2 * (f5 + rw1 * f6));
+    const double d2 = d * d;
+    const double tail = (d2 * d) * ((f3 + d * f4) + d2 * (f5 + d * f6));
+
+    // The low parts: d's rounding error, p's and y ll, that is delta with rw = d + delta.
+    const double dbb = d - d1;
+    const double de = (d1 - (d - dbb)) + (-nc2 - dbb);
+    double pp, pw;
+    TwoProd(y, lh, pp, pw);
+    const double delta = (de + pw) + y * ll;
+
     double ph, pe;
-    FastTwoSum(ra, 0.5 * (ra * ra), ph, pe);
-    const double pl = pe + ((rb + rwr) + (((ra + 0.5 * rb) * rb + rw1 * rwr) + tail));
+    FastTwoSum(da, 0.5 * (da * da), ph, pe);
+    const double pl = (pe + (db + (da + 0.5 * db) * db)) + (tail + (delta + delta * ph));
 
     const ExpEntry& e = tables.exp[static_cast<std::size_t>(n & (kExpSize - 1))];
     const double ph26 = Top26(ph);
     double s, se;
     FastTwoSum(e.hi, e.hi * ph26, s, se);
     const double lo = (se + e.lo) + (e.hi * ((ph - ph26) + pl) + e.lo * (ph + pl));
-    double rh, rl;
-    FastTwoSum(s, lo, rh, rl);
+    const double rh = s + lo;
+    const double rl = lo - (rh - s);
 
-    const double d = (std::fabs(wh) * 0x1.1p-67 + 0x1p-74) * 0x1.0000000000004p+1;
+    const double bound = (std::fabs(p) * 0x1.1p-67 + 0x1p-74) * 0x1.0000000000004p+1;
     const double ulpAbove = FromBits(BitsOf(rh) + 1) - rh;
     const double ulpBelow = rh - FromBits(BitsOf(rh) - 1);
-    const bool settled = rl >= 0 ? 0.5 * ulpAbove - rl > d : 0.5 * ulpBelow + rl > d;
+    const bool settled = rl >= 0 ? 0.5 * ulpAbove - rl > bound : 0.5 * ulpBelow + rl > bound;
     if (!settled) return false;
     // 2^m, m = floor(n / 256) in [-1022, 1023] for W in [-708, 709.7]; the product is exact.
     const std::int64_t m = n >> kExpBits;
@@ -401,6 +421,14 @@ bool IsOddInteger(double y) {
 }  // namespace
 
 double Pow(double x, double y) {
+    // The model's calls: a positive finite base other than 1, a finite exponent neither zero
+    // nor so large that the result is surely infinite or zero (NaN fails every comparison).
+    if (x > 0 && x < HUGE_VAL && x != 1 && y != 0 && std::fabs(y) <= 0x1p900) {
+        double result = 0;
+        if (power_detail::FastPow(x, y, &result)) return result;
+        slowPathCount.fetch_add(1, std::memory_order_relaxed);
+        return power_detail::SlowPow(x, y);
+    }
     if (y == 0 || x == 1) return 1;
     if (std::isnan(x) || std::isnan(y)) return x + y;
     const bool odd = IsOddInteger(y);
@@ -418,6 +446,7 @@ double Pow(double x, double y) {
         const double magnitude = y < 0 ? 0.0 : HUGE_VAL;
         return odd ? -magnitude : magnitude;
     }
+    // Left: a finite nonzero base, negative or with |y| > 2^900.
     double sign = 1;
     if (x < 0) {
         if (!IsInteger(y)) return std::numeric_limits<double>::quiet_NaN();
@@ -427,13 +456,7 @@ double Pow(double x, double y) {
     }
     // |y| beyond 2^900 with x != 1: |y log x| > 2^846, far outside the finite results.
     if (std::fabs(y) > 0x1p900) return sign * (((x > 1) == (y > 0)) ? HUGE_VAL : 0.0);
-
-    double result = 0;
-    if (!power_detail::FastPow(x, y, &result)) {
-        slowPathCount.fetch_add(1, std::memory_order_relaxed);
-        result = power_detail::SlowPow(x, y);
-    }
-    return sign * result;
+    return sign * Pow(x, y);
 }
 
 std::uint64_t PowSlowPathCount() {
