@@ -17,41 +17,49 @@
 //   gives r = r1 + rr, |rr| <= u |r1|, and r1 = rh + rl with rh its top 26 bits, so rh^2 is exact,
 //   and rl has r1's sign, |rl| <= 2^-25 |r1|. The tests check |r| <= 2^-8.7 over every entry.
 //   A = k ln2h + Th is exact (both multiples of 2^-42, |A| < 2^10, k has at most 11 bits).
-//   B = k ln2l + Tl: two roundings and the tables' errors, |error| <= 2^-83.
-//   log x = A + B + log1p(r), log1p(r) = r - r^2/2 + t(r),
+//   B = k ln2l + Tl: two roundings and the tables' errors, |error| <= 2^-83; A + B = ah + al by
+//   a FastTwoSum (exact; B = 0 in the entry around 1, where A = 0).
+//   log x = ah + al + log1p(r), log1p(r) = r - r^2/2 + t(r),
 //   r^2 = rh^2 + (2 rh + rl) rl + 2 r1 rr + rr^2; rh^2/2 is exact, the rest is below 2^-24 r^2
 //   and its roundings and the dropped rr^2 stay below 2^-76 |r|.
-//   t = r1^3 (1/3 - r1/4 + ... + r1^6/9): truncation <= r^10/10 < 2^-81 |r|; relative error of
+//   t = r1^3 (1/3 - r1/4 + ... - r1^5/8): truncation <= r^9/9 < 2^-72.8 |r|; relative error of
 //   the double evaluation, with r1 for r, <= 9u, and |t| <= 0.335 |r|^3, so <= 2^-68.8 |log x|
 //   (|log x| >= |r| (1 - |r|/2) in the entry around 1; elsewhere the tests check |log z| >= 2^-10
 //   and each entry's |Th| at least its own largest |r|, which bounds |t| / |log x| the same way).
-//   S = A + rh and S2 = S + (-rh^2/2) are FastTwoSums (|A| >= |rh| or A = 0; |S| >= rh^2/2),
-//   exact; the seven roundings summing the low parts each err by at most u times a partial sum
-//   below 2^-18.5 |log x|, together <= 2^-68.7 |log x|.
-//   So |L - log x| <= e_log |log x| with e_log = 2^-67.7; the code uses 2^-67.
+//   lh = ((ah + r1) - rh^2/2) + t by three FastTwoSums (|ah| >= |r1| or ah = 0, then each sum
+//   larger than the next term), exact; ll gathers their errors, al, rr and the square's low
+//   part: |ll| <= 2^-50 |log x|, and its five roundings each err by at most u times a partial
+//   sum below 2^-50 |log x|.
+//   So |lh + ll - log x| <= e_log |log x| with e_log = 2^-68.7 (t's evaluation, the truncation
+//   and the rest); the code uses 2^-67.
+
+// The product. W = y (lh + ll) = p + pw + y ll with p + pw = y lh exactly (Dekker's TwoProd;
+// |p| >= 2^-60, so no part underflows; |y| < 2^900, so none overflows); y ll is rounded once:
+//   |W - y log x| <= (2^-67 + 2^-102) |W|.
 //
-// The product. W = y L: y Lh is split exactly by Dekker's TwoProd (|y Lh| >= 2^-60, so no part
-// underflows; |y| < 2^900, so none overflows), y Ll adds at most 2^-105 |W|:
-//   |W - y log x| <= (2^-67 + 2^-104) |W|.
-//
-// The exponential. n = round(W 256 / ln2), W = n ln2/256 + rw with |rw| <= 2^-9.5; ln2/256 =
-// C1 + C2 with C1 of 34 bits (n C1 exact, |n| < 2^18) and |ln2/256 - C1 - C2| <= 2^-96; wh - n C1
-// by TwoSum (exact), then the low parts: <= |n| 2^-93.5 + 2^-95 of error, that is <= 2^-85 |W| +
-// 2^-93.
-//   rw = a + b + rwr as for r (a of 26 bits, a^2 exact); exp(rw) - 1 = p = a + a^2/2 + [the rest],
-//   the cubic tail rw1^3 (1/6 + ... + rw1^3/720) in doubles: truncation <= 2^-78.8, rounding
-//   <= 2^-83; the low parts' five roundings <= 2^-81.7.
+// The exponential. n = round(p 256 / ln2) from p alone, so that it starts before the low parts;
+// p - n C1 is exact (C1 = ln2/256 to 34 bits, |n| < 2^18: n C1 is exact and, for n != 0, within
+// 0.51 C1 of p, both above 2^-10, so the difference is a multiple of ulp(p) below 2^-9), and
+// d = RN(p - n C1 - n C2) with its exact error de, so that W - n ln2/256 = d + delta,
+// delta = de + pw + y ll (one rounding each, at most 2^-93) less n (ln2/256 - C1 - C2) (at most
+// |n| 2^-96): |delta| <= 2^-40, |d| <= 2^-9.5.
+//   expm1(d + delta) = expm1(d) + (1 + expm1(d)) (delta + delta^2/2 + ...): the code adds
+//   delta + delta ph, leaving below 2^-79.
+//   expm1(d) = da + da^2/2 + [db + (da + db/2) db + d^3 (1/6 + ... + d^3/720)] with d = da + db,
+//   da of 26 bits (da^2 exact): truncation <= 2^-78.8, the cubic tail's rounding <= 2^-83; ph + pl
+//   from a FastTwoSum and the low parts' five roundings, <= 2^-81.7.
 //   2^(j/256) = Eh + Elo, Eh of 26 bits (Eh ph26 exact), |Eh + Elo - 2^(j/256)| <= 2^-78;
-//   R = (Eh + Elo)(1 + p) = Rh + Rl with three roundings of at most 2^-78.2 each beside exact
-//   FastTwoSums: <= 2^-76.3.
+//   R = (Eh + Elo)(1 + ph + pl) = rh + rl: exact FastTwoSums and four roundings of parts below
+//   2^-24, <= 2^-76.
 //   The exponential's own error, relative: <= 2^-75.
 // Total, relative to the result: exp(|dW|) (1 + 2^-75) - 1 <= 2^-66.99 |W| + 2^-74.9 for the
-// |W| <= 746 that reach this test. The code's bound, 2^-66.9 |wh| + 2^-74, covers it with margin
-// for its own two roundings, and |R| < 2 turns it into the absolute bound d on Rh + Rl.
+// |W| <= 746 that reach this test. The code's bound, 2^-66.9 |p| + 2^-74 (|W| <= |p| (1 + 2^-40)),
+// covers it with margin for its own roundings, and |R| < 2 turns it into the absolute bound on
+// rh + rl.
 //
-// The rounding test. Rh = RN(Rh + Rl). If the exact value lies strictly inside (Rh - ulp below/2,
-// Rh + ulp above/2), it rounds to Rh: Rl >= 0 needs ulp_above/2 - Rl > d, Rl < 0 needs
-// ulp_below/2 + Rl > d (computed differences are rounded, so d is first enlarged by 2^-50).
+// The rounding test. rh = RN(rh + rl). If the exact value lies strictly inside (rh - ulp below/2,
+// rh + ulp above/2), it rounds to rh: rl >= 0 needs ulp_above/2 - rl > d, rl < 0 needs
+// ulp_below/2 + rl > d (computed differences are rounded, so d is first enlarged by 2^-50).
 // Results that would be subnormal or near overflow (W outside [-708, 709.7]) go to MPFR.
 
 #include "power.h"
@@ -219,7 +227,7 @@ inline const Tables& TheTables() {
 // log x = lh + ll, |lh + ll - log x| <= 2^-67 |log x| and |ll| <= 2^-50 |log x| (see the top):
 // lh comes first, with the table, r1 and the cubic tail, so that the exponential can start; the
 // small parts follow beside it. x > 0 finite, x != 1.
-void Log(const Tables& tables, double x, double& lh, double& ll) {
+[[gnu::always_inline]] inline void Log(const Tables& tables, double x, double& lh, double& ll) {
     std::uint64_t ix = BitsOf(x);
     std::int64_t k = 0;
     if (ix < 0x0010000000000000) {  // subnormal: scale into the normal range, exactly
@@ -244,32 +252,27 @@ void Log(const Tables& tables, double x, double& lh, double& ll) {
     const double b = kd * tables.ln2l + e.tl;
 
     constexpr double c3 = 1.0 / 3, c4 = -1.0 / 4, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7,
-                     c8 = -1.0 / 8, c9 = 1.0 / 9;
+                     c8 = -1.0 / 8;
     const double r2 = r1 * r1;
     const double r4 = r2 * r2;
-    const double q = ((c3 + r1 * c4) + r2 * (c5 + r1 * c6)) + r4 * ((c7 + r1 * c8) + r2 * c9);
+    const double q = ((c3 + r1 * c4) + r2 * (c5 + r1 * c6)) + r4 * (c7 + r1 * c8);
     const double t = (r2 * r1) * q;
 
-    const double m = -0.5 * (rh * rh);
-    const double mb = m + b;
+    double ah, al;
+    FastTwoSum(a, b, ah, al);  // from the tables alone, beside r1
     double s1, e1, s2, e2;
-    FastTwoSum(a, r1, s1, e1);
-    FastTwoSum(s1, mb, s2, e2);
+    FastTwoSum(ah, r1, s1, e1);
+    FastTwoSum(s1, -0.5 * (rh * rh), s2, e2);
     FastTwoSum(s2, t, lh, ll);
 
-    // The exact errors of r1 and of mb, then the square's low part.
+    // The exact error of r1, then the square's low part.
     const double bb = r1 - rh0;
     const double rr = (rh0 - (r1 - bb)) + (rl0 - bb);
-    const double mbb = mb - m;
-    const double mbe = (m - (mb - mbb)) + (b - mbb);
-    ll += ((e1 + e2) + (mbe + rr)) - ((rh + 0.5 * rl) * rl + r1 * rr);
+    ll += ((e1 + e2) + (al + rr)) - ((rh + 0.5 * rl) * rl + r1 * rr);
 }
 
-}  // namespace
-
-namespace power_detail {
-
-bool FastPow(double x, double y, double* result) {
+// The fast evaluation (power_detail::FastPow below, for the tests, calls it too).
+[[gnu::always_inline]] inline bool FastPowInline(double x, double y, double* result) {
     const Tables& tables = TheTables();
     double lh, ll;
     Log(tables, x, lh, ll);
@@ -337,6 +340,14 @@ bool FastPow(double x, double y, double* result) {
     const std::int64_t m = n >> kExpBits;
     *result = rh * FromBits(static_cast<std::uint64_t>(m + 1023) << 52);
     return true;
+}
+
+}  // namespace
+
+namespace power_detail {
+
+bool FastPow(double x, double y, double* result) {
+    return FastPowInline(x, y, result);
 }
 
 double SlowPow(double x, double y) {
@@ -425,7 +436,7 @@ double Pow(double x, double y) {
     // nor so large that the result is surely infinite or zero (NaN fails every comparison).
     if (x > 0 && x < HUGE_VAL && x != 1 && y != 0 && std::fabs(y) <= 0x1p900) {
         double result = 0;
-        if (power_detail::FastPow(x, y, &result)) return result;
+        if (FastPowInline(x, y, &result)) return result;
         slowPathCount.fetch_add(1, std::memory_order_relaxed);
         return power_detail::SlowPow(x, y);
     }

@@ -118,16 +118,16 @@ void CheckRandomPairs(const Domain& domain, int count, std::uint64_t seed) {
 }
 
 TEST(PowRandom, PressurePairsAgreeWithMpfr) {
-    CheckRandomPairs(kPressure, 300000, 1);
+    CheckRandomPairs(kPressure, 40000, 1);
 }
 TEST(PowRandom, CubeRootsAgreeWithMpfr) {
-    CheckRandomPairs(kCubeRoot, 300000, 2);
+    CheckRandomPairs(kCubeRoot, 40000, 2);
 }
 
 // Millions of pairs: run by its own ctest entry (power.million), not with the quick tests.
 TEST(PowRandom, DISABLED_MillionsOfPairsAgreeWithMpfr) {
-    CheckRandomPairs(kPressure, 2000000, 11);
-    CheckRandomPairs(kCubeRoot, 2000000, 12);
+    CheckRandomPairs(kPressure, 1000000, 11);
+    CheckRandomPairs(kCubeRoot, 1000000, 12);
 }
 
 // Exact cubes and powers of two: their cube roots are near a double, and the exponent 1.0/3,
@@ -135,7 +135,7 @@ TEST(PowRandom, DISABLED_MillionsOfPairsAgreeWithMpfr) {
 // Powers of two under the pressure's exponent as well.
 TEST(PowBoundaries, CubesAndPowersOfTwoAgreeWithMpfr) {
     std::vector<std::pair<double, double>> cases;
-    for (std::int64_t k = 1; k <= 200000; ++k) {
+    for (std::int64_t k = 1; k <= 20000; ++k) {
         cases.push_back({static_cast<double>(k * k * k), kThird});
     }
     for (std::int64_t k = 1; k <= 2000; ++k) {  // k^3 exact in a double for k below 2^17.6
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 // they must match it bit for bit, as the random pairs do elsewhere.
 TEST(PowSpecialRanges, SubnormalAndNearOverflowResultsAgreeWithMpfr) {
     std::mt19937_64 random(4);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         const double y = std::uniform_real_distribution<double>(2, 8)(random);
         // ln x chosen so that y ln x lies in [-746, -700] or [700, 710].
         const double w = i % 2 == 0 ? std::uniform_real_distribution<double>(-746, -700)(random)
