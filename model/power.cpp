@@ -44,16 +44,17 @@
 // delta = de + pw + y ll (one rounding each, at most 2^-93) less n (ln2/256 - C1 - C2) (at most
 // |n| 2^-96): |delta| <= 2^-40, |d| <= 2^-9.5.
 //   expm1(d + delta) = expm1(d) + (1 + expm1(d)) (delta + delta^2/2 + ...): the code adds
-//   delta + delta ph, leaving below 2^-79.
-//   expm1(d) = da + da^2/2 + [db + (da + db/2) db + d^3 (1/6 + ... + d^3/720)] with d = da + db,
-//   da of 26 bits (da^2 exact): truncation <= 2^-78.8, the cubic tail's rounding <= 2^-83; ph + pl
-//   from a FastTwoSum and the low parts' five roundings, <= 2^-81.7.
-//   2^(j/256) = Eh + Elo, Eh of 26 bits (Eh ph26 exact), |Eh + Elo - 2^(j/256)| <= 2^-78;
-//   R = (Eh + Elo)(1 + ph + pl) = rh + rl: exact FastTwoSums and four roundings of parts below
-//   2^-24, <= 2^-76.
-//   The exponential's own error, relative: <= 2^-75.
-// Total, relative to the result: exp(|dW|) (1 + 2^-75) - 1 <= 2^-66.99 |W| + 2^-74.9 for the
-// |W| <= 746 that reach this test. The code's bound, 2^-66.9 |p| + 2^-74 (|W| <= |p| (1 + 2^-40)),
+//   delta + delta (d + d^2/2), leaving below 2^-79.
+//   expm1(d) = da + pl, pl = da^2/2 + [db + (da + db/2) db + d^3 (1/6 + ... + d^3/720)] with
+//   d = da + db, da of 26 bits (da^2 exact): truncation <= 2^-78.8, the cubic tail's rounding
+//   <= 2^-83; |pl| <= 2^-19.8, and its two roundings that involve da^2/2 err by at most
+//   2^-72.8 each, the others far less: <= 2^-71.7.
+//   2^(j/256) = Eh + Elo, Eh of 26 bits (Eh da exact), |Eh + Elo - 2^(j/256)| <= 2^-78;
+//   R = (Eh + Elo)(1 + da + pl) = rh + rl: exact FastTwoSums, and Eh pl and the sums of the low
+//   parts (below 2^-18.7) rounded three times: <= 2^-70.9.
+//   The exponential's own error, relative: <= 2^-70.
+// Total, relative to the result: exp(|dW|) (1 + 2^-70) - 1 <= 2^-66.99 |W| + 2^-69.9 for the
+// |W| <= 746 that reach this test. The code's bound, 2^-66.9 |p| + 2^-69 (|W| <= |p| (1 + 2^-40)),
 // covers it with margin for its own roundings, and |R| < 2 turns it into the absolute bound on
 // rh + rl.
 //
@@ -319,19 +320,18 @@ inline const Tables& TheTables() {
     TwoProd(y, lh, pp, pw);
     const double delta = (de + pw) + y * ll;
 
-    double ph, pe;
-    FastTwoSum(da, 0.5 * (da * da), ph, pe);
-    const double pl = (pe + (db + (da + 0.5 * db) * db)) + (tail + (delta + delta * ph));
+    // expm1(d + delta) = da + pl, pl below 2^-19.8 with da^2/2 its largest part.
+    const double pl =
+        (0.5 * (da * da) + (db + (da + 0.5 * db) * db)) + (tail + (delta + delta * (d + 0.5 * d2)));
 
     const ExpEntry& e = tables.exp[static_cast<std::size_t>(n & (kExpSize - 1))];
-    const double ph26 = Top26(ph);
     double s, se;
-    FastTwoSum(e.hi, e.hi * ph26, s, se);
-    const double lo = (se + e.lo) + (e.hi * ((ph - ph26) + pl) + e.lo * (ph + pl));
+    FastTwoSum(e.hi, e.hi * da, s, se);
+    const double lo = (se + e.lo) + (e.hi * pl + e.lo * (da + pl));
     const double rh = s + lo;
     const double rl = lo - (rh - s);
 
-    const double bound = (std::fabs(p) * 0x1.1p-67 + 0x1p-74) * 0x1.0000000000004p+1;
+    const double bound = (std::fabs(p) * 0x1.1p-67 + 0x1p-69) * 0x1.0000000000004p+1;
     const double ulpAbove = FromBits(BitsOf(rh) + 1) - rh;
     const double ulpBelow = rh - FromBits(BitsOf(rh) - 1);
     const bool settled = rl >= 0 ? 0.5 * ulpAbove - rl > bound : 0.5 * ulpBelow + rl > bound;
