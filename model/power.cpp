@@ -51,9 +51,9 @@
 //   2^-72.8 each, the others far less: <= 2^-71.7.
 //   2^(j/256) = Eh + Elo, Eh of 26 bits (Eh da exact), |Eh + Elo - 2^(j/256)| <= 2^-78;
 //   R = (Eh + Elo)(1 + da + pl) = rh + rl: exact FastTwoSums, and Eh pl and the sums of the low
-//   parts (below 2^-18.7) rounded three times: <= 2^-70.9.
-//   The exponential's own error, relative: <= 2^-70.
-// Total, relative to the result: exp(|dW|) (1 + 2^-70) - 1 <= 2^-66.99 |W| + 2^-69.9 for the
+//   parts (below 2^-18.7) rounded three times: <= 2^-70.1.
+//   The exponential's own error, relative: <= 2^-69.5.
+// Total, relative to the result: exp(|dW|) (1 + 2^-69.5) - 1 <= 2^-66.99 |W| + 2^-69.4 for the
 // |W| <= 746 that reach this test. The code's bound, 2^-66.9 |p| + 2^-69 (|W| <= |p| (1 + 2^-40)),
 // covers it with margin for its own roundings, and |R| < 2 turns it into the absolute bound on
 // rh + rl.
