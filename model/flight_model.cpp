@@ -43,18 +43,6 @@ std::string_view DomainLimitName(DomainLimit limit) {
 
 namespace {
 
-// IEEE rounding of a double to single precision, overflowing to infinity like the hardware
-// does, without the undefined behaviour of a C++ cast of an out-of-range value.
-float RoundToSingle(double x) {
-    // FLT_MAX plus half of its last unit: from here on, round-to-nearest gives infinity.
-    constexpr double kOverflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
-    if (std::fabs(x) >= kOverflow) {
-        constexpr float kInf = std::numeric_limits<float>::infinity();
-        return x > 0 ? kInf : -kInf;
-    }
-    return static_cast<float>(x);
-}
-
 bool AllFinite(std::initializer_list<double> values) {
     for (const double v : values) {
         if (!std::isfinite(v)) return false;
@@ -66,8 +54,12 @@ bool AllFinite(std::initializer_list<double> values) {
 double LibraryPow(double x, double y) {
     return std::pow(x, y);
 }
+float LibraryPowToSingle(double x, double y) {
+    return RoundToSingle(std::pow(x, y));
+}
 
-template <double (*PowerOf)(double, double)>
+// PowerToSingle(x, y) is RoundToSingle(PowerOf(x, y)), each of the two powers' own way.
+template <double (*PowerOf)(double, double), float (*PowerToSingle)(double, double)>
 StepResult Step(FlightState& state) {
     if (state.tek == std::numeric_limits<std::int16_t>::max()) {
         return StepResult::Refused(DomainLimit::kCounter);
@@ -92,7 +84,7 @@ StepResult Step(FlightState& state) {
     if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
     const double P2 = s.Pnu * PowerOf(B, E);
     const double po = (P2 * 0.0289644) / (8.31 * T2);
-    const float rad = RoundToSingle(PowerOf((3 * V1) / (4 * 3.1415), 1.0 / 3));
+    const float rad = PowerToSingle((3 * V1) / (4 * 3.1415), 1.0 / 3);
     const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
     const double potgaz = (S * s.kpot) / 1000;
     const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;
@@ -125,11 +117,11 @@ StepResult Step(FlightState& state) {
 }  // namespace
 
 StepResult AdvanceOneSecond(FlightState& state) {
-    return Step<Pow>(state);
+    return Step<Pow, PowToSingle>(state);
 }
 
 StepResult AdvanceOneSecondWithLibraryPow(FlightState& state) {
-    return Step<LibraryPow>(state);
+    return Step<LibraryPow, LibraryPowToSingle>(state);
 }
 
 }  // namespace korvella

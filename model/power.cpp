@@ -342,12 +342,79 @@ inline const Tables& TheTables() {
     return true;
 }
 
+// The single-precision shortcut: x^y in plain double arithmetic, with the same tables and
+// reductions as above but no low parts. Its relative error (u = 2^-53):
+//   log: r1 = RN(r) (u |r|), the tail t as above (9u of a part below 2^-19 |log x|), and four
+//   roundings of the sum L = a + (r1 + (b + (t - r1^2/2))), each at most u times a partial sum
+//   below 2.5 |log x| (|r| <= 2.5 |log x| off the entry around 1, where a = 0), with B's 2^-83:
+//   |L - log x| <= 5u |log x|.
+//   w = RN(y L): |w - y log x| <= 6.01u |W|.
+//   d = (w - n C1) - n C2: n C1 and the first difference exact, two roundings and the constant's
+//   truncation, below 2^-62; expm1(d) to degree five: truncation <= |d|^6/720 < 2^-66; rounding
+//   below 2^-61; 2^(j/256) = RN(Eh + Elo): u; R = E + E p: two roundings, below 2.1u.
+//   Together below 6.1u |W| + 5u, and the code uses e = (8 |w| + 16) u.
+// The correctly rounded double D = RN(x^y) then lies in [v (1 - u - 1.01 e), v (1 + u + 1.01 e)];
+// the two products with (1 -+ 2e), rounded, lie outside that, and rounding to single precision is
+// monotonic: when both round to one float, so does D. Only |w| <= 80 is taken, whose results
+// and their neighbours lie far inside the floats' normal range.
+[[gnu::always_inline]] inline bool FastPowToSingleInline(double x, double y, float* result) {
+    const Tables& tables = TheTables();
+    std::uint64_t ix = BitsOf(x);
+    std::int64_t k = 0;
+    if (ix < 0x0010000000000000) {
+        ix = BitsOf(x * 0x1p54);
+        k = -54;
+    }
+    const std::uint64_t tmp = ix - kLogOffset;
+    const int i = static_cast<int>((tmp >> (52 - kLogBits)) & (kLogSize - 1));
+    k += static_cast<std::int64_t>(tmp) >> 52;
+    const double z = FromBits(ix - (tmp & (std::uint64_t{0xfff} << 52)));
+    const LogEntry& e = tables.log[i];
+    const double zh = FromBits(BitsOf(z) & ~std::uint64_t{0xfff});
+    const double r1 = (zh * e.c - 1.0) + (z - zh) * e.c;
+    const double kd = static_cast<double>(k);
+    const double a = kd * tables.ln2h + e.th;
+    const double b = kd * tables.ln2l + e.tl;
+    constexpr double c3 = 1.0 / 3, c4 = -1.0 / 4, c5 = 1.0 / 5, c6 = -1.0 / 6, c7 = 1.0 / 7,
+                     c8 = -1.0 / 8;
+    const double r2 = r1 * r1;
+    const double r4 = r2 * r2;
+    const double q = ((c3 + r1 * c4) + r2 * (c5 + r1 * c6)) + r4 * (c7 + r1 * c8);
+    const double t = (r2 * r1) * q;
+    const double w = y * (a + (r1 + (b + (t - 0.5 * r2))));
+    if (!(w >= -80 && w <= 80)) return false;
+
+    constexpr double kShifter = 0x1.8p52;
+    constexpr double kInvStep = 369.3299304675746271;  // 256 / ln 2
+    const double nd = (w * kInvStep + kShifter) - kShifter;
+    const auto n = static_cast<std::int64_t>(nd);
+    const double d = (w - nd * tables.c1) - nd * tables.c2;
+    constexpr double f2 = 0.5, f3 = 1.0 / 6, f4 = 1.0 / 24, f5 = 1.0 / 120;
+    const double d2 = d * d;
+    const double p = d + d2 * ((f2 + d * f3) + d2 * (f4 + d * f5));
+    const ExpEntry& ee = tables.exp[static_cast<std::size_t>(n & (kExpSize - 1))];
+    const double big = ee.hi + ee.lo;
+    const double v =
+        (big + big * p) * FromBits(static_cast<std::uint64_t>((n >> kExpBits) + 1023) << 52);
+
+    const double e2 = 2 * (std::fabs(w) * 0x1p-50 + 0x1p-49);
+    const float below = static_cast<float>(v * (1 - e2));
+    const float above = static_cast<float>(v * (1 + e2));
+    if (below != above) return false;
+    *result = below;
+    return true;
+}
+
 }  // namespace
 
 namespace power_detail {
 
 bool FastPow(double x, double y, double* result) {
     return FastPowInline(x, y, result);
+}
+
+bool FastPowToSingle(double x, double y, float* result) {
+    return FastPowToSingleInline(x, y, result);
 }
 
 double SlowPow(double x, double y) {
@@ -468,6 +535,14 @@ double Pow(double x, double y) {
     // |y| beyond 2^900 with x != 1: |y log x| > 2^846, far outside the finite results.
     if (std::fabs(y) > 0x1p900) return sign * (((x > 1) == (y > 0)) ? HUGE_VAL : 0.0);
     return sign * Pow(x, y);
+}
+
+float PowToSingle(double x, double y) {
+    if (x > 0 && x < HUGE_VAL && x != 1 && y != 0 && std::fabs(y) <= 0x1p900) {
+        float result = 0;
+        if (FastPowToSingleInline(x, y, &result)) return result;
+    }
+    return RoundToSingle(Pow(x, y));
 }
 
 std::uint64_t PowSlowPathCount() {

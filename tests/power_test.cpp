@@ -276,12 +276,54 @@ TEST(PowTables, LogTableMeetsTheAnalysis) {
     EXPECT_TRUE(facts.splitsExact);
 }
 
+// The single-precision shortcut: RoundToSingle of the correctly rounded double, for random pairs
+// of both calls, and for cube roots of cubes of float midpoints, whose cube roots lie within a
+// double's width or so of a midpoint between floats (where the shortcut must refuse or be
+// right, and the double rounding decides).
+TEST(PowToSingle, IsTheCorrectlyRoundedDoubleRoundedToSingle) {
+    std::mt19937_64 random(5);
+    int refused = 0;
+    std::vector<std::pair<double, double>> cases;
+    for (int i = 0; i < 20000; ++i) {
+        cases.push_back({Volume(random), kThird});
+        cases.push_back({PressureBase(random), PressureExponent(random)});
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const float f =
+            static_cast<float>(std::uniform_real_distribution<double>(1e-3, 10)(random));
+        const double midpoint =
+            (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 2 * f))) / 2;
+        cases.push_back({midpoint * midpoint * midpoint, kThird});
+    }
+    for (const double special : {0.0, -0.0, 1.0, 8.0, 1e-300, 1e300, kInf, kNaN, kMin}) {
+        cases.push_back({special, kThird});
+    }
+    for (const auto& [x, y] : cases) {
+        const float expected = RoundToSingle(Reference(x, y));
+        const float got = PowToSingle(x, y);
+        float fast = 0;
+        if (x > 0 && std::isfinite(x) && x != 1 && !power_detail::FastPowToSingle(x, y, &fast)) {
+            ++refused;
+        }
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(got)) << x;
+        } else {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
+                << std::hexfloat << "x=" << x << " y=" << y << " got " << got << ", MPFR "
+                << expected;
+        }
+    }
+    std::printf("single precision: %zu pairs, %d left to the double's evaluation\n", cases.size(),
+                refused);
+    EXPECT_GT(refused, 0);  // the midpoints' cubes reach the boundary
+}
+
 // A whole default flight: how many of its powers (two a second) took the slow path.
 TEST(PowFlight, DefaultFlightSlowPathShare) {
     const std::uint64_t before = PowSlowPathCount();
     const FlightEnd end = FlyFlight(kDefaultInputs, kLastSecond, [](const FlightState&, double) {});
     const std::uint64_t slow = PowSlowPathCount() - before;
-    const int calls = 2 * end.lastSecond;
+    const int calls = 2 * end.lastSecond;  // the cube root's only when its shortcut refused
     std::printf("default flight: %d powers, %llu by the slow path (%.2g)\n", calls,
                 static_cast<unsigned long long>(slow), static_cast<double>(slow) / calls);
     RecordProperty("flight powers", calls);
