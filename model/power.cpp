@@ -26,10 +26,11 @@
 //   the double evaluation, with r1 for r, <= 9u, and |t| <= 0.335 |r|^3, so <= 2^-68.8 |log x|
 //   (|log x| >= |r| (1 - |r|/2) in the entry around 1; elsewhere the tests check |log z| >= 2^-10
 //   and each entry's |Th| at least its own largest |r|, which bounds |t| / |log x| the same way).
-//   lh = ((ah + r1) - rh^2/2) + t by three FastTwoSums (|ah| >= |r1| or ah = 0, then each sum
-//   larger than the next term), exact; ll gathers their errors, al, rr and the square's low
-//   part: |ll| <= 2^-50 |log x|, and its five roundings each err by at most u times a partial
-//   sum below 2^-50 |log x|.
+//   lh = ((ah + r1) - rh^2/2) + (t - the square's low part) by three FastTwoSums (|ah| >= |r1| or
+//   ah = 0, then each sum larger than the next term), exact; the square's low part (below
+//   2^-25 r^2) and its difference with t are rounded, below 2^-79 |log x|; ll gathers the sums'
+//   errors, al and rr: |ll| <= 2^-50 |log x|, and its four roundings each err by at most u times
+//   a partial sum below 2^-50 |log x|.
 //   So |lh + ll - log x| <= e_log |log x| with e_log = 2^-68.7 (t's evaluation, the truncation
 //   and the rest); the code uses 2^-67.
 
@@ -264,12 +265,12 @@ inline const Tables& TheTables() {
     double s1, e1, s2, e2;
     FastTwoSum(ah, r1, s1, e1);
     FastTwoSum(s1, -0.5 * (rh * rh), s2, e2);
-    FastTwoSum(s2, t, lh, ll);
-
-    // The exact error of r1, then the square's low part.
+    // The exact error of r1, then the square's low part, which joins the tail: up to 2^-33 of
+    // log x, too large to leave to the low parts, which reach the exponential late.
     const double bb = r1 - rh0;
     const double rr = (rh0 - (r1 - bb)) + (rl0 - bb);
-    ll += ((e1 + e2) + (al + rr)) - ((rh + 0.5 * rl) * rl + r1 * rr);
+    FastTwoSum(s2, t - ((rh + 0.5 * rl) * rl + r1 * rr), lh, ll);
+    ll += (e1 + e2) + (al + rr);
 }
 
 // The fast evaluation (power_detail::FastPow below, for the tests, calls it too).
