@@ -406,6 +406,69 @@ inline const Tables& TheTables() {
     return true;
 }
 
+// The radius's cube root, y = 1.0/3 (the double nearest 1/3), settled without the power's
+// logarithm: a float candidate f from a cheap estimate of x^(1/3), then a check in plain double
+// arithmetic that the correctly rounded double D = RN(x^(1.0/3)) lies strictly between f's two
+// midpoints with its neighbouring floats, which makes f = RoundToSingle(D). The estimate needs
+// no error bound: a wrong candidate fails the check and the double's evaluation decides, so the
+// answer is the same on every machine whatever the estimate gives.
+//
+// The check (u = 2^-53), for x in [2^-300, 2^300], so that f lies in [2^-100, 2^100], a normal
+// float whose midpoints' cubes neither overflow nor underflow. The exponent is not 1/3 but
+// 1/3 - delta, delta = 2^-54/3: t = x^(1.0/3) = x^(1/3) x^-delta, |x^-delta - 1| <= 1.01 delta
+// |ln x| <= 2^-47.5, and |D - t| <= u t. So D lies in (m-, m+), the midpoints (exact doubles),
+// once x^(1/3) lies in (m- (1 + 2^-39), m+ (1 - 2^-39)), that is once
+// m-^3 (1 + 2^-39)^3 < x < m+^3 (1 - 2^-39)^3. The code compares x with RN(RN(m m) m) times
+// (1 +- 2^-36), rounded: three roundings, at most 3.02u, and 3 2^-39 + 3.02u < 2^-36, so the
+// computed bounds lie beyond those. D strictly inside the midpoints rounds to f, ties aside.
+struct CubeRootTable {
+    // m^(-1/3) at the middle of each of 256 slices of m's octaves [1, 2), [2, 4), [4, 8).
+    std::array<double, 3 * 256> inverse{};
+};
+const CubeRootTable& TheCubeRootTable() {
+    static const CubeRootTable table = [] {
+        CubeRootTable t;
+        for (int rem = 0; rem < 3; ++rem) {
+            for (int j = 0; j < 256; ++j) {
+                const double m = std::ldexp(1 + (j + 0.5) / 256, rem);
+                t.inverse[static_cast<std::size_t>(rem * 256 + j)] = 1 / std::cbrt(m);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+inline bool CubeRootToSingle(double x, float* result) {
+    if (!(x >= 0x1p-300 && x <= 0x1p300)) return false;
+    const CubeRootTable& table = TheCubeRootTable();
+    // x = 2^(3q) m, m in [1, 8); z estimates m^(-1/3) from the table and two Newton steps
+    // (relative error about 2^-10.6, then 2^-20, then 2^-39).
+    const std::uint64_t ix = BitsOf(x);
+    const int e = static_cast<int>(ix >> 52) - 1023;
+    const int q = (e + 300) / 3 - 100;
+    const int rem = e - 3 * q;
+    const double m = FromBits((ix & ((std::uint64_t{1} << 52) - 1)) |
+                              (static_cast<std::uint64_t>(1023 + rem) << 52));
+    double z = table.inverse[static_cast<std::size_t>(rem * 256) + ((ix >> 44) & 255)];
+    for (int step = 0; step < 2; ++step) {
+        const double r = 1 - (m * z) * (z * z);
+        z = z + (z * (1.0 / 3)) * r;
+    }
+    const double estimate = ((m * z) * z) * FromBits(static_cast<std::uint64_t>(q + 1023) << 52);
+    const float f = static_cast<float>(estimate);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
+    const double fd = f;
+    const double below = 0.5 * (fd + static_cast<double>(std::bit_cast<float>(bits - 1)));
+    const double above = 0.5 * (fd + static_cast<double>(std::bit_cast<float>(bits + 1)));
+    if (!(x > ((below * below) * below) * (1 + 0x1p-36) &&
+          x < ((above * above) * above) * (1 - 0x1p-36))) {
+        return false;
+    }
+    *result = f;
+    return true;
+}
+
 }  // namespace
 
 namespace power_detail {
@@ -541,6 +604,7 @@ double Pow(double x, double y) {
 float PowToSingle(double x, double y) {
     if (x > 0 && x < HUGE_VAL && x != 1 && y != 0 && std::fabs(y) <= 0x1p900) {
         float result = 0;
+        if (y == 1.0 / 3 && CubeRootToSingle(x, &result)) return result;
         if (FastPowToSingleInline(x, y, &result)) return result;
     }
     return RoundToSingle(Pow(x, y));
