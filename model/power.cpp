@@ -418,20 +418,25 @@ inline const Tables& TheTables() {
 // 1/3 - delta, delta = 2^-54/3: t = x^(1.0/3) = x^(1/3) x^-delta, |x^-delta - 1| <= 1.01 delta
 // |ln x| <= 2^-47.5, and |D - t| <= u t. So D lies in (m-, m+), the midpoints (exact doubles),
 // once x^(1/3) lies in (m- (1 + 2^-39), m+ (1 - 2^-39)), that is once
-// m-^3 (1 + 2^-39)^3 < x < m+^3 (1 - 2^-39)^3. The code compares x with RN(RN(m m) m) times
-// (1 +- 2^-36), rounded: three roundings, at most 3.02u, and 3 2^-39 + 3.02u < 2^-36, so the
-// computed bounds lie beyond those. D strictly inside the midpoints rounds to f, ties aside.
+// m-^3 (1 + 2^-39)^3 < x < m+^3 (1 - 2^-39)^3. The code compares RN(x (1 -+ 2^-36)) with
+// RN(RN(m m) m): three roundings, at most 3.02u, and 3 2^-39 + 3.02u < 2^-36, so the
+// comparisons hold only inside those bounds. D strictly inside the midpoints rounds to f, ties
+// aside.
 struct CubeRootTable {
-    // m^(-1/3) at the middle of each of 256 slices of m's octaves [1, 2), [2, 4), [4, 8).
-    std::array<double, 3 * 256> inverse{};
+    // For the middle m0 of each of 256 slices of m's octaves [1, 2), [2, 4), [4, 8): 1/m0 and
+    // m0^(1/3), each rounded.
+    struct Entry {
+        double inverse, root;
+    };
+    std::array<Entry, 3 * 256> entries{};
 };
 const CubeRootTable& TheCubeRootTable() {
     static const CubeRootTable table = [] {
         CubeRootTable t;
         for (int rem = 0; rem < 3; ++rem) {
             for (int j = 0; j < 256; ++j) {
-                const double m = std::ldexp(1 + (j + 0.5) / 256, rem);
-                t.inverse[static_cast<std::size_t>(rem * 256 + j)] = 1 / std::cbrt(m);
+                const double m0 = std::ldexp(1 + (j + 0.5) / 256, rem);
+                t.entries[static_cast<std::size_t>(rem * 256 + j)] = {1 / m0, std::cbrt(m0)};
             }
         }
         return t;
@@ -442,27 +447,31 @@ const CubeRootTable& TheCubeRootTable() {
 inline bool CubeRootToSingle(double x, float* result) {
     if (!(x >= 0x1p-300 && x <= 0x1p300)) return false;
     const CubeRootTable& table = TheCubeRootTable();
-    // x = 2^(3q) m, m in [1, 8); z estimates m^(-1/3) from the table and two Newton steps
-    // (relative error about 2^-10.6, then 2^-20, then 2^-39).
+    // x = 2^(3q) m, m in [1, 8), m = m0 (1 + s) with m0 its slice's middle, |s| <= 2^-9:
+    // m^(1/3) = m0^(1/3) (1 + s/3 - s^2/9 + 5s^3/81 - 10s^4/243 + ...), the rest below 2^-50.
     const std::uint64_t ix = BitsOf(x);
     const int e = static_cast<int>(ix >> 52) - 1023;
     const int q = (e + 300) / 3 - 100;
     const int rem = e - 3 * q;
-    const double m = FromBits((ix & ((std::uint64_t{1} << 52) - 1)) |
-                              (static_cast<std::uint64_t>(1023 + rem) << 52));
-    double z = table.inverse[static_cast<std::size_t>(rem * 256) + ((ix >> 44) & 255)];
-    for (int step = 0; step < 2; ++step) {
-        const double r = 1 - (m * z) * (z * z);
-        z = z + (z * (1.0 / 3)) * r;
-    }
-    const double estimate = ((m * z) * z) * FromBits(static_cast<std::uint64_t>(q + 1023) << 52);
+    const std::uint64_t mbits =
+        (ix & ((std::uint64_t{1} << 52) - 1)) | (static_cast<std::uint64_t>(1023 + rem) << 52);
+    const double m = FromBits(mbits);
+    const double m0 =
+        FromBits((mbits & ~((std::uint64_t{1} << 44) - 1)) | (std::uint64_t{1} << 43));
+    const CubeRootTable::Entry& slice =
+        table.entries[static_cast<std::size_t>(rem * 256) + ((ix >> 44) & 255)];
+    const double s = (m - m0) * slice.inverse;
+    const double s2 = s * s;
+    const double series = s * ((1.0 / 3 - s * (1.0 / 9)) + s2 * (5.0 / 81 - s * (10.0 / 243)));
+    const double estimate =
+        (slice.root + slice.root * series) * FromBits(static_cast<std::uint64_t>(q + 1023) << 52);
     const float f = static_cast<float>(estimate);
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
     const double fd = f;
     const double below = 0.5 * (fd + static_cast<double>(std::bit_cast<float>(bits - 1)));
     const double above = 0.5 * (fd + static_cast<double>(std::bit_cast<float>(bits + 1)));
-    if (!(x > ((below * below) * below) * (1 + 0x1p-36) &&
-          x < ((above * above) * above) * (1 - 0x1p-36))) {
+    if (!(x * (1 - 0x1p-36) > (below * below) * below &&
+          x * (1 + 0x1p-36) < (above * above) * above)) {
         return false;
     }
     *result = f;
