@@ -82,9 +82,11 @@ StepResult Step(FlightState& state) {
     if (B <= 0) return StepResult::Refused(DomainLimit::kPressureBase);
     if (T2 <= 0) return StepResult::Refused(DomainLimit::kTemperature);
     if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
+    // The radius's cube root before the pressure's power, though it is used later: the two are
+    // independent, and the processor overlaps the shorter one with the longer better this way.
+    const float rad = PowerToSingle((3 * V1) / (4 * 3.1415), 1.0 / 3);
     const double P2 = s.Pnu * PowerOf(B, E);
     const double po = (P2 * 0.0289644) / (8.31 * T2);
-    const float rad = PowerToSingle((3 * V1) / (4 * 3.1415), 1.0 / 3);
     const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
     const double potgaz = (S * s.kpot) / 1000;
     const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;
