@@ -8,7 +8,8 @@
 #
 # PART is any of model, window, save, memory, plot, overlay, flightlog, input, python (all of
 # them by default):
-#   model      bench_model: one simulated second and its row
+#   model      bench_model: one simulated second and its row; bench_power: the model's power
+#              against the C library's
 #   window     bench_tick and pace: a tick by log length, the rows kept up at 1 ms, a whole flight
 #   save       bench_save and pace --save-every-ms: a save's cost and how long it holds the window
 #   memory     paste_memory and flight_memory: resident memory of large pastes and long flights
@@ -172,8 +173,23 @@ def rows(title, table):
 def part_model():
     cmd = [program("bench_model"), "--benchmark_filter=BM_StepAndRow"]
     v = repeat(lambda: {"us": gbench(cmd)["BM_StepAndRow"]["ms"] * 1e3})
-    rows("bench_model", [("`BM_StepAndRow`: one simulated second plus its row",
-                          figure(v["us"], "µs"), show(cmd))])
+    table = [("`BM_StepAndRow`: one simulated second plus its row", figure(v["us"], "µs"), show(cmd))]
+
+    power = [program("bench_power")]
+
+    def ratios():
+        b = gbench(power)
+        return {"flight": b["BM_FlightPowerRatio"]["ratio"], "batch": b["BM_BatchPowerRatio"]["ratio"],
+                "slow": b["BM_FlightPowerRatio"]["slow_share"]}
+
+    v = repeat(ratios)
+    table += [("a whole default flight with the correctly rounded power ÷ with the C library's pow",
+               figure(v["flight"]), show(power)),
+              ("4,096 of the model's powers, correctly rounded ÷ the C library's", figure(v["batch"]),
+               show(power)),
+              ("the share of a whole flight's powers left to MPFR", figure(v["slow"], digits=5),
+               show(power))]
+    rows("bench_model", table)
 
 
 # ---- window ---------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "power.h"
+
 namespace korvella {
 
 void SetUp(FlightState& state, const LaunchInputs& inputs) {
@@ -41,18 +43,6 @@ std::string_view DomainLimitName(DomainLimit limit) {
 
 namespace {
 
-// IEEE rounding of a double to single precision, overflowing to infinity like the hardware
-// does, without the undefined behaviour of a C++ cast of an out-of-range value.
-float RoundToSingle(double x) {
-    // FLT_MAX plus half of its last unit: from here on, round-to-nearest gives infinity.
-    constexpr double kOverflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
-    if (std::fabs(x) >= kOverflow) {
-        constexpr float kInf = std::numeric_limits<float>::infinity();
-        return x > 0 ? kInf : -kInf;
-    }
-    return static_cast<float>(x);
-}
-
 bool AllFinite(std::initializer_list<double> values) {
     for (const double v : values) {
         if (!std::isfinite(v)) return false;
@@ -60,9 +50,17 @@ bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
-}  // namespace
+// The C library's pow, for the benchmark's comparison only.
+double LibraryPow(double x, double y) {
+    return std::pow(x, y);
+}
+float LibraryPowToSingle(double x, double y) {
+    return RoundToSingle(std::pow(x, y));
+}
 
-StepResult AdvanceOneSecond(FlightState& state) {
+// PowerToSingle(x, y) is RoundToSingle(PowerOf(x, y)), each of the two powers' own way.
+template <double (*PowerOf)(double, double), float (*PowerToSingle)(double, double)>
+StepResult Step(FlightState& state) {
     if (state.tek == std::numeric_limits<std::int16_t>::max()) {
         return StepResult::Refused(DomainLimit::kCounter);
     }
@@ -84,9 +82,11 @@ StepResult AdvanceOneSecond(FlightState& state) {
     if (B <= 0) return StepResult::Refused(DomainLimit::kPressureBase);
     if (T2 <= 0) return StepResult::Refused(DomainLimit::kTemperature);
     if (V1 < 0) return StepResult::Refused(DomainLimit::kNegativeVolume);
-    const double P2 = s.Pnu * std::pow(B, E);
+    // The radius's cube root before the pressure's power, though it is used later: the two are
+    // independent, and the processor overlaps the shorter one with the longer better this way.
+    const float rad = PowerToSingle((3 * V1) / (4 * 3.1415), 1.0 / 3);
+    const double P2 = s.Pnu * PowerOf(B, E);
     const double po = (P2 * 0.0289644) / (8.31 * T2);
-    const float rad = RoundToSingle(std::pow((3 * V1) / (4 * 3.1415), 1.0 / 3));
     const double S = ((4 * 3.1415) * static_cast<double>(rad)) * static_cast<double>(rad);
     const double potgaz = (S * s.kpot) / 1000;
     const double V2 = (((T2 * P1) * V1) / (static_cast<double>(T1) * P2)) - potgaz;
@@ -114,6 +114,16 @@ StepResult AdvanceOneSecond(FlightState& state) {
     state.potgaz = potgaz;
     state.V2 = V2;
     return StepResult::Advanced(Vh);
+}
+
+}  // namespace
+
+StepResult AdvanceOneSecond(FlightState& state) {
+    return Step<Pow, PowToSingle>(state);
+}
+
+StepResult AdvanceOneSecondWithLibraryPow(FlightState& state) {
+    return Step<LibraryPow, LibraryPowToSingle>(state);
 }
 
 }  // namespace korvella

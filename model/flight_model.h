@@ -132,4 +132,9 @@ class StepResult {
 // horizontal speed; on refusal the state is exactly as it was.
 StepResult AdvanceOneSecond(FlightState& state);
 
+// The same second with the C library's pow in place of the model's correctly rounded one, whose
+// digits depend on the machine: only for the benchmark that weighs the power's cost, never for a
+// flight that is shown, saved or compared.
+StepResult AdvanceOneSecondWithLibraryPow(FlightState& state);
+
 }  // namespace korvella

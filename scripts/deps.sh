@@ -12,11 +12,11 @@ run_packages=(
     qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
     qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-    nlohmann-json3-dev
+    nlohmann-json3-dev libmpfr-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas
+    python3 python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas python3-mpmath
     jupyter-nbconvert python3-ipykernel python3-matplotlib python3-build python3-setuptools
     python3-wheel
     xvfb xauth xdotool xclip x11-utils openbox imagemagick

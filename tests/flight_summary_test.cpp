@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The window's default: climbs to 362 m, floats there, comes back down past launch
         // height two thousand seconds after the peak and goes on sinking.
         WholeFlight{"climbs_floats_comes_down", kDefaultInputs, 32767, 32767, "steps",
-                    362.09570881824425, 2066, 4155, 9814.766230100804, -88928.41287590361,
-                    -1216619.5381927704, 0.028877776950158435},
+                    362.09570881824425, 2066, 4155, 9814.766230100804, -88928.41287590333,
+                    -1216619.5381927695, 0.028877776950149207},
         // Too heavy to rise: the launch point is the peak and the first second is the landing.
         WholeFlight{"sinks_from_the_first_second", kSinking, 600, 600, "steps", 0, 0, 1, 0.54257,
                     -582952.9129849937, -261566.03943811942, 0.00031660556686509547},
@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                     -3.1500000000000004e+38,
                     4.530435571256978e-153},
         WholeFlight{"refused_by_the_counter", kDefaultInputs, 32768, 32767, "counter",
-                    362.09570881824425, 2066, 4155, 9814.766230100804, -88928.41287590361,
-                    -1216619.5381927704, 0.028877776950158435},
+                    362.09570881824425, 2066, 4155, 9814.766230100804, -88928.41287590333,
+                    -1216619.5381927695, 0.028877776950149207},
         // Nothing flown: the launch values, and no landing.
         WholeFlight{"zero_seconds", kDefaultInputs, 0, 0, "steps", 0, 0, std::nullopt, std::nullopt,
                     0, 0, 25}),

@@ -68,7 +68,7 @@ arch=$(dpkg --print-architecture)
 depends=$(field Depends)
 echo "Depends: $depends"
 grep -q 'Depends:' <(dpkg-deb -I "$deb") || fail "dpkg -I shows no Depends line"
-expected_libs=(libc6 libstdc++6 libqt6core6)
+expected_libs=(libc6 libstdc++6 libqt6core6 libmpfr6)
 if [[ " ${programs[*]} " == *" korvella "* ]]; then expected_libs+=(libqt6gui6 libqt6widgets6); fi
 IFS=',' read -r -a entries <<<"$depends"
 for lib in "${expected_libs[@]}"; do

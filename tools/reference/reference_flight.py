@@ -5,7 +5,9 @@ Data flows one way: the six launch texts go through read_number() into set_up(),
 advance_one_second() moves the state one second at a time and each accepted second is turned
 into a log row (text mode, newest first) or a CSV line of raw doubles (--csv, oldest first).
 It is written from the model's formulas alone, on purpose without looking at the C++ code,
-so that the two can only agree when both follow the formulas.  Standard library only.
+so that the two can only agree when both follow the formulas.  The standard library and mpmath:
+the model's powers are correctly rounded (the same on every machine), and so are they here,
+worked out by mpmath at high precision and rounded to the nearest double.
 
 Usage:  reference_flight.py [--csv] [--separator SEP] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0
 
@@ -15,11 +17,14 @@ COMMA_LANGUAGES) gives ",", anything else (C, POSIX, en_*, unset) gives ".".
 """
 
 import collections
+import fractions
 import math
 import os
 import re
 import struct
 import sys
+
+import mpmath
 
 # Physical constants, exactly as the model writes them (not the more precise textbook values).
 PNU = 101325.0
@@ -84,11 +89,49 @@ def ieee_div(a, b):
 
 
 def ieee_pow(base, exponent):
-    """C pow() for the positive (or zero) bases the model hands it: overflow gives +inf."""
+    """x^y correctly rounded to the nearest double (ties to even), as the model's power gives it,
+    for the bases the model hands it: positive, zero, infinite or NaN; overflow gives +inf."""
+    if math.isnan(base) or math.isnan(exponent):
+        return math.nan
+    if base == 0:
+        return 0.0 if exponent > 0 else math.inf
+    if math.isinf(base):
+        return math.inf if exponent > 0 else 0.0
+    if base == 1:
+        return 1.0
+    return _power_rounded(base, exponent)
+
+
+def nearest_double(value):
+    """The double nearest to a Fraction (ties to even): +inf beyond the largest double, the
+    subnormals and zero below the smallest normal one, as Fraction's own conversion rounds."""
     try:
-        return math.pow(base, exponent)
+        return float(value)
     except OverflowError:
         return math.inf
+
+
+def _as_fraction(value):
+    mantissa, exponent = value.man_exp
+    mantissa = int(mantissa)
+    if exponent >= 0:
+        return fractions.Fraction(mantissa << exponent)
+    return fractions.Fraction(mantissa, 1 << -exponent)
+
+
+def _power_rounded(base, exponent):
+    """Ziv's way: x^y at a working precision whose error (mpmath's, within a few units of its
+    last place; taken as 2^8 of them) leaves one double on both sides, or twice the precision."""
+    precision = 96
+    while True:
+        with mpmath.workprec(precision):
+            value = _as_fraction(mpmath.power(mpmath.mpf(base), mpmath.mpf(exponent)))
+        error = abs(value) / (1 << (precision - 8))
+        low, high = nearest_double(value - error), nearest_double(value + error)
+        if low == high or precision > 8192:
+            # Past 8192 bits only an exact midpoint stays undecided; the value is then exact.
+            return nearest_double(value)
+        precision *= 2
 
 
 # ---------------------------------------------------------------------------------------------
