@@ -13,11 +13,6 @@ EarlierRuns ShownEarlier(const FlightHistory& history, std::size_t most) {
     return {earlier.end() - static_cast<std::ptrdiff_t>(shown), earlier.end()};
 }
 
-const FlightSample& SampleAt(const FlightRun& run, int second) {
-    return second == 0 ? run.record.launch()
-                       : run.record.seconds()[static_cast<std::size_t>(second) - 1];
-}
-
 int LengthOf(const FlightRun& run) {
     return static_cast<int>(run.record.seconds().size());
 }

@@ -36,7 +36,10 @@ using EarlierRuns = std::ranges::subrange<std::deque<FlightRun>::const_iterator>
 EarlierRuns ShownEarlier(const FlightHistory& history, std::size_t most = kEarlierShown);
 
 // A second of a flight: the launch point at 0, then one sample a second.
-const FlightSample& SampleAt(const FlightRun& run, int second);
+inline const FlightSample& SampleAt(const FlightRun& run, int second) {
+    return second == 0 ? run.record.launch()
+                       : run.record.seconds()[static_cast<std::size_t>(second) - 1];
+}
 // The flight's last second.
 int LengthOf(const FlightRun& run);
 // The x coordinate of a second of a flight: the second itself, or the distance flown by then.
