@@ -444,7 +444,7 @@ const CubeRootTable& TheCubeRootTable() {
     return table;
 }
 
-inline bool CubeRootToSingle(double x, float* result) {
+inline bool CubeRootToSingleInline(double x, float* result) {
     if (!(x >= 0x1p-300 && x <= 0x1p300)) return false;
     const CubeRootTable& table = TheCubeRootTable();
     // x = 2^(3q) m, m in [1, 8), m = m0 (1 + s) with m0 its slice's middle, |s| <= 2^-9:
@@ -488,6 +488,10 @@ bool FastPow(double x, double y, double* result) {
 
 bool FastPowToSingle(double x, double y, float* result) {
     return FastPowToSingleInline(x, y, result);
+}
+
+bool CubeRootToSingle(double x, float* result) {
+    return CubeRootToSingleInline(x, result);
 }
 
 double SlowPow(double x, double y) {
@@ -613,7 +617,7 @@ double Pow(double x, double y) {
 float PowToSingle(double x, double y) {
     if (x > 0 && x < HUGE_VAL && x != 1 && y != 0 && std::fabs(y) <= 0x1p900) {
         float result = 0;
-        if (y == 1.0 / 3 && CubeRootToSingle(x, &result)) return result;
+        if (y == 1.0 / 3 && CubeRootToSingleInline(x, &result)) return result;
         if (FastPowToSingleInline(x, y, &result)) return result;
     }
     return RoundToSingle(Pow(x, y));

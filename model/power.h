@@ -28,7 +28,8 @@ inline float RoundToSingle(double x) {
 // RoundToSingle(Pow(x, y)), the single-precision value of the correctly rounded double, for
 // every pair. Cheaper: a plain double evaluation whose error bound leaves one float on both
 // sides of the correctly rounded double settles almost every call without working that double
-// out to its last bit.
+// out to its last bit; the cube root (y = 1.0/3) has a shorter one of its own, checked against
+// the floats' midpoints.
 float PowToSingle(double x, double y);
 
 // How many calls of Pow, in this process and on any thread, the fast evaluation could not
@@ -46,6 +47,10 @@ bool FastPow(double x, double y, double* result);
 // The single-precision shortcut alone, for the tests: false when it cannot settle the float.
 // Same domain as FastPow.
 bool FastPowToSingle(double x, double y, float* result);
+
+// The cube root's shortcut alone (y = 1.0/3), for the tests: false when it cannot settle the
+// float. Any double x.
+bool CubeRootToSingle(double x, float* result);
 
 // The multiple-precision evaluation alone: x^y correctly rounded to a double.
 double SlowPow(double x, double y);

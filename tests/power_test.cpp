@@ -318,6 +318,55 @@ TEST(PowToSingle, IsTheCorrectlyRoundedDoubleRoundedToSingle) {
     EXPECT_GT(refused, 0);  // the midpoints' cubes reach the boundary
 }
 
+// The cube root's own shortcut over its whole range and past its ends: cubes of floats (whose
+// cube roots are floats, the exponent 1.0/3 moving them a hair), cubes of midpoints between
+// floats, and random doubles, against MPFR. It may refuse, never be wrong, and refuses the
+// midpoints' cubes at least sometimes; the ends and special values go to the power.
+TEST(PowToSingle, CubeRootShortcutIsRightOrRefuses) {
+    std::mt19937_64 random(11);
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              -8.0,
+                              kMin,
+                              kMin / 8,
+                              0x1p-300,
+                              0x1p300,
+                              0x1p-301,
+                              0x1p301,
+                              1.0,
+                              8.0,
+                              kInf,
+                              kNaN,
+                              0x1.fffffffffffffp299,
+                              0x1.0000000000001p-300};
+    for (int i = 0; i < 20000; ++i) {
+        const int exponent = std::uniform_int_distribution<int>(-100, 99)(random);
+        const float f = std::ldexp(
+            static_cast<float>(std::uniform_real_distribution<double>(1, 2)(random)), exponent);
+        const double fd = f;
+        const double whole = std::ldexp(std::round(std::ldexp(fd, 16 - exponent)), exponent - 16);
+        const double midpoint = (fd + static_cast<double>(std::nextafter(f, 4 * f))) / 2;
+        xs.push_back(whole * whole * whole);
+        xs.push_back(midpoint * midpoint * midpoint);
+        xs.push_back(std::ldexp(std::uniform_real_distribution<double>(1, 2)(random),
+                                std::uniform_int_distribution<int>(-310, 310)(random)));
+    }
+    int refused = 0;
+    for (const double x : xs) {
+        float got = 0;
+        if (!power_detail::CubeRootToSingle(x, &got)) {
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(x >= 0x1p-300 && x <= 0x1p300) << std::hexfloat << x;
+        const float expected = RoundToSingle(Reference(x, kThird));
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
+            << std::hexfloat << "x=" << x << " got " << got << ", MPFR " << expected;
+    }
+    std::printf("cube root shortcut: %zu values, %d refused\n", xs.size(), refused);
+    EXPECT_GT(refused, 0);
+}
+
 // A whole default flight: how many of its powers (two a second) took the slow path.
 TEST(PowFlight, DefaultFlightSlowPathShare) {
     const std::uint64_t before = PowSlowPathCount();
