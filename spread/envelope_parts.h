@@ -114,13 +114,12 @@ class PartJoin {
         // largest STEPS of all, and must fit for that.
         const long long steps = std::max(steps_, header->steps);
         if (header->of > static_cast<long long>(kEnvelopeMaxFlights) ||
-            header->steps > flightlog::kMaxSteps || header->every < 1 || header->every > kMaxEvery ||
-            EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of),
-                                       static_cast<int>(steps), static_cast<int>(header->every)) >
-                kEnvelopeStoreBytes) {
+            header->steps > flightlog::kMaxSteps || header->every < 1 ||
+            header->every > kMaxEvery ||
+            EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of), static_cast<int>(steps),
+                               static_cast<int>(header->every)) > kEnvelopeStoreBytes) {
             problem = EnvelopeFitProblem(static_cast<std::uint64_t>(header->of),
-                                                 static_cast<int>(steps),
-                                                 static_cast<int>(header->every));
+                                         static_cast<int>(steps), static_cast<int>(header->every));
             return false;
         }
         if (!first_) {
