@@ -198,7 +198,8 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool number_unsigned(number_unsigned_t value) override { return Value(value); }
     bool number_float(number_float_t value, const string_t& text) override {
         // An integer beyond 64 bits comes as a float; the version tells it from 1.0.
-        if (Keeping() && frames_.back().place == Place::kTop && frames_.back().key == "version" &&
+        if (Keeping() && !frames_.empty() && frames_.back().place == Place::kTop &&
+            frames_.back().key == "version" &&
             std::ranges::all_of(text, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
             versionDigits_ = text;
         }

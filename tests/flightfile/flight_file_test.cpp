@@ -194,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.korvella: not JSON at line 1, column 13: invalid string: ill-formed "
                 "UTF-8 byte; last read: '\"\xC3('"},
         Refused{"an_array", "[1, 2]", "bad.korvella: not a Korvella flight: not a JSON object"},
+        // A document that is a bare number with a point or exponent once read past the reader's
+        // stack of objects.
+        Refused{"a_bare_fraction", "1e-308",
+                "bad.korvella: not a Korvella flight: not a JSON object"},
         Refused{"other_format", "{\"format\": \"geojson\", \"version\": 1}",
                 "bad.korvella: not a Korvella flight: \"format\" is not \"korvella-flight\""},
         Refused{"no_format", "{\"version\": 1}",
