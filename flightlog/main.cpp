@@ -171,7 +171,7 @@ int Main(const std::vector<std::string_view>& arguments) {
         }
     }
     if (line.has("--help")) return Answer(HelpText());
-    if (line.has("--version")) return Answer(VersionAnswer("flightlog"));
+    if (line.has("--version")) return Answer(VersionAnswer("flightlog", kAbout.toolLicenceLine));
     if (line.has("--csv") && line.has("--summary")) {
         return Usage("--csv and --summary exclude each other");
     }
