@@ -514,6 +514,9 @@ double SlowPow(double x, double y) {
     mpfr_subnormalize(mr, inexact, MPFR_RNDN);
     const double result = mpfr_get_d(mr, MPFR_RNDN);
     mpfr_clears(mx, my, mr, static_cast<mpfr_ptr>(nullptr));
+    // mpfr_pow keeps constants it computed in caches of this thread, which a worker thread would
+    // take with it when it ends; the slow path is rare enough to compute them afresh each time.
+    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     mpfr_set_emin(oldMin);
     mpfr_set_emax(oldMax);
     return result;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "help_window.h"
 #include "plot_window.h"
 
 namespace korvella {
@@ -59,6 +60,9 @@ const std::vector<PlotWindow::Action>& PlotWindow::Actions() {
          [](PlotWindow& w) { w.AddOverlayWithDialog(); }},
         {QT_TRANSLATE_NOOP("PlotWindow", "Сравнение полётов"), "actionCompareFlights", kNone,
          Qt::CTRL | Qt::Key_T, PlotKeyReach::kWindow, [](PlotWindow& w) { w.ShowComparison(); }},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Справка"), "actionHelp", QKeySequence::HelpContents,
+         Qt::Key_unknown, PlotKeyReach::kWindow,
+         [](PlotWindow& w) { OpenManual(w, QStringLiteral("plot.md")); }},
         {nullptr, nullptr, kNone, Qt::Key_Escape, PlotKeyReach::kWindow,
          [](PlotWindow& w) { w.close(); }},
         // + without Shift on most layouts is =.

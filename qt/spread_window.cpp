@@ -30,6 +30,7 @@
 #include "flight_summary.h"
 #include "fly_flight.h"
 #include "form1.h"
+#include "help_window.h"
 #include "spread_terms.h"
 #include "summary_columns.h"
 #include "translations.h"
@@ -314,6 +315,10 @@ void SpreadWindow::Build() {
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &SpreadWindow::Finished);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+    // F1: the manual at the spread's page.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this,
+            [this] { OpenManual(*this, QStringLiteral("spread.md")); });
 }
 
 void SpreadWindow::SetGiven(const LaunchInputs& given) {

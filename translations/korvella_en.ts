@@ -512,6 +512,10 @@
         <source>Полёт не добавлен: %1</source>
         <translation>Flight not added: %1</translation>
     </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -774,10 +778,6 @@
     <message>
         <source>%1, строка %2: время (time_s) не возрастает</source>
         <translation>%1, line %2: time_s does not increase</translation>
-    </message>
-    <message>
-        <source>%1</source>
-        <translation>%1</translation>
     </message>
 </context>
 <context>

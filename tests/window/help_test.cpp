@@ -82,6 +82,41 @@ class HelpTest final : public QObject, private korvella::support::WindowUnderTes
         QCOMPARE(form->runControl().state(), RunState::kRunning);
     }
 
+    // F1 in the companion windows opens their own page.
+    void f1InTheCompanionWindowsOpensTheirPage_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("the plot") << "actionShowPlot"
+                                  << "korvella::PlotWindow"
+                                  << "plot.md";
+        QTest::newRow("the spread") << "actionShowSpread"
+                                    << "korvella::SpreadWindow"
+                                    << "spread.md";
+    }
+    void f1InTheCompanionWindowsOpensTheirPage() {
+        QFETCH(QString, action);
+        QFETCH(QString, windowClass);
+        QFETCH(QString, page);
+        form->findChild<QAction*>(action)->trigger();
+        QWidget* companion = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible() &&
+                    QLatin1String(widget->metaObject()->className()) == windowClass) {
+                    companion = widget;
+                }
+            }
+            return companion != nullptr;
+        }());
+        companion->activateWindow();
+        QTRY_VERIFY(companion->isActiveWindow());
+        QTest::keyClick(companion, Qt::Key_F1);
+        QTRY_VERIFY(ShownHelp() != nullptr);
+        QCOMPARE(Page(*ShownHelp())->source().fileName(), page);
+        companion->close();
+    }
+
     void theLogsMenuOffersHelpBeforeAbout() {
         QPlainTextEdit* log = Log();
         const QPoint where(20, 20);
