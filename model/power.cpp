@@ -494,6 +494,14 @@ bool CubeRootToSingle(double x, float* result) {
     return CubeRootToSingleInline(x, result);
 }
 
+// Frees MPFR's caches of the thread that made it, when that thread ends.
+struct ThreadCacheRelease {
+    ThreadCacheRelease() = default;
+    ThreadCacheRelease(const ThreadCacheRelease&) = delete;
+    ThreadCacheRelease& operator=(const ThreadCacheRelease&) = delete;
+    ~ThreadCacheRelease() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+};
+
 double SlowPow(double x, double y) {
     // MPFR's exponent range is a per-thread setting where the library is built for threads
     // (Debian's is); the lock keeps a build without that correct as well.
@@ -515,8 +523,9 @@ double SlowPow(double x, double y) {
     const double result = mpfr_get_d(mr, MPFR_RNDN);
     mpfr_clears(mx, my, mr, static_cast<mpfr_ptr>(nullptr));
     // mpfr_pow keeps constants it computed in caches of this thread, which a worker thread would
-    // take with it when it ends; the slow path is rare enough to compute them afresh each time.
-    mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    // take with it when it ends: they are freed as the thread ends, and kept until then, since
+    // computing them afresh at every call would cost more than the call.
+    static thread_local const ThreadCacheRelease release;
     mpfr_set_emin(oldMin);
     mpfr_set_emax(oldMax);
     return result;
