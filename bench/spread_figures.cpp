@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     if (!request) return 1;
     std::string lines;
     for (long long i = 0; i < flights; ++i) {
-        korvella::flightlog::AppendSampleLine(lines, request->sample,
-                                              static_cast<std::uint64_t>(i));
+        korvella::design::AppendSampleLine(lines, request->sample, static_cast<std::uint64_t>(i));
     }
     const QTemporaryDir folder;
     QFile input(folder.filePath(QStringLiteral("lines.txt")));

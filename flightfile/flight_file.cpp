@@ -392,8 +392,8 @@ FlightSpread SpreadOf(const Json& value) {
         if (!dist.is_string()) Refuse(F::kVaryNotAText, {name});
         std::string problem;
         const std::string text = dist.get<std::string>();
-        const std::optional<flightlog::Spread> parsed =
-            flightlog::ParseSpread(name + "=" + text, problem);
+        const std::optional<design::Spread> parsed =
+            design::ParseSpread(name + "=" + text, problem);
         if (!parsed) Refuse(VaryFault(text), {name, problem});
         spread.vary.push_back({.input = *input, .dist = text, .spread = *parsed});
     }
@@ -502,8 +502,8 @@ LaunchInputs InputsOf(const FlightFile& flight) {
     return inputs;
 }
 
-std::vector<flightlog::Spread> SampleSpreads(const FlightFile& flight) {
-    std::vector<flightlog::Spread> spreads;
+std::vector<design::Spread> SampleSpreads(const FlightFile& flight) {
+    std::vector<design::Spread> spreads;
     if (flight.spread) {
         for (const SpreadInput& input : flight.spread->vary) spreads.push_back(input.spread);
     }

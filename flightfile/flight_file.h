@@ -49,7 +49,7 @@ inline constexpr std::uint64_t kMaxSpreadFlights = 1'000'000;
 struct SpreadInput {
     std::size_t input = 0;
     std::string dist;
-    flightlog::Spread spread;
+    design::Spread spread;
 };
 
 // `flightlog --sample N --seed S --vary INPUT=DIST ...`: the inputs are drawn in this order.
@@ -75,7 +75,7 @@ FlightFile DefaultFlightFile();
 LaunchInputs InputsOf(const FlightFile& flight);
 
 // --sample's --vary list from the spread, in its order; empty without a spread.
-std::vector<flightlog::Spread> SampleSpreads(const FlightFile& flight);
+std::vector<design::Spread> SampleSpreads(const FlightFile& flight);
 
 // A file read, or why not: `reason`, for a window to word in its language, and `problem`, the
 // same in English as one line, "NAME: fault", NAME being how the caller called the file.

@@ -16,6 +16,9 @@
 
 namespace korvella::flightlog {
 
+// The program speaks in the design core's terms throughout: its requests, lines and limits.
+using namespace korvella::design;
+
 // Each mode one bit, so that an option can name the modes that take it.
 enum Mode : unsigned {
     kLog = 1,

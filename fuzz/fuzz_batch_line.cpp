@@ -12,8 +12,8 @@
 #include "fuzz_check.h"
 #include "launch_inputs.h"
 
-using korvella::flightlog::BatchLine;
-using korvella::flightlog::ParseBatchLine;
+using korvella::design::BatchLine;
+using korvella::design::ParseBatchLine;
 using korvella::fuzz::Printable;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!read.problem.empty(), Printable(line));
             break;
         case BatchLine::Kind::kFlight: {
-            FUZZ_CHECK(
-                read.request.steps >= 0 && read.request.steps <= korvella::flightlog::kMaxSteps,
-                Printable(line));
+            FUZZ_CHECK(read.request.steps >= 0 && read.request.steps <= korvella::design::kMaxSteps,
+                       Printable(line));
             for (const auto& input : korvella::kLaunchInputs) {
                 FUZZ_CHECK(std::isfinite(read.request.inputs.*input.member), Printable(line));
             }

@@ -5,7 +5,7 @@ set(korvella_fuzz_targets
     "fuzz_read_whole_number|"
     "fuzz_flight|"
     "fuzz_run_control|"
-    "fuzz_batch_line|korvella_batch"
+    "fuzz_batch_line|korvella_design"
     "fuzz_flight_file|korvella_flightfile"
     "fuzz_overlay_csv|korvella_plotdata"
     "fuzz_envelope_parts|korvella_spread")

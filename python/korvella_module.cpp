@@ -42,7 +42,7 @@
 #include "spread_table.h"
 
 namespace py = pybind11;
-namespace fl = korvella::flightlog;
+namespace fl = korvella::design;
 
 namespace {
 

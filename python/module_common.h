@@ -27,7 +27,7 @@
 namespace korvella::binding {
 
 namespace py = pybind11;
-namespace fl = korvella::flightlog;
+namespace fl = korvella::design;
 
 using korvella::kLaunchInputs;
 using korvella::LaunchInputs;

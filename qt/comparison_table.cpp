@@ -34,7 +34,7 @@ std::vector<ComparisonRow> CompareFlights(const std::vector<ComparedFlight>& fli
     for (const ComparedFlight& flight : flights) {
         const FlightRun& run = *flight.run;
         const bool measured = flight.file != nullptr && flight.file->measured;
-        flightlog::SummarizedFlight summarized;
+        design::SummarizedFlight summarized;
         summarized.summary = flight.file != nullptr
                                  ? SummarizeOverlay(*flight.file)
                                  : Summarize(run.record.launch(), run.record.seconds());
@@ -42,7 +42,7 @@ std::vector<ComparisonRow> CompareFlights(const std::vector<ComparedFlight>& fli
         summarized.end.refusedBy = run.refusedBy;
         // flightlog's own row, so that the table cannot write a value differently.
         std::string line;
-        flightlog::AppendSummaryRow(line, run.inputs, summarized);
+        design::AppendSummaryRow(line, run.inputs, summarized);
         if (!line.empty() && line.back() == '\n') line.pop_back();
         ComparisonRow row;
         row.label = flight.label;

@@ -58,8 +58,8 @@ bool SameSpread(const FlightSpread& a, const FlightSpread& b) {
     return a.n == b.n && a.seed == b.seed &&
            std::equal(a.vary.begin(), a.vary.end(), b.vary.begin(), b.vary.end(),
                       [](const SpreadInput& x, const SpreadInput& y) {
-                          const flightlog::Spread& s = x.spread;
-                          const flightlog::Spread& t = y.spread;
+                          const design::Spread& s = x.spread;
+                          const design::Spread& t = y.spread;
                           return s.input == t.input && s.kind == t.kind && s.percent == t.percent &&
                                  s.a == t.a && s.b == t.b;
                       });

@@ -127,7 +127,7 @@ void SpreadWindow::Build() {
     flights_->setObjectName(QStringLiteral("flights"));
     seed_ = new QLineEdit(QStringLiteral("1"), this);
     seed_->setObjectName(QStringLiteral("seed"));
-    steps_ = new QLineEdit(QString::number(flightlog::kMaxSteps), this);
+    steps_ = new QLineEdit(QString::number(design::kMaxSteps), this);
     steps_->setObjectName(QStringLiteral("steps"));
     for (QLineEdit* edit : {flights_, seed_, steps_}) {
         connect(edit, &QLineEdit::textChanged, this, &SpreadWindow::UpdateCommand);
@@ -178,14 +178,14 @@ void SpreadWindow::Build() {
     column_->setObjectName(QStringLiteral("histogramColumn"));
     queryColumn_ = new QComboBox(this);
     queryColumn_->setObjectName(QStringLiteral("queryColumn"));
-    for (std::size_t c = 0; c < flightlog::kNumericColumns.size(); ++c) {
+    for (std::size_t c = 0; c < design::kNumericColumns.size(); ++c) {
         column_->addItem(ColumnLabel(c));
         queryColumn_->addItem(ColumnLabel(c));
     }
     // The peak is what a spread is most often asked about.
-    const auto peakColumn = std::find(flightlog::kNumericColumns.begin(),
-                                      flightlog::kNumericColumns.end(), "peak_altitude_m");
-    const auto peak = static_cast<int>(peakColumn - flightlog::kNumericColumns.begin());
+    const auto peakColumn = std::find(design::kNumericColumns.begin(),
+                                      design::kNumericColumns.end(), "peak_altitude_m");
+    const auto peak = static_cast<int>(peakColumn - design::kNumericColumns.begin());
     column_->setCurrentIndex(peak);
     queryColumn_->setCurrentIndex(peak);
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
@@ -294,7 +294,7 @@ void SpreadWindow::Build() {
     const QFontMetrics metrics = table_->fontMetrics();
     const int cellMargin = 3 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
     int labelWidth = metrics.horizontalAdvance(headers.front());
-    for (std::size_t c = 0; c < flightlog::kNumericColumns.size(); ++c) {
+    for (std::size_t c = 0; c < design::kNumericColumns.size(); ++c) {
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(ColumnLabel(c)));
     }
     const int figureWidth = metrics.horizontalAdvance(QStringLiteral("0.00123456"));
@@ -386,9 +386,9 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
         problem = tr("зерно — целое число от 0 до 18446744073709551615");
         return std::nullopt;
     }
-    const std::optional<int> steps = flightlog::ParseSteps(steps_->text().trimmed().toStdString());
+    const std::optional<int> steps = design::ParseSteps(steps_->text().trimmed().toStdString());
     if (!steps) {
-        problem = tr("секунд — целое число от 0 до %1").arg(flightlog::kMaxSteps);
+        problem = tr("секунд — целое число от 0 до %1").arg(design::kMaxSteps);
         return std::nullopt;
     }
     request.sample.flight = {*steps, given_};
@@ -407,11 +407,11 @@ std::optional<spread::SpreadRequest> SpreadWindow::Request(QString& problem) con
                           : tr("%1: неотрицательное число").arg(name);
             return std::nullopt;
         }
-        flightlog::Spread spread;
+        design::Spread spread;
         spread.input = static_cast<int>(i);
         spread.kind = kind == SpreadKind::kNormalPercent || kind == SpreadKind::kNormalUnit
-                          ? flightlog::Spread::Kind::kNormal
-                          : flightlog::Spread::Kind::kUniform;
+                          ? design::Spread::Kind::kNormal
+                          : design::Spread::Kind::kUniform;
         spread.percent = kind == SpreadKind::kNormalPercent || kind == SpreadKind::kUniformPercent;
         spread.a = *a;
         spread.b = *b;
@@ -464,7 +464,7 @@ bool SpreadWindow::Start() {
     status_->setText(tr("Полёты начинаются…"));
     clock_.start();
     future_ = QtConcurrent::run([run = run_] {
-        const flightlog::FlightRequest& flight = run->request.sample.flight;
+        const design::FlightRequest& flight = run->request.sample.flight;
         FlyFlight(
             flight.inputs, flight.steps,
             [&](const FlightState& state, double vh) {
@@ -486,7 +486,7 @@ bool SpreadWindow::Start() {
             }
         }
         run->stats = run->result->table.Describe(spread::Level{0.95});
-        run->unvariedValues = spread::ValuesOf(flight.inputs, flightlog::FlySummary(flight));
+        run->unvariedValues = spread::ValuesOf(flight.inputs, design::FlySummary(flight));
     });
     watcher_.setFuture(future_);
     running_ = true;
@@ -550,7 +550,7 @@ std::optional<FlightSpread> SpreadWindow::FileSpread() const {
     const std::optional<spread::SpreadRequest> request = Request(problem);
     if (!request || request->sample.spreads.empty()) return std::nullopt;
     FlightSpread file{.n = request->flights, .seed = request->sample.seed, .vary = {}};
-    for (const flightlog::Spread& s : request->sample.spreads) {
+    for (const design::Spread& s : request->sample.spreads) {
         file.vary.push_back(
             {.input = static_cast<std::size_t>(s.input), .dist = spread::DistText(s), .spread = s});
     }
@@ -571,8 +571,8 @@ void SpreadWindow::SetFileSpread(const std::optional<FlightSpread>& file) {
         return text;
     };
     for (const SpreadInput& input : file->vary) {
-        const flightlog::Spread& s = input.spread;
-        const bool normal = s.kind == flightlog::Spread::Kind::kNormal;
+        const design::Spread& s = input.spread;
+        const bool normal = s.kind == design::Spread::Kind::kNormal;
         const SpreadKind kind =
             normal ? (s.percent ? SpreadKind::kNormalPercent : SpreadKind::kNormalUnit)
                    : (s.percent ? SpreadKind::kUniformPercent : SpreadKind::kUniformBetween);

@@ -86,7 +86,7 @@ class SpreadWindow final : public QWidget {
     // «Огибающая до приземления»: each flight in the envelope only up to its landing.
     void SetEnvelopeToLanding(bool toLanding);
 
-    // How the window names a column of the summary (an index into flightlog::kNumericColumns):
+    // How the window names a column of the summary (an index into design::kNumericColumns):
     // its label with its unit, in the window's language.
     static QString ColumnLabel(std::size_t column);
 
@@ -107,7 +107,7 @@ class SpreadWindow final : public QWidget {
     const spread::SpreadResult* result() const { return result_.get(); }
 
     void SetQuantity(int index);         // into kFlightQuantities
-    void SetHistogramColumn(int index);  // into flightlog::kNumericColumns
+    void SetHistogramColumn(int index);  // into design::kNumericColumns
     // «Вероятность, что COLUMN ≥ VALUE» (or ≤), answered in the query's line.
     void Query(int column, spread::Compare compare, const QString& value);
     QString queryText() const;

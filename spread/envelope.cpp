@@ -88,7 +88,7 @@ std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<i
 }
 
 double NearestRankValue(std::span<double> values, int percent) {
-    const std::size_t rank = flightlog::NearestRank(values.size(), percent);
+    const std::size_t rank = design::NearestRank(values.size(), percent);
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
     std::nth_element(values.begin(), at, values.end(), kSignedZeroFirst);
     return *at;
@@ -100,7 +100,7 @@ std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> va
     // greater, so the next is sought only among the values after it.
     auto from = values.begin();
     for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
-        const std::size_t rank = flightlog::NearestRank(values.size(), kEnvelopePercents[p]);
+        const std::size_t rank = design::NearestRank(values.size(), kEnvelopePercents[p]);
         const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
         if (at >= from) {
             std::nth_element(from, at, values.end(), kSignedZeroFirst);

@@ -114,8 +114,7 @@ class PartJoin {
         // largest STEPS of all, and must fit for that.
         const long long steps = std::max(steps_, header->steps);
         if (header->of > static_cast<long long>(kEnvelopeMaxFlights) ||
-            header->steps > flightlog::kMaxSteps || header->every < 1 ||
-            header->every > kMaxEvery ||
+            header->steps > design::kMaxSteps || header->every < 1 || header->every > kMaxEvery ||
             EnvelopeStoreBytes(static_cast<std::uint64_t>(header->of), static_cast<int>(steps),
                                static_cast<int>(header->every)) > kEnvelopeStoreBytes) {
             problem = EnvelopeFitProblem(static_cast<std::uint64_t>(header->of),
@@ -124,7 +123,7 @@ class PartJoin {
         }
         if (!first_) {
             first_ = header;
-            store_.emplace(flightlog::kMaxSteps, static_cast<int>(header->every));
+            store_.emplace(design::kMaxSteps, static_cast<int>(header->every));
         }
         steps_ = steps;
         if (total_ + header->flights > header->of) {

@@ -52,7 +52,7 @@ void FlyInLineOrder(int workers, Next&& next, Fly&& fly, Take&& take,
     std::mutex waitingMutex;
     std::map<long long, Value> waiting;
 
-    const auto flyJob = [&](flightlog::OrderedPool& pool, flightlog::Job& job) {
+    const auto flyJob = [&](design::OrderedPool& pool, design::Job& job) {
         FlownJob<Value> flown = fly(job);
         std::string line = LineNumber(job.line) + flown.row;
         {
@@ -65,7 +65,7 @@ void FlyInLineOrder(int workers, Next&& next, Fly&& fly, Take&& take,
         pool.Finish(job, std::move(flown.err));
     };
 
-    flightlog::BatchIo io;
+    design::BatchIo io;
     io.writeErr = [&](std::string_view message) {
         if (stopped) stopped(message);
     };
@@ -82,13 +82,13 @@ void FlyInLineOrder(int workers, Next&& next, Fly&& fly, Take&& take,
     };
 
     const int threads = workers < 1 ? 1 : workers;
-    flightlog::OrderedPool pool(flightlog::LinesReadAhead(threads), flyJob);
+    design::OrderedPool pool(design::LinesReadAhead(threads), flyJob);
     bool lost = false;
     std::vector<std::jthread> running;
     running.reserve(static_cast<std::size_t>(threads) + 1);
     for (int i = 0; i < threads; ++i) running.emplace_back([&pool] { pool.Work(); });
     running.emplace_back([&] { pool.Write(io, lost); });
-    flightlog::Job job;
+    design::Job job;
     while (next(job)) {
         if (!pool.Push(std::move(job))) break;
         job = {};
@@ -98,11 +98,11 @@ void FlyInLineOrder(int workers, Next&& next, Fly&& fly, Take&& take,
 
 }  // namespace
 
-FlightRequest SampleFlight(const flightlog::SampleRequest& sample, std::uint64_t index) {
+FlightRequest SampleFlight(const design::SampleRequest& sample, std::uint64_t index) {
     std::string line;
-    flightlog::AppendSampleLine(line, sample, index);
+    design::AppendSampleLine(line, sample, index);
     line.pop_back();
-    return flightlog::ParseBatchLine(line).request;
+    return design::ParseBatchLine(line).request;
 }
 
 SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& cancel,
@@ -118,9 +118,9 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
     const Envelope* envelope = result.envelope.get();
 
     result.summaryLines = "line,";
-    result.summaryLines += flightlog::kSummaryHeader;
+    result.summaryLines += design::kSummaryHeader;
 
-    const auto fly = [envelope](const flightlog::Job& job) {
+    const auto fly = [envelope](const design::Job& job) {
         FlownJob<Flown> flown;
         flown.value.inputs = job.request.inputs;
         if (envelope) flown.value.reported = envelope->StartFlight();
@@ -166,7 +166,7 @@ SpreadResult RunSpread(const SpreadRequest& request, const std::atomic<bool>& ca
         return true;
     };
     std::uint64_t index = 0;
-    const auto next = [&](flightlog::Job& job) {
+    const auto next = [&](design::Job& job) {
         if (index >= request.flights || cancel.load(std::memory_order_relaxed)) return false;
         job.line = static_cast<long long>(index) + 1;
         job.request = SampleFlight(request.sample, index);
@@ -185,7 +185,7 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
         return cancel != nullptr && cancel->load(std::memory_order_relaxed);
     };
     const Envelope& shared = envelope;  // workers only read its steps and K
-    const auto fly = [&shared](const flightlog::Job& job) {
+    const auto fly = [&shared](const design::Job& job) {
         FlownJob<EnvelopeFlight> flown{.value = shared.StartFlight(), .row = {}, .err = {}};
         std::optional<LandingCut> cut;
         const auto pass = [&](const FlightSample& sample) {
@@ -208,7 +208,7 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
                 if (shared.toLanding()) cut.emplace(shared, launch);
             });
         if (end.refusedBy) {
-            flown.err = "line " + LineNumber(job.line) + ": " + flightlog::StopMessage(end);
+            flown.err = "line " + LineNumber(job.line) + ": " + design::StopMessage(end);
         }
         return flown;
     };
@@ -217,7 +217,7 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
         envelope.Add(std::move(kept));
         return true;
     };
-    const auto next = [&flights, &cancelled](flightlog::Job& job) {
+    const auto next = [&flights, &cancelled](design::Job& job) {
         if (flights.empty() || cancelled()) return false;
         job.line = flights.front().line;
         job.request = flights.front().request;

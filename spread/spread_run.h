@@ -19,7 +19,7 @@
 namespace korvella::spread {
 
 struct SpreadRequest {
-    flightlog::SampleRequest sample;  // the given flight, the seed and the inputs' spreads
+    design::SampleRequest sample;  // the given flight, the seed and the inputs' spreads
     std::uint64_t flights = 1000;
     int workers = 1;
     std::optional<int> every;  // the envelope's K; the smallest within its budget if none
@@ -59,6 +59,6 @@ void FlyEnvelope(std::deque<NumberedFlight>& flights, Envelope& envelope, int wo
                  const std::atomic<bool>* cancel = nullptr);
 
 // Line `index` (from 0) of the sample as the batch reads it: the flight it asks for.
-FlightRequest SampleFlight(const flightlog::SampleRequest& sample, std::uint64_t index);
+FlightRequest SampleFlight(const design::SampleRequest& sample, std::uint64_t index);
 
 }  // namespace korvella::spread

@@ -44,8 +44,8 @@ ColumnStats Describe(std::span<double> values, Level level) {
     const std::size_t n = values.size();
     stats.count = n;
     if (n == 0) return stats;
-    const flightlog::ColumnMoments moments =
-        flightlog::MomentsOf(n, [values](std::size_t i) { return values[i]; });
+    const design::ColumnMoments moments =
+        design::MomentsOf(n, [values](std::size_t i) { return values[i]; });
     stats.mean = moments.mean;
     stats.sd = moments.sd;
     // Only the percentiles' and the intervals' ranks are needed, selected rather than sorted.
@@ -56,7 +56,7 @@ ColumnStats Describe(std::span<double> values, Level level) {
     std::vector<std::size_t> ranks;
     for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
         intervals[i] = PercentileRanks(n, kTablePercents[i] / 100.0, level);
-        ranks.push_back(flightlog::NearestRank(n, kTablePercents[i]));
+        ranks.push_back(design::NearestRank(n, kTablePercents[i]));
         if (intervals[i].lower) ranks.push_back(static_cast<std::size_t>(*intervals[i].lower));
         if (intervals[i].upper) ranks.push_back(static_cast<std::size_t>(*intervals[i].upper));
     }
@@ -65,7 +65,7 @@ ColumnStats Describe(std::span<double> values, Level level) {
     SelectRanks(values, 0, values.size(), ranks);
     for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
         Percentile& p = stats.percentiles[i];
-        p.value = values[flightlog::NearestRank(n, kTablePercents[i]) - 1];
+        p.value = values[design::NearestRank(n, kTablePercents[i]) - 1];
         if (intervals[i].lower) p.lower = values[*intervals[i].lower - 1];
         if (intervals[i].upper) p.upper = values[*intervals[i].upper - 1];
     }
@@ -103,7 +103,7 @@ void SpreadTable::Add(const LaunchInputs& inputs, const SummarizedFlight& flight
     ++flights_;
 }
 
-void SpreadTable::Add(const flightlog::SummaryLineValues& line) {
+void SpreadTable::Add(const design::SummaryLineValues& line) {
     for (std::size_t c = 0; c < line.values.size(); ++c) {
         if (line.values[c]) columns_[c].push_back(*line.values[c]);
     }
@@ -143,7 +143,7 @@ void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all
     out += '\n';
     for (std::size_t c = 0; c < all.size(); ++c) {
         const ColumnStats& s = all[c];
-        out += flightlog::kNumericColumns[c];
+        out += design::kNumericColumns[c];
         out += ',';
         AppendWhole(out, s.count);
         if (s.count == 0) {
@@ -206,14 +206,13 @@ std::optional<Level> ReadLevel(std::string_view text) {
 
 std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& problem) {
     const std::size_t at = text.find_first_of("<>");
-    const auto column =
-        std::find(flightlog::kNumericColumns.begin(), flightlog::kNumericColumns.end(),
-                  at == std::string_view::npos ? text : text.substr(0, at));
+    const auto column = std::find(design::kNumericColumns.begin(), design::kNumericColumns.end(),
+                                  at == std::string_view::npos ? text : text.substr(0, at));
     const std::optional<double> threshold =
         at == std::string_view::npos || at + 1 >= text.size() || text[at + 1] != '='
             ? std::nullopt
             : ReadStrictNumber(text.substr(at + 2));
-    if (column != flightlog::kNumericColumns.end() && !threshold && at + 2 <= text.size()) {
+    if (column != design::kNumericColumns.end() && !threshold && at + 2 <= text.size()) {
         // Written as a number, but not one a double holds: say which way, not "not a number".
         const NumberRange range = StrictNumberOutOfRange(text.substr(at + 2));
         if (range != NumberRange::kNo) {
@@ -226,7 +225,7 @@ std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& probl
             return std::nullopt;
         }
     }
-    if (column == flightlog::kNumericColumns.end() || !threshold) {
+    if (column == design::kNumericColumns.end() || !threshold) {
         problem =
             "--prob takes COLUMN>=VALUE or COLUMN<=VALUE, COLUMN a numeric summary column and "
             "VALUE a finite number: ";
@@ -235,7 +234,7 @@ std::optional<ProbQuery> ReadProbQuery(std::string_view text, std::string& probl
     }
     return ProbQuery{
         .text = std::string(text),
-        .column = static_cast<std::size_t>(column - flightlog::kNumericColumns.begin()),
+        .column = static_cast<std::size_t>(column - design::kNumericColumns.begin()),
         .compare = text[at] == '>' ? Compare::kAtLeast : Compare::kAtMost,
         .threshold = *threshold,
     };
@@ -248,9 +247,9 @@ DispersionReport::DispersionReport(DispersionRequest request)
     if (request_.ci) counts_.emplace();
 }
 
-void DispersionReport::Add(const flightlog::SummaryLineValues& line) {
+void DispersionReport::Add(const design::SummaryLineValues& line) {
     if (counts_) {
-        flightlog::SummaryLineValues counted;
+        design::SummaryLineValues counted;
         counted.stop = line.stop;
         counted.landed = line.landed;
         counts_->Add(counted);
@@ -274,7 +273,7 @@ void DispersionReport::Write(std::string& out) {
         // has it, so that the sums and the ranks come out the same to the last bit.
         std::vector<ColumnStats> all;
         std::vector<double> column;
-        for (flightlog::ValueColumn& kept : values_) {
+        for (design::ValueColumn& kept : values_) {
             column.resize(kept.size());
             for (std::size_t i = 0; i < column.size(); ++i) column[i] = kept[i];
             all.push_back(spread::Describe(column, level));

@@ -19,8 +19,8 @@
 
 namespace korvella::spread {
 
-using flightlog::FlightRequest;
-using flightlog::SummarizedFlight;
+using design::FlightRequest;
+using design::SummarizedFlight;
 
 inline constexpr std::array<int, 5> kTablePercents{5, 25, 50, 75, 95};
 
@@ -40,13 +40,13 @@ struct ColumnStats {
 };
 
 // The statistics of one column's values, which it reorders. Mean and SD by --dispersion's own
-// computation (flightlog::MomentsOf), so that they are its figures to the last bit, values near
+// computation (design::MomentsOf), so that they are its figures to the last bit, values near
 // ±1e308 included.
 ColumnStats Describe(std::span<double> values, Level level);
 
 // One flight's value in each numeric column, as its summary line writes it: none where the
 // line's field is empty (no landing, or a value beyond a double).
-using SummaryValues = std::array<std::optional<double>, flightlog::kNumericColumns.size()>;
+using SummaryValues = std::array<std::optional<double>, design::kNumericColumns.size()>;
 SummaryValues ValuesOf(const LaunchInputs& inputs, const SummarizedFlight& flight);
 
 // Every flight's values, kept for the table, the histograms and the queries.
@@ -54,7 +54,7 @@ class SpreadTable {
   public:
     void Add(const LaunchInputs& inputs, const SummarizedFlight& flight);
     // A flight as its summary line reads (--dispersion's input): the same values Add takes.
-    void Add(const flightlog::SummaryLineValues& line);
+    void Add(const design::SummaryLineValues& line);
     std::uint64_t flights() const { return flights_; }
     // The column's values in the flights' order (flights without one left out).
     const std::vector<double>& Column(std::size_t column) const { return columns_[column]; }
@@ -71,7 +71,7 @@ class SpreadTable {
     void WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const;
 
   private:
-    std::array<std::vector<double>, flightlog::kNumericColumns.size()> columns_;
+    std::array<std::vector<double>, design::kNumericColumns.size()> columns_;
     std::array<std::uint64_t, kStopTexts.size()> stops_{};  // in kStopTexts' order
     std::uint64_t neverLanded_ = 0;
     std::uint64_t flights_ = 0;
@@ -113,23 +113,23 @@ struct DispersionRequest {
 };
 
 // --dispersion's output for summary lines taken one by one: without intervals and queries
-// exactly flightlog::Dispersion's tables, kept as it keeps them; with intervals the spread
+// exactly design::Dispersion's tables, kept as it keeps them; with intervals the spread
 // window's table; then, for queries, "query,hits,of,fraction,low,high".
 class DispersionReport {
   public:
     explicit DispersionReport(DispersionRequest request);
-    void Add(const flightlog::SummaryLineValues& line);
+    void Add(const design::SummaryLineValues& line);
     // Selecting the percentiles reorders the values kept.
     void Write(std::string& out);
 
   private:
     DispersionRequest request_;
-    flightlog::Dispersion plain_;
+    design::Dispersion plain_;
     // With intervals: the flights' counts by stop and landing in a table without values, and
     // the values in blocks that never move, as --dispersion keeps them, so that the intervals
     // cost no copying and no fresh memory of a growing vector.
     std::optional<SpreadTable> counts_;
-    std::array<flightlog::ValueColumn, flightlog::kNumericColumns.size()> values_;
+    std::array<design::ValueColumn, design::kNumericColumns.size()> values_;
     std::vector<std::vector<double>> queried_;
 };
 

@@ -14,8 +14,8 @@ std::string ExactNumber(double value) {
     return std::string(buf.data(), end);
 }
 
-std::string DistText(const flightlog::Spread& spread) {
-    if (spread.kind == flightlog::Spread::Kind::kNormal) {
+std::string DistText(const design::Spread& spread) {
+    if (spread.kind == design::Spread::Kind::kNormal) {
         return "normal:" + ExactNumber(spread.a) + (spread.percent ? "%" : "");
     }
     if (spread.percent) return "uniform:" + ExactNumber(spread.a) + "%";
@@ -25,7 +25,7 @@ std::string DistText(const flightlog::Spread& spread) {
 std::string SampleCommand(const SpreadRequest& request) {
     std::string text = "flightlog --sample " + std::to_string(request.flights) + " --seed " +
                        std::to_string(request.sample.seed);
-    for (const flightlog::Spread& s : request.sample.spreads) {
+    for (const design::Spread& s : request.sample.spreads) {
         text += " --vary ";
         text += kLaunchInputs[static_cast<std::size_t>(s.input)].column;
         text += '=';

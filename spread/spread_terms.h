@@ -19,7 +19,7 @@ std::string ExactNumber(double value);
 
 // --vary's DIST for the spread: "normal:10%", "normal:0.002", "uniform:20%" or
 // "uniform:0.02:0.06", each number in its shortest exact text.
-std::string DistText(const flightlog::Spread& spread);
+std::string DistText(const design::Spread& spread);
 
 // `flightlog --sample N --seed S --vary INPUT=DIST ... STEPS VOLUME ... VH0`: the command whose
 // lines the request flies, the given inputs in their shortest exact text.

@@ -44,8 +44,8 @@ TEST_P(ExampleFlight, IsWrittenAsTheProgramWritesAndFliesAsItsNoteSays) {
     EXPECT_TRUE(flight.title && !flight.title->empty());
     EXPECT_TRUE(flight.note && !flight.note->empty());
 
-    const flightlog::SummarizedFlight flown =
-        flightlog::FlySummary({.steps = flightlog::kMaxSteps, .inputs = InputsOf(flight)});
+    const design::SummarizedFlight flown =
+        design::FlySummary({.steps = design::kMaxSteps, .inputs = InputsOf(flight)});
     EXPECT_EQ(flown.summary.landing_time_s.has_value(), GetParam().lands);
     EXPECT_EQ(flown.end.refusedBy, GetParam().stoppedBy);
     EXPECT_EQ(flown.summary.peak_altitude_m > 0, GetParam().rises);

@@ -72,14 +72,14 @@ TEST(FlightFile, SpreadIsReadInSampleTermsInItsOrder) {
     ASSERT_TRUE(read.flight->spread);
     EXPECT_EQ(read.flight->spread->n, 1000U);
     EXPECT_EQ(read.flight->spread->seed, 18446744073709551615ULL);
-    const std::vector<flightlog::Spread> spreads = SampleSpreads(*read.flight);
+    const std::vector<design::Spread> spreads = SampleSpreads(*read.flight);
     ASSERT_EQ(spreads.size(), 2U);
     EXPECT_EQ(spreads[0].input, 1);
-    EXPECT_EQ(spreads[0].kind, flightlog::Spread::Kind::kUniform);
+    EXPECT_EQ(spreads[0].kind, design::Spread::Kind::kUniform);
     EXPECT_TRUE(spreads[0].percent);
     EXPECT_EQ(spreads[0].a, 10);
     EXPECT_EQ(spreads[1].input, 0);
-    EXPECT_EQ(spreads[1].kind, flightlog::Spread::Kind::kNormal);
+    EXPECT_EQ(spreads[1].kind, design::Spread::Kind::kNormal);
     EXPECT_EQ(spreads[1].a, 0.001);
 }
 

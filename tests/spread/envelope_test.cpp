@@ -28,8 +28,8 @@
 namespace korvella::spread {
 namespace {
 
-using flightlog::SampleRequest;
-using Vary = flightlog::Spread;
+using design::SampleRequest;
+using Vary = design::Spread;
 
 // Volumes from 0.02 to 0.06 m3: the larger balloons reach the top of the atmosphere and stop
 // within the steps, the smaller ones fly them all, so the count at late seconds falls.
@@ -45,27 +45,27 @@ SampleRequest VariedSample(int steps) {
 
 std::string SampleText(const SampleRequest& sample, std::uint64_t flights) {
     std::string text;
-    for (std::uint64_t i = 0; i < flights; ++i) flightlog::AppendSampleLine(text, sample, i);
+    for (std::uint64_t i = 0; i < flights; ++i) design::AppendSampleLine(text, sample, i);
     return text;
 }
 
 // The batch's output for the lines, as `flightlog --batch` prints it.
-std::string Batch(const std::string& lines, flightlog::BatchOutput output, int workers) {
+std::string Batch(const std::string& lines, design::BatchOutput output, int workers) {
     std::istringstream in(lines);
     std::string out;
-    flightlog::BatchOptions options;
+    design::BatchOptions options;
     options.output = output;
     options.workers = workers;
-    flightlog::BatchIo io;
+    design::BatchIo io;
     io.readLine = [&](std::string& line) {
-        return std::getline(in, line) ? flightlog::LineRead::kLine : flightlog::LineRead::kEnd;
+        return std::getline(in, line) ? design::LineRead::kLine : design::LineRead::kEnd;
     };
     io.writeOut = [&](std::string_view text) {
         out += text;
         return true;
     };
     io.writeErr = [](std::string_view) {};
-    flightlog::RunBatch(options, io);
+    design::RunBatch(options, io);
     return out;
 }
 
@@ -84,7 +84,7 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
     constexpr int kSteps = 7000;
     constexpr std::uint64_t kFlights = 15;
     const SampleRequest sample = VariedSample(kSteps);
-    const std::string csv = Batch(SampleText(sample, kFlights), flightlog::BatchOutput::kCsv, 2);
+    const std::string csv = Batch(SampleText(sample, kFlights), design::BatchOutput::kCsv, 2);
 
     // Straight from the rows: every value of every quantity at each second, sorted.
     std::map<int, std::array<std::vector<double>, kFlightQuantities.size()>> bySecond;
@@ -121,8 +121,7 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
             if (values.empty()) continue;
             someStoppedEarly |= values.size() < kFlights;
             for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
-                const std::size_t rank =
-                    flightlog::NearestRank(values.size(), kEnvelopePercents[p]);
+                const std::size_t rank = design::NearestRank(values.size(), kEnvelopePercents[p]);
                 ASSERT_EQ(point.values[p], values[rank - 1])
                     << kFlightQuantities[q].column << " second " << point.time_s << " p"
                     << kEnvelopePercents[p];
@@ -156,8 +155,7 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
 TEST(SpreadRun, GivesTheBatchSummaryLinesAndDispersionTable) {
     const SampleRequest sample = VariedSample(kLastSecond);
     constexpr std::uint64_t kFlights = 40;
-    const std::string batch =
-        Batch(SampleText(sample, kFlights), flightlog::BatchOutput::kSummary, 3);
+    const std::string batch = Batch(SampleText(sample, kFlights), design::BatchOutput::kSummary, 3);
     for (const int workers : {1, 3}) {
         const SpreadResult result = Spread(sample, kFlights, std::nullopt, workers);
         EXPECT_EQ(result.flown, kFlights);
@@ -166,7 +164,7 @@ TEST(SpreadRun, GivesTheBatchSummaryLinesAndDispersionTable) {
     }
 
     // Without the intervals' columns the table is --dispersion's for the same lines.
-    flightlog::Dispersion dispersion;
+    design::Dispersion dispersion;
     std::istringstream lines(batch);
     std::string line, problem;
     while (std::getline(lines, line)) ASSERT_TRUE(dispersion.Add(line, problem)) << problem;
@@ -220,7 +218,7 @@ TEST(SpreadRun, OfOneFixedFlightCollapsesToThatFlight) {
     sample.flight.steps = 5000;
     sample.flight.inputs = kDefaultInputs;
     const SpreadResult result = Spread(sample, 7, 1);
-    const SummarizedFlight alone = flightlog::FlySummary(sample.flight);
+    const SummarizedFlight alone = design::FlySummary(sample.flight);
     const SummaryValues values = ValuesOf(sample.flight.inputs, alone);
     const std::vector<ColumnStats> stats = result.table.Describe(Level{0.95});
     for (std::size_t c = 0; c < stats.size(); ++c) {
@@ -230,7 +228,7 @@ TEST(SpreadRun, OfOneFixedFlightCollapsesToThatFlight) {
             continue;
         }
         EXPECT_EQ(s.count, 7u);
-        EXPECT_EQ(s.mean, *values[c]) << flightlog::kNumericColumns[c];
+        EXPECT_EQ(s.mean, *values[c]) << design::kNumericColumns[c];
         EXPECT_EQ(s.sd, 0.0);
         EXPECT_EQ(s.min, *values[c]);
         EXPECT_EQ(s.max, *values[c]);
@@ -429,7 +427,7 @@ TEST(Envelope, ToLandingCountsEachFlightUpToItsLandingSecond) {
         std::sort(values.begin(), values.end());
         for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
             ASSERT_EQ(point.values[p],
-                      values[flightlog::NearestRank(values.size(), kEnvelopePercents[p]) - 1])
+                      values[design::NearestRank(values.size(), kEnvelopePercents[p]) - 1])
                 << point.time_s;
         }
     }

@@ -17,7 +17,7 @@
 namespace korvella::spread {
 namespace {
 
-using flightlog::Spread;
+using design::Spread;
 
 struct DistCase {
     const char* name;
@@ -44,7 +44,7 @@ TEST_P(DistText, IsVarysTextAndReadsBackAsTheSameSpread) {
     EXPECT_EQ(text, c.text);
     std::string problem;
     const std::string column(kLaunchInputs[static_cast<std::size_t>(c.spread.input)].column);
-    const std::optional<Spread> read = flightlog::ParseSpread(column + "=" + text, problem);
+    const std::optional<Spread> read = design::ParseSpread(column + "=" + text, problem);
     ASSERT_TRUE(read) << problem;
     EXPECT_EQ(read->kind, c.spread.kind);
     EXPECT_EQ(read->input, c.spread.input);

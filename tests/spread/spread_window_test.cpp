@@ -382,11 +382,11 @@ class SpreadWindowTest : public QObject {
         QString problem;
         const std::optional<spread::SpreadRequest> request = window->Request(problem);
         QVERIFY2(request, qPrintable(problem));
-        const std::vector<korvella::flightlog::Spread> read = korvella::SampleSpreads(*saved);
+        const std::vector<korvella::design::Spread> read = korvella::SampleSpreads(*saved);
         QCOMPARE(read.size(), request->sample.spreads.size());
         for (std::size_t i = 0; i < read.size(); ++i) {
-            const korvella::flightlog::Spread& a = read[i];
-            const korvella::flightlog::Spread& b = request->sample.spreads[i];
+            const korvella::design::Spread& a = read[i];
+            const korvella::design::Spread& b = request->sample.spreads[i];
             QVERIFY(a.input == b.input && a.kind == b.kind && a.percent == b.percent &&
                     a.a == b.a && a.b == b.b);
         }
@@ -571,7 +571,7 @@ class SpreadWindowTest : public QObject {
         window->SetFlights(30);
         window->SetSteps(6000);
         QVERIFY(RunToTheEnd(*window));
-        const auto& columns = korvella::flightlog::kNumericColumns;
+        const auto& columns = korvella::design::kNumericColumns;
         const auto peakRow = static_cast<int>(
             std::find(columns.begin(), columns.end(), "peak_altitude_m") - columns.begin());
         const auto vh0Row = static_cast<int>(

@@ -28,23 +28,23 @@ TEST(SpreadTableFromLines, EqualsTheTableOfTheFlightsFlown) {
     const double masses[] = {5, 12, 18, 19.5, 20, 20.5, 21, 22, 25, 40, 7, 16};
     int i = 0;
     for (const double mass : masses) {
-        flightlog::FlightRequest request{.steps = i % 3 == 0 ? 32767 : 3000, .inputs = {}};
+        design::FlightRequest request{.steps = i % 3 == 0 ? 32767 : 3000, .inputs = {}};
         request.inputs.volume = i == 10 ? 1e306 : 0.025;
         request.inputs.gasLoss = 0.00138;
         request.inputs.probeMass = mass;
         request.inputs.envelopeMass = 7;
         request.inputs.speedPerGram = 0.25;
         request.inputs.horizontalSpeed = 2;
-        const flightlog::SummarizedFlight flight = flightlog::FlySummary(request);
+        const design::SummarizedFlight flight = design::FlySummary(request);
         flown.Add(request.inputs, flight);
-        flightlog::AppendSummaryRow(lines, request.inputs, flight);
+        design::AppendSummaryRow(lines, request.inputs, flight);
         ++i;
     }
     std::string problem;
     for (std::size_t at = 0; at < lines.size();) {
         const std::size_t end = lines.find('\n', at);
         const auto values =
-            flightlog::ReadSummaryLine(std::string_view(lines).substr(at, end - at), problem);
+            design::ReadSummaryLine(std::string_view(lines).substr(at, end - at), problem);
         ASSERT_TRUE(values) << problem;
         read.Add(*values);
         at = end + 1;
@@ -101,7 +101,7 @@ TEST_P(ExtremeColumn, TableIsDispersionsToTheByte) {
     const ExtremeCase& c = GetParam();
     SpreadTable table;
     DispersionReport withCi(DispersionRequest{.ci = Level{0.95}, .queries = {}});
-    flightlog::Dispersion plain;
+    design::Dispersion plain;
     int number = 0;
     for (const double value : c.values) {
         std::vector<std::string> fields = kFields;
@@ -111,7 +111,7 @@ TEST_P(ExtremeColumn, TableIsDispersionsToTheByte) {
         std::string line = std::to_string(++number);
         for (const std::string& each : fields) line += ',' + each;
         std::string problem;
-        const auto read = flightlog::ReadSummaryLine(line, problem);
+        const auto read = design::ReadSummaryLine(line, problem);
         ASSERT_TRUE(read) << line << ": " << problem;
         table.Add(*read);
         withCi.Add(*read);
@@ -167,7 +167,7 @@ TEST(Describe, GivesEachRanksValueAsSortingWould) {
         EXPECT_EQ(stats.max, sorted.back());
         for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
             const Percentile& p = stats.percentiles[i];
-            EXPECT_EQ(p.value, sorted[flightlog::NearestRank(n, kTablePercents[i]) - 1]) << n;
+            EXPECT_EQ(p.value, sorted[design::NearestRank(n, kTablePercents[i]) - 1]) << n;
             const RankInterval ranks = PercentileRanks(n, kTablePercents[i] / 100.0, Level{0.95});
             ASSERT_EQ(p.lower.has_value(), ranks.lower.has_value());
             ASSERT_EQ(p.upper.has_value(), ranks.upper.has_value());

@@ -80,7 +80,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
     CountedFree(p);
 }
 
-namespace korvella::flightlog {
+namespace korvella::design {
 namespace {
 
 // FNV-1a, fed piece by piece: the same value for the same bytes however they are cut.
@@ -169,4 +169,4 @@ TEST(BatchMemory, CsvOutputHeldAheadOfTheWriterStaysWithinTheBudget) {
 }
 
 }  // namespace
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

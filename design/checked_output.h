@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 // What a read of one line came to.
 enum class LineRead {
@@ -75,4 +75,4 @@ class CheckedInput {
     int error_ = 0;
 };
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -17,7 +17,7 @@
 
 #include "flight_batch.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 // The launch inputs by their index in kLaunchInputs, found by the summary's names for them.
 std::optional<int> InputIndex(std::string_view name);
@@ -202,4 +202,4 @@ class Dispersion {
 // share of the values reaches p per cent, at least 1.
 std::size_t NearestRank(std::size_t n, int percent);
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -15,7 +15,7 @@
 #include "flight_csv.h"
 #include "ordered_pool.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 namespace {
 
 struct LineCase {
@@ -296,4 +296,4 @@ TEST(Batch, LostHeaderMeansNothingIsRead) {
 }
 
 }  // namespace
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

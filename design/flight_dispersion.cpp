@@ -13,7 +13,7 @@
 #include "flight_design.h"
 #include "readers.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 void ValueColumn::push_back(double value) {
     if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<double[]>(kBlock));
@@ -220,4 +220,4 @@ void Dispersion::Write(std::string& out) {
     out += '\n';
 }
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 bool CheckedOutput::Write(std::string_view text) {
     if (failed_) return false;
@@ -113,4 +113,4 @@ bool CheckedInput::Fill() {
     return got > 0;
 }
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -1,4 +1,4 @@
-// flightlog's toolkit-free half: one flight from STEPS and the six launch values to its CSV rows
+// The design core: one flight from STEPS and the six launch values to its CSV rows
 // or its summary line, and a batch of such flights read line by line, flown by a pool of worker
 // threads and written back strictly in input order. Lines come in through a reader callback and
 // text goes out through writer callbacks, so the same code serves standard input/output in the
@@ -19,7 +19,7 @@
 #include "launch_inputs.h"
 #include "summary_columns.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 // STEPS reaches the last second a flight can have.
 inline constexpr int kMaxSteps = kLastSecond;
@@ -119,4 +119,4 @@ struct BatchResult {
 // which bounds both the lines read ahead and the output held back.
 BatchResult RunBatch(const BatchOptions& options, const BatchIo& io);
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 struct ColumnMoments {
     double mean = 0;
@@ -46,4 +46,4 @@ ColumnMoments MomentsOf(std::size_t n, ValueAt value) {
     return moments;
 }
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

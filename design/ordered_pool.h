@@ -15,7 +15,7 @@
 #include "flight_batch.h"
 #include "flight_record.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 // At most this many lines are read ahead of the one being written, so that a long input is
 // never read whole.
@@ -247,4 +247,4 @@ class PooledCsvRows {
     bool lost_ = false;
 };
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -11,7 +11,7 @@
 #include "ordered_pool.h"
 #include "readers.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 namespace {
 
@@ -271,4 +271,4 @@ BatchResult RunBatch(const BatchOptions& options, const BatchIo& io) {
     return result;
 }
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -11,7 +11,7 @@
 
 #include "checked_output.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 namespace {
 
 // Stands for a line that was passed over as too long.
@@ -107,4 +107,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -14,7 +14,7 @@
 #include "flight_csv.h"
 #include "readers.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 
 std::optional<int> InputIndex(std::string_view name) {
     const std::optional<std::size_t> index = LaunchInputIndex(name);
@@ -395,4 +395,4 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
     out += '\n';
 }
 
-}  // namespace korvella::flightlog
+}  // namespace korvella::design

@@ -13,7 +13,7 @@
 #include "flight_csv.h"
 #include "flight_design.h"
 
-namespace korvella::flightlog {
+namespace korvella::design {
 namespace {
 
 // The window's default launch, flown to the last second.
@@ -445,4 +445,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korvella::flightlog
+}  // namespace korvella::design
