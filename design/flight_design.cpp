@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "fixed_text.h"
 #include "flight_csv.h"
 #include "readers.h"
 
@@ -280,9 +281,10 @@ std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
     const std::optional<int> input =
         equals == std::string_view::npos ? std::nullopt : InputIndex(text.substr(0, equals));
     if (!input) {
-        problem =
-            "--vary takes INPUT=DIST, INPUT one of the six launch columns (volume_m3 ... "
-            "horizontal_speed_m_s)";
+        static constexpr std::string_view kInputsWord = CountWord(kLaunchInputs.size());
+        problem = "--vary takes INPUT=DIST, INPUT one of the " + std::string(kInputsWord) +
+                  " launch columns (" + std::string(kLaunchInputs.front().column) + " ... " +
+                  std::string(kLaunchInputs.back().column) + ")";
         return std::nullopt;
     }
     const std::string_view dist = text.substr(equals + 1);

@@ -172,7 +172,7 @@ inline constexpr std::array kModes{
     ModeRow{kLog,
             "a single flight",
             {},
-            "[--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+            "[--csv | --summary] STEPS {input_arguments}\n"
             "[--csv | --summary | --solve ... | --sample N ...] --flight FILE STEPS\n",
             true,
             &LogAbout,
