@@ -188,9 +188,8 @@ SolveResult Search(const SolveRequest& request, const std::atomic<bool>* cancel)
         const double start = InputOf(request.flight.inputs, request.input);
         SolvePoint given = fly(start);
         if (Side(given.value, target) == 0) return exact(std::move(given));
-        // The first step is an eighth of the given value, so the last round reaches eight times
-        // its magnitude on either side; an input of 0 gives a scale of its own.
-        double step = start != 0 ? std::abs(start) / 8 : 0.125;
+        // An input of 0 gives a scale of its own: the step that 1 would have.
+        double step = (start != 0 ? std::abs(start) : 1.0) / kFirstStepDivisor;
         SolvePoint up = given;
         SolvePoint down = given;
         for (int round = 0; round < kWideningRounds && !bracket; ++round, step *= 2) {

@@ -57,6 +57,7 @@ std::string FilledHelp(std::string_view text) {
         {"{store_mib}", std::to_string(spread::kEnvelopeStoreBytes >> 20)},
         {"{max_flights}", std::to_string(spread::kEnvelopeMaxFlights)},
         {"{solve_flights}", std::to_string(kMaxSolveFlights)},
+        {"{solve_reach}", std::to_string(kWideningReach)},
     });
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
