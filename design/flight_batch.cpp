@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixed_text.h"
 #include "flight_csv.h"
 #include "flight_record.h"
 #include "ordered_pool.h"
@@ -128,7 +129,10 @@ BatchLine ParseBatchLine(std::string_view line) {
     BatchLine parsed;
     if (count != fields.size()) {
         parsed.kind = BatchLine::Kind::kBad;
-        parsed.problem = "expected STEPS and six launch values, ";
+        parsed.problem = "expected STEPS and ";
+        static constexpr std::string_view kInputsWord = CountWord(kLaunchInputs.size());
+        parsed.problem += kInputsWord;
+        parsed.problem += " launch values, ";
         AppendWhole(parsed.problem, static_cast<long long>(fields.size()));
         parsed.problem += " comma-separated fields, found ";
         AppendWhole(parsed.problem, static_cast<long long>(count));

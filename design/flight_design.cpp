@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "fixed_text.h"
 #include "flight_csv.h"
 #include "readers.h"
 
@@ -187,9 +188,8 @@ SolveResult Search(const SolveRequest& request, const std::atomic<bool>* cancel)
         const double start = InputOf(request.flight.inputs, request.input);
         SolvePoint given = fly(start);
         if (Side(given.value, target) == 0) return exact(std::move(given));
-        // The first step is an eighth of the given value, so the last round reaches eight times
-        // its magnitude on either side; an input of 0 gives a scale of its own.
-        double step = start != 0 ? std::abs(start) / 8 : 0.125;
+        // An input of 0 gives a scale of its own: the step that 1 would have.
+        double step = (start != 0 ? std::abs(start) : 1.0) / kFirstStepDivisor;
         SolvePoint up = given;
         SolvePoint down = given;
         for (int round = 0; round < kWideningRounds && !bracket; ++round, step *= 2) {
@@ -280,9 +280,10 @@ std::optional<Spread> ParseSpread(std::string_view text, std::string& problem) {
     const std::optional<int> input =
         equals == std::string_view::npos ? std::nullopt : InputIndex(text.substr(0, equals));
     if (!input) {
-        problem =
-            "--vary takes INPUT=DIST, INPUT one of the six launch columns (volume_m3 ... "
-            "horizontal_speed_m_s)";
+        static constexpr std::string_view kInputsWord = CountWord(kLaunchInputs.size());
+        problem = "--vary takes INPUT=DIST, INPUT one of the " + std::string(kInputsWord) +
+                  " launch columns (" + std::string(kLaunchInputs.front().column) + " ... " +
+                  std::string(kLaunchInputs.back().column) + ")";
         return std::nullopt;
     }
     const std::string_view dist = text.substr(equals + 1);

@@ -75,6 +75,10 @@ struct SolveResult {
 // Without a range, the search widens out from the given value, by a step doubled each round in
 // both directions: this many rounds after the first flight, so never more than 15 flights.
 inline constexpr int kWideningRounds = 7;
+// The first step is the given value over this; the last round's step, doubled every round before
+// it, then reaches kWideningReach times the value's magnitude on either side.
+inline constexpr int kFirstStepDivisor = 8;
+inline constexpr int kWideningReach = (1 << (kWideningRounds - 1)) / kFirstStepDivisor;
 // Bisection halves the distance between the ends counted in doubles, which is below 2^64.
 inline constexpr int kMaxSolveFlights = 1 + 2 * kWideningRounds + 64;
 

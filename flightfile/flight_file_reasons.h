@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_text.h"
+#include "launch_inputs.h"
 #include "reason.h"
 #include "translatable.h"
 
@@ -84,6 +86,15 @@ inline constexpr std::optional<std::size_t> kNoInput;
 // line, the column and (%4) the text read last.
 inline constexpr std::string_view kNotJson = "not JSON at line %1, column %2: %3";
 inline constexpr std::string_view kVaryFault = "\"vary\"'s \"%1\": %2";
+// The inputs' count as their table has it; the window's wording names none, having no
+// Russian word from CountWord.
+inline constexpr auto kWriteInputsNotObject = [](auto sink) {
+    sink("\"inputs\" must be an object of the ");
+    sink(CountWord(kLaunchInputs.size()));
+    sink(" launch inputs");
+};
+inline constexpr auto kInputsNotObjectText =
+    FixedText<FixedTextLength(kWriteInputsNotObject)>(kWriteInputsNotObject);
 }  // namespace flight_file_reasons
 
 // In FlightFileFault's order.
@@ -234,12 +245,11 @@ inline constexpr std::array kFlightFileFaults = [] {
             F::kVersionNone,
             {"version %1 does not exist", KORVELLA_TRANSLATE_NOOP("Reason", "версии %1 не бывает")},
             kNoInput},
-        FlightFileFaultRow{
-            F::kInputsNotObject,
-            {"\"inputs\" must be an object of the six launch inputs",
-             KORVELLA_TRANSLATE_NOOP("Reason",
-                                     "«inputs» должен быть объектом из шести начальных данных")},
-            kNoInput},
+        FlightFileFaultRow{F::kInputsNotObject,
+                           {ViewOf(flight_file_reasons::kInputsNotObjectText),
+                            KORVELLA_TRANSLATE_NOOP(
+                                "Reason", "«inputs» должен быть объектом из начальных данных")},
+                           kNoInput},
         FlightFileFaultRow{
             F::kUnknownInput,
             {"unknown input \"%1\" (the inputs are %2)",

@@ -19,17 +19,6 @@ namespace korvella::flightlog {
 // The program speaks in the design core's terms throughout: its requests, lines and limits.
 using namespace korvella::design;
 
-// Each mode one bit, so that an option can name the modes that take it.
-enum Mode : unsigned {
-    kLog = 1,
-    kBatch = 2,
-    kSolve = 4,
-    kSample = 8,
-    kDispersion = 16,
-    kEnvelope = 32,
-    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion | kEnvelope,
-};
-
 struct CommandLine;
 
 struct Option {
@@ -37,7 +26,7 @@ struct Option {
     std::string_view key;    // the name it is known by: "-h" is "--help"
     int values;              // how many arguments after it belong to it
     std::string_view needs;  // the usage error when they are missing
-    unsigned modes;          // the modes that take it
+    unsigned modes;          // the modes that take it, each one bit (modes.h)
     bool repeats;            // may be given more than once
     std::string_view help;   // "VALUE\ntext", its lines in the help; empty where prose says it
     // Checks its values before anything else is looked at: false with `problem` for a usage

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -40,8 +41,14 @@ std::string FilledHelp(std::string_view text) {
         if (value != kMaxLineCount) throw "the largest line number is written as a power of ten";
         return power;
     }();
-    const std::array<std::pair<std::string_view, std::string>, 9> values{{
+    std::string arguments;
+    for (const LaunchInput& input : kLaunchInputs) {
+        if (!arguments.empty()) arguments += ' ';
+        arguments += input.argument;
+    }
+    const auto values = std::to_array<std::pair<std::string_view, std::string>>({
         {"{inputs}", std::string(CountWord(kLaunchInputs.size()))},
+        {"{input_arguments}", arguments},
         {"{max_workers}", std::to_string(kMaxWorkers)},
         {"{warned_per_core}", std::to_string(kWorkersPerCoreWarned)},
         {"{held_mb}", std::to_string(kHeldOutputBytes >> 20)},
@@ -50,7 +57,8 @@ std::string FilledHelp(std::string_view text) {
         {"{store_mib}", std::to_string(spread::kEnvelopeStoreBytes >> 20)},
         {"{max_flights}", std::to_string(spread::kEnvelopeMaxFlights)},
         {"{solve_flights}", std::to_string(kMaxSolveFlights)},
-    }};
+        {"{solve_reach}", std::to_string(kWideningReach)},
+    });
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         const auto found = std::find_if(values.begin(), values.end(), [&](const auto& value) {

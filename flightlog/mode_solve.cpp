@@ -54,7 +54,9 @@ std::string SolveAbout() {
                                    ") equals VALUE, the other inputs as given.",
                                kHelpWidth);
     text +=
-        "It searches LOW to HIGH, or outwards from the input's given value to 8 times its size on\n"
+        "It searches LOW to HIGH, or outwards from the input's given value to {solve_reach} times "
+        "its "
+        "size on\n"
         "either side, then halves the range down to neighbouring doubles: {solve_flights} flights "
         "at most. A\n"
         "flight that never lands lands at +infinity. It prints the summary header after a column\n"

@@ -76,6 +76,18 @@ bool CheckVary(const CommandLine& line, std::string& problem);
 inline constexpr std::string_view kNeedsNumber = "needs a number";
 inline constexpr std::string_view kNeedsValue = "needs a value";
 
+// Each mode one bit, so that an option can name the modes that take it; the help, --version and
+// the like go with every mode, a new one too.
+enum Mode : unsigned {
+    kLog = 1,
+    kBatch = 2,
+    kSolve = 4,
+    kSample = 8,
+    kDispersion = 16,
+    kEnvelope = 32,
+    kAnyMode = ~0U,
+};
+
 // An argument is an option only if it is named here or starts with "--"; any other text,
 // "-2", "-inf" and "-x" alike, is a value, read as the window reads its fields.
 inline constexpr std::array kOptions{
@@ -172,7 +184,7 @@ inline constexpr std::array kModes{
     ModeRow{kLog,
             "a single flight",
             {},
-            "[--csv | --summary] STEPS VOLUME GASLOSS PROBEMASS ENVELOPEMASS K VH0\n"
+            "[--csv | --summary] STEPS {input_arguments}\n"
             "[--csv | --summary | --solve ... | --sample N ...] --flight FILE STEPS\n",
             true,
             &LogAbout,

@@ -22,11 +22,10 @@
 
 #include "app_settings.h"
 #include "flightlog_command.h"
-#include "form1.h"
+#include "form1_layout.h"
 #include "reason_text.h"
 #include "run_control.h"
 #include "save_dialog.h"
-#include "spread_window.h"
 #include "window_actions.h"
 
 namespace korvella {
@@ -89,8 +88,13 @@ QString FlightFileReasonText(const Reason& reason) {
 }
 
 FlightFileActions::FlightFileActions(QWidget& window, RunControl& control,
-                                     std::function<QLineEdit*(Field)> lineField)
-    : QObject(&window), window_(window), control_(control), lineField_(std::move(lineField)) {
+                                     std::function<QLineEdit*(Field)> lineField,
+                                     ShownSpread& spread)
+    : QObject(&window),
+      window_(window),
+      control_(control),
+      lineField_(std::move(lineField)),
+      spread_(spread) {
     open_ = new QAction(QCoreApplication::translate("FlightFileActions", "Открыть полёт…"), this);
     open_->setObjectName(QStringLiteral("actionOpenFlight"));
     open_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -231,10 +235,8 @@ bool FlightFileActions::Open(const QString& path) {
         lineField_(Field::kTickDuration)->setText(QString::fromStdString(*document_.tickMs));
     }
     control_.OnEnterData();
-    // An open spread window takes the flight's spread, or none, as the fields take its inputs.
-    if (auto* spread = window_.findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
-        spread->SetFileSpread(document_.spread);
-    }
+    // A spread shown takes the flight's spread, or none, as the fields take its inputs.
+    spread_.ShowFileSpread(document_.spread);
     Remember(path);
     return true;
 }
@@ -245,14 +247,12 @@ FlightFile FlightFileActions::FlightOfFields() const {
         flight.inputs[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
     }
     flight.tickMs = lineField_(Field::kTickDuration)->text().toStdString();
-    // Once the spread window is open and the user has changed its rows, N or seed, they are the
+    // Once the spread is shown and the user has changed its rows, N or seed, they are the
     // flight's spread: none when they vary nothing. While they still show the file's spread, the
     // file's own is kept whole, its order and texts included, and one the window cannot show
     // (varying nothing) too: nothing the user did not change is dropped.
-    if (const auto* spread =
-            window_.findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const std::optional<FlightSpread> shown = spread->FileSpread();
-        if (!SameShown(shown, AsTheWindowShowsIt(flight.spread))) flight.spread = shown;
+    if (const std::optional<std::optional<FlightSpread>> shown = spread_.Shown()) {
+        if (!SameShown(*shown, AsTheWindowShowsIt(flight.spread))) flight.spread = *shown;
     }
     return flight;
 }

@@ -1,7 +1,8 @@
 // The main window's flight files, beside Form1 rather than in it: open and save a flight
 // (Ctrl+O, Ctrl+Shift+S), the recent flights, the shipped examples, a flight file dropped on the
 // window, and the flightlog command that reproduces the current flight. Form1 hands in its run
-// control and a way to its fields, and adds the entries to its log menu with AddTo.
+// control, a way to its fields and the spread it shows, and adds the entries to its log menu
+// with AddTo.
 //
 //   Ctrl+O / «Открыть полёт…» / recent / example / drop / `korvella FILE` -> Open:
 //       LoadFlightFile (flight_file.h) -> refused: message box, nothing changes
@@ -11,7 +12,8 @@
 //       stand, with the title and note of the flight opened last and its spread, as the file
 //       had it unless the user changed it in the spread window -> FlightFileBytes ->
 //       WriteInBackground (window_actions.h) -> recent
-//   Open with the spread window open -> SpreadWindow::SetFileSpread, the file's spread or none
+//   Open -> ShownSpread::ShowFileSpread (shown_spread.h), the file's spread or none; Save takes
+//       ShownSpread::Shown
 //   «Копировать как команду flightlog» -> FlightlogCsvCommand -> clipboard
 #pragma once
 
@@ -24,6 +26,7 @@
 
 #include "flight_file.h"
 #include "reason.h"
+#include "shown_spread.h"
 #include "window_port.h"
 
 class QAction;
@@ -43,7 +46,7 @@ class FlightFileActions final : public QObject {
   public:
     // Adds the actions' shortcuts to `window` and lets a flight file be dropped on it.
     FlightFileActions(QWidget& window, RunControl& control,
-                      std::function<QLineEdit*(Field)> lineField);
+                      std::function<QLineEdit*(Field)> lineField, ShownSpread& spread);
 
     // A separator, «Открыть полёт…», «Сохранить полёт…», «Недавние полёты», «Примеры» and
     // «Копировать как команду flightlog».
@@ -83,6 +86,7 @@ class FlightFileActions final : public QObject {
     QWidget& window_;
     RunControl& control_;
     std::function<QLineEdit*(Field)> lineField_;
+    ShownSpread& spread_;
     // The title, note and spread of the flight opened or saved last, kept with the fields.
     FlightFile document_ = DefaultFlightFile();
     QAction* open_ = nullptr;

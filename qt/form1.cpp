@@ -54,78 +54,6 @@ namespace korvella {
 using Kind = ControlLayout::Kind;
 using Command = ControlLayout::Command;
 
-// clang-format off
-constexpr std::array<ControlLayout, 20> kForm1Layout{{
-    {"Frame1",   Kind::kFrame,  false,   600,  240, 11415, 1815, QT_TRANSLATE_NOOP("Form1", "Начальные данные"), 3, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Начальные данные полёта"), {}, {}},
-    {"Label1",   Kind::kLabel,  true,    240,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Объем шара, м3"), 4, "Text3", {}, {}, {}, {}},
-    {"Text3",    Kind::kField,  true,   2040,  360,   735,  285, {}, 5, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Объём шара при пуске, кубические метры"), Field::kVolume, {}},
-    {"Label2",   Kind::kLabel,  true,    240,  720,  1575,  255, QT_TRANSLATE_NOOP("Form1", "Потеря газа, г/м2 с"), 6, "Text4", {}, {}, {}, {}},
-    {"Text4",    Kind::kField,  true,   2040,  720,   735,  285, {}, 7, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Потеря газа через оболочку, граммы с квадратного метра в секунду"), Field::kGasLoss, {}},
-    {"Label3",   Kind::kLabel,  true,    240, 1080,  1335,  255, QT_TRANSLATE_NOOP("Form1", "Масса зонда, г"), 8, "Text5", {}, {}, {}, {}},
-    {"Text5",    Kind::kField,  true,   2040, 1080,   855,  285, {}, 9, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса зонда, граммы"), Field::kProbeMass, {}},
-    {"Label4",   Kind::kLabel,  true,    240, 1440,  1455,  255, QT_TRANSLATE_NOOP("Form1", "Масса оболочки, г"), 10, "Text6", {}, {}, {}, {}},
-    {"Text6",    Kind::kField,  true,   2040, 1440,   855,  285, {}, 11, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Масса оболочки, граммы"), Field::kEnvelopeMass, {}},
-    {"Label5",   Kind::kLabel,  true,   3360,  360,  1455,  255, QT_TRANSLATE_NOOP("Form1", "k, м/с за грамм"), 12, "Text7", {}, {}, {}, {}},
-    {"Text7",    Kind::kField,  true,   5040,  360,   855,  285, {}, 13, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Вертикальная скорость на грамм подъёмной силы, метры в секунду"), Field::kSpeedPerGram, {}},
-    {"Label6",   Kind::kLabel,  true,   3360,  720,  1215,  255, QT_TRANSLATE_NOOP("Form1", "Vh0, м/с"), 14, "Text8", {}, {}, {}, {}},
-    {"Text8",    Kind::kField,  true,   5040,  720,   855,  285, {}, 15, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Горизонтальная скорость при пуске, метры в секунду"), Field::kHorizontalSpeed, {}},
-    {"Command3", Kind::kButton, true,   6720,  360,  1815, 1215, QT_TRANSLATE_NOOP("Form1", "Ввод данных и исходных значений"),
-     17, {}, {}, QT_TRANSLATE_NOOP("Form1", "Начать полёт заново с данными из полей"), {}, Command::kEnterData},
-    {"Label7",   Kind::kLabel,  false, 12240,  240,  1335,  375, QT_TRANSLATE_NOOP("Form1", "длительность секунды в мс."), 18,
-     "Text2", {}, {}, {}, {}},
-    {"Text2",    Kind::kField,  false, 12240,  720,  1095,  285, "1000", 1, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Сколько миллисекунд длится одна секунда полёта"), Field::kTickDuration, {}},
-    {"Command1", Kind::kButton, false, 12240, 1200,   855,  495, QT_TRANSLATE_NOOP("Form1", "Пуск"), 2, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Запустить полёт или продолжить его после остановки"), {}, Command::kStart},
-    {"Command2", Kind::kButton, false, 13200, 1200,   735,  495, QT_TRANSLATE_NOOP("Form1", "Стоп"), 16, {}, {},
-     QT_TRANSLATE_NOOP("Form1", "Остановить полёт"), {}, Command::kStop},
-    {"Text9",    Kind::kField,  false,   720, 2280, 13215,  285, "", 19, {}, QT_TRANSLATE_NOOP("Form1", "Заголовок журнала"),
-     QT_TRANSLATE_NOOP("Form1", "Названия столбцов журнала"), Field::kHeader, {}},
-    {"Text1",    Kind::kLog,    false,   720, 2760, 13215, 4095, "", 0, {}, QT_TRANSLATE_NOOP("Form1", "Журнал полёта"),
-     QT_TRANSLATE_NOOP("Form1", "Строки журнала, по одной на секунду полёта, новая строка сверху"), Field::kLog, {}},
-}};
-// clang-format on
-
-std::string OpeningText(const ControlLayout& control) {
-    if (control.field) {
-        if (const LaunchInput* input = LaunchInputOf(*control.field)) return DefaultText(*input);
-    }
-    return std::string(control.text);
-}
-
-namespace {
-
-// The field of each launch input stands in the layout, and a label names it: the label whose
-// buddy that field is.
-constexpr auto FieldRowOf(std::size_t input) {
-    return std::ranges::find(kForm1Layout, std::optional(LaunchField(input)),
-                             &ControlLayout::field);
-}
-constexpr auto LabelRowOf(std::size_t input) {
-    return std::ranges::find(kForm1Layout, FieldRowOf(input)->name, &ControlLayout::buddy);
-}
-static_assert([] {
-    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
-        if (FieldRowOf(i) == kForm1Layout.end() || LabelRowOf(i) == kForm1Layout.end()) {
-            return false;
-        }
-    }
-    return true;
-}());
-
-}  // namespace
-
-QString LaunchInputLabel(std::size_t input) {
-    return Translated("Form1", LabelRowOf(input)->text);
-}
-
 namespace {
 
 QRect PixelRect(const ControlLayout& control) {
@@ -326,53 +254,64 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     CentreWithFrameOnceFramed(*this);
 }
 
+// Where an action's entry stands in the log's menu: above the flight files' entries, or below
+// them after a separator, with the manual and the About box.
+enum class LogMenuPart { kFlight, kHelp };
+
+struct Form1::Action {
+    const char* menuText;  // in the WindowActions context
+    const char* objectName;
+    QKeyCombination key;  // a shortcut of the whole window; Qt::Key_unknown for a menu entry alone
+    LogMenuPart part;
+    // Enabled only while the flight is set up and stopped; the run control keeps it so
+    // (SetStepEnabled).
+    bool whileReady;
+    void (*run)(Form1& window);
+};
+
+const std::vector<Form1::Action>& Form1::Actions() {
+    // The menu's entries in its order.
+    static const std::vector<Action> actions{
+        {QT_TRANSLATE_NOOP("WindowActions", "Шаг на секунду"), "actionStep", Qt::Key_F10,
+         LogMenuPart::kFlight, true, [](Form1& w) { w.control_.OnStep(); }},
+        {QT_TRANSLATE_NOOP("WindowActions", "График полёта"), "actionShowPlot",
+         Qt::CTRL | Qt::Key_G, LogMenuPart::kFlight, false, [](Form1& w) { w.ShowPlot(); }},
+        {QT_TRANSLATE_NOOP("WindowActions", "Разброс полёта"), "actionShowSpread",
+         Qt::CTRL | Qt::Key_R, LogMenuPart::kFlight, false, [](Form1& w) { w.ShowSpread(); }},
+        {QT_TRANSLATE_NOOP("WindowActions", "Сохранить журнал…"), "actionSaveLog",
+         Qt::CTRL | Qt::Key_S, LogMenuPart::kFlight, false,
+         [](Form1& w) { w.OpenSaveLogDialog(); }},
+        // F1 is the manual's, at the page of this window, as in most programs; the About box is
+        // a menu entry.
+        {QT_TRANSLATE_NOOP("WindowActions", "Справка"), "actionHelp", Qt::Key_F1,
+         LogMenuPart::kHelp, false,
+         [](Form1& w) { OpenManual(w, QStringLiteral("first-flight.md")); }},
+        {QT_TRANSLATE_NOOP("WindowActions", "О программе"), "actionAbout", Qt::Key_unknown,
+         LogMenuPart::kHelp, false, [](Form1& w) { OpenAboutBox(w); }},
+    };
+    return actions;
+}
+
 void Form1::CreateActions() {
-    stepAction_ = new QAction(QCoreApplication::translate("WindowActions", "Шаг на секунду"), this);
-    stepAction_->setObjectName(QStringLiteral("actionStep"));
-    stepAction_->setShortcut(QKeySequence(Qt::Key_F10));
-    // From here on the run control keeps it matched to the run state (SetStepEnabled).
-    stepAction_->setEnabled(control_.state() == RunState::kReady);
-    connect(stepAction_, &QAction::triggered, this, [this] { control_.OnStep(); });
-
-    showPlotAction_ =
-        new QAction(QCoreApplication::translate("WindowActions", "График полёта"), this);
-    showPlotAction_->setObjectName(QStringLiteral("actionShowPlot"));
-    showPlotAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(showPlotAction_, &QAction::triggered, this, &Form1::ShowPlot);
-
-    showSpreadAction_ =
-        new QAction(QCoreApplication::translate("WindowActions", "Разброс полёта"), this);
-    showSpreadAction_->setObjectName(QStringLiteral("actionShowSpread"));
-    showSpreadAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(showSpreadAction_, &QAction::triggered, this, &Form1::ShowSpread);
-
-    saveLogAction_ =
-        new QAction(QCoreApplication::translate("WindowActions", "Сохранить журнал…"), this);
-    saveLogAction_->setObjectName(QStringLiteral("actionSaveLog"));
-    saveLogAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(saveLogAction_, &QAction::triggered, this, &Form1::OpenSaveLogDialog);
-
-    // F1 is the manual's, at the page of this window, as in most programs; the About box is a
-    // menu entry.
-    helpAction_ = new QAction(QCoreApplication::translate("WindowActions", "Справка"), this);
-    helpAction_->setObjectName(QStringLiteral("actionHelp"));
-    helpAction_->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(helpAction_, &QAction::triggered, this,
-            [this] { OpenManual(*this, QStringLiteral("first-flight.md")); });
-
-    aboutAction_ = new QAction(QCoreApplication::translate("WindowActions", "О программе"), this);
-    aboutAction_->setObjectName(QStringLiteral("actionAbout"));
-    connect(aboutAction_, &QAction::triggered, this, [this] { OpenAboutBox(*this); });
-
-    // Shortcuts of the whole window, whichever control has the focus.
-    for (QAction* action :
-         {stepAction_, showPlotAction_, showSpreadAction_, saveLogAction_, helpAction_}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
+    for (const Action& row : Actions()) {
+        auto* const action =
+            new QAction(QCoreApplication::translate("WindowActions", row.menuText), this);
+        action->setObjectName(QLatin1String(row.objectName));
+        // From here on the run control keeps it matched to the run state (SetStepEnabled).
+        if (row.whileReady) action->setEnabled(control_.state() == RunState::kReady);
+        const auto run = row.run;
+        connect(action, &QAction::triggered, this, [this, run] { run(*this); });
+        // Shortcuts of the whole window, whichever control has the focus.
+        if (row.key.key() != Qt::Key_unknown) {
+            action->setShortcut(QKeySequence(row.key));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        actions_.push_back(action);
     }
 
-    flightFiles_ =
-        new FlightFileActions(*this, control_, [this](Field field) { return LineField(field); });
+    flightFiles_ = new FlightFileActions(
+        *this, control_, [this](Field field) { return LineField(field); }, *this);
 
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& where) {
@@ -385,15 +324,13 @@ void Form1::CreateActions() {
 QMenu* Form1::CreateLogMenu() {
     QMenu* menu = log_->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("logMenu"));
-    menu->addSeparator();
-    menu->addAction(stepAction_);
-    menu->addAction(showPlotAction_);
-    menu->addAction(showSpreadAction_);
-    menu->addAction(saveLogAction_);
-    flightFiles_->AddTo(*menu);
-    menu->addSeparator();
-    menu->addAction(helpAction_);
-    menu->addAction(aboutAction_);
+    for (const LogMenuPart part : {LogMenuPart::kFlight, LogMenuPart::kHelp}) {
+        if (part == LogMenuPart::kHelp) flightFiles_->AddTo(*menu);
+        menu->addSeparator();
+        for (std::size_t i = 0; i < actions_.size(); ++i) {
+            if (Actions()[i].part == part) menu->addAction(actions_[i]);
+        }
+    }
     return menu;
 }
 
@@ -493,9 +430,11 @@ void Form1::SetTimerPeriod(Milliseconds period) {
 }
 
 void Form1::SetStepEnabled(bool enabled) {
-    // The action is made after the run control has put the window in its opening state, and
-    // then takes its enabled state from the run state itself (CreateActions).
-    if (stepAction_ != nullptr) stepAction_->setEnabled(enabled);
+    // The actions are made after the run control has put the window in its opening state, and
+    // then take their enabled state from the run state itself (CreateActions).
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (Actions()[i].whileReady) actions_[i]->setEnabled(enabled);
+    }
 }
 
 void Form1::ShowLimitNotice(std::optional<DomainLimit> limit) {

@@ -2,16 +2,18 @@
 // upper left, the tick duration with Start and Stop on the upper right, the header line and the
 // log across the full width below. Every control keeps its classic name (Text1..Text9,
 // Command1..Command3, Label1..Label7, Frame1, Timer1) as its Qt object name; the layout table
-// below is where those names are written, and the window holds its controls by their roles.
+// (form1_layout.h) is where those names are written, and the window holds its controls by their
+// roles.
 //
 // The window is the toolkit side of the run control: clicks, every change of the tick-duration
 // field and the timer's events go to the RunControl it owns (and with it the flight), and the
 // run control writes back through the WindowPort calls. The window also owns its shortcuts,
 // F10 (one simulated second while set up and stopped), Ctrl+G (the plot), Ctrl+R (the spread
 // window), Ctrl+S (save the log) and F1 (the manual, help_window.h), and the log's context menu
-// that offers the same five and the About box; the flight files' entries and keys (Ctrl+O,
-// Ctrl+Shift+S) are
-// flight_file_actions.h's.
+// that offers the same five and the About box, all from one table of actions (form1.cpp); the
+// flight files' entries and keys (Ctrl+O, Ctrl+Shift+S) are flight_file_actions.h's. The spread
+// window Form1 opens is linked to it here: Form1 hands it the inputs and answers for it to the
+// flight files (shown_spread.h).
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
@@ -19,15 +21,16 @@
 //   save dialog / manual; the log's menu -> About box
 //
 // form1.cpp builds the window, its actions and its log menu and answers the run control;
-// form1_plot.cpp opens the plot window; window_actions.h holds the toolkit helpers the window
-// uses that are not its own (what the save dialog offers, the background write, centring with
-// the frame) and save_dialog.h the save dialog both windows share; they take plain parameters
-// and know nothing of Form1.
+// form1_plot.cpp opens the plot window and form1_spread.cpp the spread window; window_actions.h
+// holds the toolkit helpers the window uses that are not its own (what the save dialog offers, the
+// background write, centring with the frame) and save_dialog.h the save dialog both windows share;
+// they take plain parameters and know nothing of Form1.
 #pragma once
 
 #include <QFont>
 #include <QFuture>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -35,8 +38,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "form1_layout.h"
 #include "run_control.h"
+#include "shown_spread.h"
 #include "window_port.h"
 
 class QAction;
@@ -49,43 +55,9 @@ class QPushButton;
 namespace korvella {
 
 class FlightFileActions;
+class SpreadWindow;
 
-// One control of the window: where it stands and what it shows when the window opens. Places
-// and sizes are in twips, those of Frame1's controls relative to the frame.
-struct ControlLayout {
-    enum class Kind { kFrame, kLabel, kField, kLog, kButton };
-    // The buttons the window holds on to, by what a click on them does.
-    enum class Command { kStart, kStop, kEnterData };
-
-    std::string_view name;
-    Kind kind;
-    bool inFrame;
-    int left, top, width, height;
-    std::string_view text;            // caption or opening text, UTF-8 (launch fields: none)
-    int tab;                          // place in the order of focus
-    std::string_view buddy;           // labels: the field they name
-    std::string_view accessibleName;  // for controls that have no caption or label of their own
-    std::string_view description;     // what a screen reader says about the control
-    std::optional<Field> field;       // the text fields, the log and the header
-    std::optional<Command> command;   // the buttons that drive the run control
-};
-
-inline constexpr int kTwipsPerPixel = 15;  // 96 dpi
-inline constexpr int kClientWidthTwips = 14925;
-inline constexpr int kClientHeightTwips = 7665;
-
-// Every control, in the order the window creates them.
-extern const std::array<ControlLayout, 20> kForm1Layout;
-
-// The text a control shows when the window opens: a launch field's is its input's default from
-// the launch inputs' table, which therefore leaves that column of the layout empty. Untranslated.
-std::string OpeningText(const ControlLayout& control);
-
-// The label by the field of the launch input kLaunchInputs[input], as the window shows it:
-// the layout's label whose buddy that field is, translated.
-QString LaunchInputLabel(std::size_t input);
-
-class Form1 final : public QWidget, public WindowPort {
+class Form1 final : public QWidget, public WindowPort, private ShownSpread {
   public:
     // Reads the tick-duration field in the user's number format and writes the log's
     // unrounded columns with its decimal separator.
@@ -135,8 +107,17 @@ class Form1 final : public QWidget, public WindowPort {
     void ShowLimitNotice(std::optional<DomainLimit> limit) override;
 
   private:
+    // form1.cpp: one row a thing the user can ask of the window, with its key and its place in
+    // the log's menu, from which the window's shortcuts and the menu follow.
+    struct Action;
+    static const std::vector<Action>& Actions();
+
     // The shortcuts and the log's context menu, made once the controls exist.
     void CreateActions();
+
+    // The spread window's, once it is open (form1_spread.cpp).
+    std::optional<std::optional<FlightSpread>> Shown() const override;
+    void ShowFileSpread(const std::optional<FlightSpread>& spread) override;
 
     // Starts, restarts or stops the tick timer to match the enabled state and period.
     void ApplyTimer();
@@ -153,13 +134,10 @@ class Form1 final : public QWidget, public WindowPort {
     QPushButton* stop_ = nullptr;       // Command2
     QPushButton* enterData_ = nullptr;  // Command3
     QTimer tickTimer_{this};            // Timer1
-    QAction* stepAction_ = nullptr;
-    QAction* showPlotAction_ = nullptr;
-    QAction* showSpreadAction_ = nullptr;
-    QAction* saveLogAction_ = nullptr;
-    QAction* helpAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
+    std::vector<QAction*> actions_;     // in Actions()' order, once made
     FlightFileActions* flightFiles_ = nullptr;
+    // A child like the plot window, and a top-level window of its own; hidden when closed.
+    QPointer<SpreadWindow> spread_;
     bool timerEnabled_ = false;
     Milliseconds timerPeriod_{0};
     RunControl control_;

@@ -2,8 +2,7 @@
 // plot window it is Form1's child and a top-level window of its own; it spreads the launch
 // inputs as «Ввод данных» would read them from the fields now, and first opens with the spread
 // of the flight file opened last, if it had one, else with the window's own opening spread.
-#include <QString>
-
+// Form1 keeps it once opened and answers for it to the flight files (ShownSpread).
 #include "flight_file_actions.h"
 #include "form1.h"
 #include "spread_window.h"
@@ -15,17 +14,27 @@ void Form1::ShowSpread() {
     for (const LaunchInputField& input : kLaunchInputFields) {
         given.*input.member = ReadNumber(FieldText(input.field));
     }
-    auto* spread = findChild<SpreadWindow*>(QString(), Qt::FindDirectChildrenOnly);
-    if (spread == nullptr) {
-        spread = new SpreadWindow(given, runControl().format(), this);
-        if (flightFiles().document().spread) spread->SetFileSpread(flightFiles().document().spread);
+    if (spread_.isNull()) {
+        spread_ = new SpreadWindow(given, runControl().format(), this);
+        if (flightFiles().document().spread) {
+            spread_->SetFileSpread(flightFiles().document().spread);
+        }
     } else {
-        spread->SetGiven(given);
+        spread_->SetGiven(given);
     }
-    spread->setWindowState(spread->windowState() & ~Qt::WindowMinimized);
-    spread->show();
-    spread->raise();
-    spread->activateWindow();
+    spread_->setWindowState(spread_->windowState() & ~Qt::WindowMinimized);
+    spread_->show();
+    spread_->raise();
+    spread_->activateWindow();
+}
+
+std::optional<std::optional<FlightSpread>> Form1::Shown() const {
+    if (spread_.isNull()) return std::nullopt;
+    return spread_->FileSpread();
+}
+
+void Form1::ShowFileSpread(const std::optional<FlightSpread>& spread) {
+    if (!spread_.isNull()) spread_->SetFileSpread(spread);
 }
 
 }  // namespace korvella

@@ -29,7 +29,7 @@
 
 #include "flight_summary.h"
 #include "fly_flight.h"
-#include "form1.h"
+#include "form1_layout.h"
 #include "help_window.h"
 #include "spread_terms.h"
 #include "summary_columns.h"

@@ -15,7 +15,7 @@
 //   «Отмена», or the window closed -> the run stops taking flights; the first flights taken
 //       are kept and shown
 //   saves -> RenderPlot (PNG, SVG, PDF) / the table's CSV / the summary lines -> WriteAtomically
-//   flight file's "spread" <-> SetFileSpread / FileSpread (FlightFileActions opens and saves)
+//   flight file's "spread" <-> SetFileSpread / FileSpread, through Form1 (shown_spread.h)
 #pragma once
 
 #include <QElapsedTimer>

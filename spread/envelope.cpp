@@ -162,7 +162,7 @@ bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
     long long line = 0;
     if (comma == std::string_view::npos ||
         std::from_chars(row.data(), row.data() + comma, line).ptr != row.data() + comma) {
-        problem = "expected LINE,time_s and the eight quantities";
+        problem = kRowShapeProblem;
         return false;
     }
     std::array<double, 1 + kQuantities> fields{};
@@ -170,7 +170,9 @@ bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
     for (std::size_t start = comma + 1;;) {
         const std::size_t next = row.find(',', start);
         if (count >= fields.size()) {
-            problem = "more than ten fields";
+            // LINE, time_s and each quantity.
+            static constexpr std::string_view kMostFields = CountWord(2 + kQuantities);
+            problem = "more than " + std::string(kMostFields) + " fields";
             return false;
         }
         const std::optional<double> value = ExactNumber(row.substr(start, next - start));
@@ -189,7 +191,7 @@ bool Envelope::AddCsvRow(std::string_view row, std::string& problem) {
         start = next + 1;
     }
     if (count != fields.size()) {
-        problem = "expected LINE,time_s and the eight quantities";
+        problem = kRowShapeProblem;
         return false;
     }
     FlightSample sample;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_text.h"
 #include "flight_model.h"
 #include "flight_record.h"
 #include "flight_summary.h"
@@ -63,6 +64,17 @@ struct EnvelopePoint {
     std::uint64_t flights = 0;                              // still flying at that second
     std::array<double, kEnvelopePercents.size()> values{};  // meaningful only when flights > 0
 };
+
+// Why a row of an envelope's CSV input or of a --part output was refused when it does not begin
+// with its line number, then the second and a value of each quantity.
+inline constexpr auto kWriteRowShapeProblem = [](auto sink) {
+    sink("expected LINE,time_s and the ");
+    sink(CountWord(kFlightQuantities.size()));
+    sink(" quantities");
+};
+inline constexpr auto kRowShapeProblemText =
+    FixedText<FixedTextLength(kWriteRowShapeProblem)>(kWriteRowShapeProblem);
+inline constexpr std::string_view kRowShapeProblem = ViewOf(kRowShapeProblemText);
 
 // One flight's values at the reported seconds it flew, kFlightQuantities' values for each,
 // from the reported second numbered `first` (0 for a flight flown here; a part read from CSV

@@ -170,7 +170,7 @@ class PartJoin {
         long long line = 0;
         const char* end = row.data() + (comma == std::string_view::npos ? row.size() : comma);
         if (std::from_chars(row.data(), end, line).ptr != end) {
-            problem = "expected LINE,time_s and the eight quantities";
+            problem = kRowShapeProblem;
             return false;
         }
         // The header bounds what the rows may hold, so that the store keeps to its budget.

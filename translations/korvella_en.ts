@@ -640,10 +640,6 @@
         <translation>version %1 does not exist</translation>
     </message>
     <message>
-        <source>«inputs» должен быть объектом из шести начальных данных</source>
-        <translation>“inputs” must be an object of the six launch inputs</translation>
-    </message>
-    <message>
         <source>неизвестное начальное данное «%1» (известны: %2)</source>
         <translation>unknown input “%1” (the inputs are %2)</translation>
     </message>
@@ -778,6 +774,10 @@
     <message>
         <source>%1, строка %2: время (time_s) не возрастает</source>
         <translation>%1, line %2: time_s does not increase</translation>
+    </message>
+    <message>
+        <source>«inputs» должен быть объектом из начальных данных</source>
+        <translation>“inputs” must be an object of the launch inputs</translation>
     </message>
 </context>
 <context>
