@@ -27,7 +27,12 @@ enum Mode : unsigned {
     kSample = 8,
     kDispersion = 16,
     kEnvelope = 32,
-    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion | kEnvelope,
+    kSweep = 64,
+    kTornado = 128,
+    kSensitivity = 256,
+    kIndices = 512,
+    kAnyMode = kLog | kBatch | kSolve | kSample | kDispersion | kEnvelope | kSweep | kTornado |
+               kSensitivity | kIndices,
 };
 
 struct CommandLine;

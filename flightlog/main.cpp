@@ -40,7 +40,7 @@ std::string FilledHelp(std::string_view text) {
         if (value != kMaxLineCount) throw "the largest line number is written as a power of ten";
         return power;
     }();
-    const std::array<std::pair<std::string_view, std::string>, 9> values{{
+    const std::array<std::pair<std::string_view, std::string>, 10> values{{
         {"{inputs}", std::string(CountWord(kLaunchInputs.size()))},
         {"{max_workers}", std::to_string(kMaxWorkers)},
         {"{warned_per_core}", std::to_string(kWorkersPerCoreWarned)},
@@ -50,6 +50,7 @@ std::string FilledHelp(std::string_view text) {
         {"{store_mib}", std::to_string(spread::kEnvelopeStoreBytes >> 20)},
         {"{max_flights}", std::to_string(spread::kEnvelopeMaxFlights)},
         {"{solve_flights}", std::to_string(kMaxSolveFlights)},
+        {"{max_resamples}", std::to_string(kMaxResamples)},
     }};
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
