@@ -399,13 +399,17 @@ IndicesResult EstimateIndices(std::span<const DesignOutput> outputs, std::size_t
                 stopped = true;
                 return;
             }
+            std::size_t drawnFor = 0;
             for (std::size_t o = 0; o < outputs.size(); ++o) {
                 if (!varies[o]) continue;
                 const std::size_t n = samples[o];
-                // The same draws for every output of as many samples.
-                SplitMix engine(options.seed ^ (0x6a09e667f3bcc909ULL * (r + 1)));
-                draws.resize(n);
-                for (std::uint64_t& d : draws) d = engine.Below(n);
+                // The same draws for every output of as many samples, made once.
+                if (n != drawnFor) {
+                    SplitMix engine(options.seed ^ (0x6a09e667f3bcc909ULL * (r + 1)));
+                    draws.resize(n);
+                    for (std::uint64_t& d : draws) d = engine.Below(n);
+                    drawnFor = n;
+                }
                 Estimate(centred[o].values, k, n, [&](std::size_t s) { return draws[s]; }, sums,
                          std::span(drawn[o]).subspan(r * 2 * k, 2 * k));
             }
@@ -478,9 +482,9 @@ std::optional<DesignSummaries::Read> DesignSummaries::Finish(std::string& proble
               [](const Line& a, const Line& b) { return a.number < b.number; });
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].number != i + 1) {
-            problem = "line " + std::to_string(i + 1) +
-                      (i > 0 && lines_[i].number == lines_[i - 1].number ? " comes twice"
-                                                                        : " is missing") +
+            const bool twice = i > 0 && lines_[i].number == lines_[i - 1].number;
+            problem = "line " + std::to_string(twice ? lines_[i].number : i + 1) +
+                      (twice ? " comes twice" : " is missing") +
                       ": the indices need every line of the design, numbered from 1";
             return std::nullopt;
         }
