@@ -33,7 +33,8 @@ std::vector<double> Peaks(const SampleRequest& request, std::size_t n) {
             line.pop_back();
             const BatchLine read = ParseBatchLine(line);
             const SummarizedFlight flight = FlySummary(read.request);
-            peaks[i] = *kSummaryColumns[*SummaryColumnIndex("peak_altitude_m")].value(flight.summary);
+            peaks[i] =
+                *kSummaryColumns[*SummaryColumnIndex("peak_altitude_m")].value(flight.summary);
         }
     };
     std::vector<std::jthread> threads;
@@ -64,15 +65,18 @@ int main(int argc, char** argv) {
     const auto n = static_cast<std::size_t>(argc > 2 ? std::atoll(argv[2]) : 1024);
     const int steps = argc > 3 ? std::atoi(argv[3]) : 5000;
     std::string problem;
-    SampleRequest request{.flight = {.steps = steps, .inputs = kDefaultInputs}, .seed = 0,
-                          .spreads = {}, .qmc = false};
+    SampleRequest request{.flight = {.steps = steps, .inputs = kDefaultInputs},
+                          .seed = 0,
+                          .spreads = {},
+                          .qmc = false};
     for (const char* text :
          {"probe_mass_g=normal:5%", "volume_m3=uniform:2%", "gas_loss_g_m2_s=normal:10%"}) {
         request.spreads.push_back(*ParseSpread(text, problem));
     }
-    std::printf("%d seeds, N = %zu, STEPS = %d, --vary probe_mass_g=normal:5%% "
-                "volume_m3=uniform:2%% gas_loss_g_m2_s=normal:10%%\n",
-                seeds, n, steps);
+    std::printf(
+        "%d seeds, N = %zu, STEPS = %d, --vary probe_mass_g=normal:5%% "
+        "volume_m3=uniform:2%% gas_loss_g_m2_s=normal:10%%\n",
+        seeds, n, steps);
     // [kind][seed]: the estimates; every flight of both kinds for the reference.
     std::vector<double> means[2], p95s[2], all;
     for (int kind = 0; kind < 2; ++kind) {

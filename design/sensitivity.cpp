@@ -46,14 +46,15 @@ std::optional<Sweep> ParseSweep(std::string_view text, std::string& problem) {
     }
     const std::string_view range = text.substr(equals + 1);
     const std::size_t first = range.find(':');
-    const std::size_t second =
-        first == std::string_view::npos ? first : range.find(':', first + 1);
+    const std::size_t second = first == std::string_view::npos ? first : range.find(':', first + 1);
     if (second != std::string_view::npos) {
         const std::optional<double> from = ReadStrictNumber(range.substr(0, first));
-        const std::optional<double> to = ReadStrictNumber(range.substr(first + 1, second - first - 1));
+        const std::optional<double> to =
+            ReadStrictNumber(range.substr(first + 1, second - first - 1));
         const std::optional<long long> count =
             ReadStrictWhole(range.substr(second + 1), 2LL, kMaxLineCount);
-        if (from && to && count) return Sweep{.input = *input, .from = *from, .to = *to, .count = *count};
+        if (from && to && count)
+            return Sweep{.input = *input, .from = *from, .to = *to, .count = *count};
     }
     problem = "--sweep's FROM:TO:COUNT takes two numbers and a whole number from 2 to " +
               std::to_string(kMaxLineCount);
@@ -136,7 +137,8 @@ TornadoFlights FlyTornado(const TornadoRequest& request,
             return SummarizedFlight{};
         }
         SummarizedFlight flown = FlySummary(flight);
-        if (flown.end.refusedBy && stopped) stopped(std::string(name) + ": " + StopMessage(flown.end));
+        if (flown.end.refusedBy && stopped)
+            stopped(std::string(name) + ": " + StopMessage(flown.end));
         if (progress) progress(++done, total);
         return flown;
     };
@@ -303,9 +305,9 @@ class SplitMix {
 
 // The sums one estimate needs, over the samples drawn.
 struct Sums {
-    double y = 0, yy = 0;         // of f(A) and f(B) together
-    std::vector<double> first;    // sum of f(B) (f(A_B^i) - f(A))
-    std::vector<double> total;    // sum of (f(A) - f(A_B^i))^2
+    double y = 0, yy = 0;       // of f(A) and f(B) together
+    std::vector<double> first;  // sum of f(B) (f(A_B^i) - f(A))
+    std::vector<double> total;  // sum of (f(A) - f(A_B^i))^2
 };
 
 // Over the samples draw(0) ... draw(n - 1) of one output: S1 then ST for each input, NaN where
@@ -351,9 +353,11 @@ std::pair<std::optional<double>, std::optional<double>> PercentileInterval(
     };
     const std::size_t low = rank((1 - level) / 2) - 1;
     const std::size_t high = rank((1 + level) / 2) - 1;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(low), values.end());
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(low),
+                     values.end());
     const double lowValue = values[low];
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(high), values.end());
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(high),
+                     values.end());
     return {lowValue, values[high]};
 }
 
@@ -380,7 +384,8 @@ IndicesResult EstimateIndices(std::span<const DesignOutput> outputs, std::size_t
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         varies[o] = *low != *high;
         double sum = 0;
-        for (std::size_t s = 0; s < samples[o]; ++s) sum += values[s * block] + values[s * block + 1];
+        for (std::size_t s = 0; s < samples[o]; ++s)
+            sum += values[s * block] + values[s * block + 1];
         const double mean = sum / (2 * static_cast<double>(samples[o]));
         for (double& value : values) value -= mean;
     }
@@ -410,8 +415,9 @@ IndicesResult EstimateIndices(std::span<const DesignOutput> outputs, std::size_t
                     for (std::uint64_t& d : draws) d = engine.Below(n);
                     drawnFor = n;
                 }
-                Estimate(centred[o].values, k, n, [&](std::size_t s) { return draws[s]; }, sums,
-                         std::span(drawn[o]).subspan(r * 2 * k, 2 * k));
+                Estimate(
+                    centred[o].values, k, n, [&](std::size_t s) { return draws[s]; }, sums,
+                    std::span(drawn[o]).subspan(r * 2 * k, 2 * k));
             }
             if (progress) {
                 const std::lock_guard lock(progressMutex);
@@ -419,7 +425,8 @@ IndicesResult EstimateIndices(std::span<const DesignOutput> outputs, std::size_t
             }
         }
     };
-    const int workers = std::clamp(options.workers, 1, static_cast<int>(std::max<std::size_t>(resamples, 1)));
+    const int workers =
+        std::clamp(options.workers, 1, static_cast<int>(std::max<std::size_t>(resamples, 1)));
     {
         std::vector<std::jthread> threads;
         for (int t = 1; t < workers; ++t) threads.emplace_back(work);
@@ -436,7 +443,8 @@ IndicesResult EstimateIndices(std::span<const DesignOutput> outputs, std::size_t
     Sums sums;
     for (std::size_t o = 0; o < outputs.size(); ++o) {
         if (!varies[o]) continue;
-        Estimate(centred[o].values, k, samples[o], [](std::size_t s) { return s; }, sums, point);
+        Estimate(
+            centred[o].values, k, samples[o], [](std::size_t s) { return s; }, sums, point);
         for (std::size_t i = 0; i < k; ++i) {
             InputIndices& each = result.outputs[o][i];
             for (std::size_t which = 0; which < 2; ++which) {
@@ -459,7 +467,8 @@ bool DesignSummaries::Add(std::string_view line, std::string& problem) {
     const std::optional<SummaryLineValues> read = ReadSummaryLine(line, problem);
     if (!read) return problem.empty();
     // ReadSummaryLine has checked the number of a line that has one.
-    const std::size_t fields = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    const std::size_t fields =
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
     std::uint64_t number = next_;
     if (fields == kSummaryFields + 1) {
         number = *ReadStrictWhole(line.substr(0, line.find(',')), 0ULL, ~0ULL);
@@ -498,7 +507,8 @@ std::optional<DesignSummaries::Read> DesignSummaries::Finish(std::string& proble
     for (std::size_t input = 0; input < kLaunchInputs.size(); ++input) {
         const double first = lines_.front().values[input];
         if (std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) {
-                return !(l.values[input] == first) && !(std::isnan(l.values[input]) && std::isnan(first));
+                return !(l.values[input] == first) &&
+                       !(std::isnan(l.values[input]) && std::isnan(first));
             }))
             varied.push_back(static_cast<int>(input));
     }
@@ -516,8 +526,7 @@ std::optional<DesignSummaries::Read> DesignSummaries::Finish(std::string& proble
     }
     if (lines_.size() % block != 0) {
         problem = std::to_string(lines_.size()) + " lines are no whole number of blocks of " +
-                  std::to_string(block) + " for the " + std::to_string(k) +
-                  " inputs that vary";
+                  std::to_string(block) + " for the " + std::to_string(k) + " inputs that vary";
         return std::nullopt;
     }
     Read read;
@@ -554,7 +563,8 @@ std::optional<DesignSummaries::Read> DesignSummaries::Finish(std::string& proble
             const auto begin = lines_.begin() + static_cast<std::ptrdiff_t>(s * block);
             const auto end = begin + static_cast<std::ptrdiff_t>(block);
             const std::size_t at = kLaunchInputs.size() + o;
-            if (std::any_of(begin, end, [at](const Line& l) { return !std::isfinite(l.values[at]); })) {
+            if (std::any_of(begin, end,
+                            [at](const Line& l) { return !std::isfinite(l.values[at]); })) {
                 ++leftOut;
                 continue;
             }
@@ -576,8 +586,8 @@ void AppendIndicesTable(std::string& out, const DesignSummaries::Read& design,
             out += kNumericColumns[kLaunchInputs.size() + o];
             out += ',';
             out += InputName(design.inputs[i]);
-            for (const auto* value : {&each.s1, &each.s1Low, &each.s1High, &each.st, &each.stLow,
-                                      &each.stHigh}) {
+            for (const auto* value :
+                 {&each.s1, &each.s1Low, &each.s1High, &each.st, &each.stLow, &each.stHigh}) {
                 out += ',';
                 AppendOptional(out, *value);
             }

@@ -84,8 +84,7 @@ FlightRequest TornadoFlight(const TornadoRequest& request, std::size_t spread, d
 // after second S: LIMIT" ("given" for the given values' flight).
 TornadoFlights FlyTornado(const TornadoRequest& request,
                           const std::function<void(std::string_view message)>& stopped,
-                          const std::atomic<bool>* cancel = nullptr,
-                          const Progress& progress = {});
+                          const std::atomic<bool>* cancel = nullptr, const Progress& progress = {});
 
 struct TornadoBar {
     std::size_t spread = 0;  // in the request's spreads

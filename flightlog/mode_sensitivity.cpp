@@ -48,9 +48,8 @@ int SensitivityCommand(const CommandLine& line) {
     if (!problem.empty()) return Usage(problem);
     const long long samples = *Count(line, "--sensitivity", 1LL, kMaxLineCount);
     if (samples > MaxSensitivitySamples(request.spreads.size())) {
-        return Usage("--sensitivity N makes N times " +
-                     std::to_string(SensitivityBlock(request)) + " lines, at most " +
-                     std::to_string(kMaxLineCount));
+        return Usage("--sensitivity N makes N times " + std::to_string(SensitivityBlock(request)) +
+                     " lines, at most " + std::to_string(kMaxLineCount));
     }
     return RunSensitivityMode(request, samples);
 }

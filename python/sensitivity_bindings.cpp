@@ -77,7 +77,8 @@ fl::SensitivityRequest SensitivityRequestOf(int seconds, const std::array<double
     if (request.spreads.empty()) throw py::value_error("--sensitivity needs --vary INPUT=DIST");
     const std::string problem = fl::SensitivitySpreadProblem(request);
     if (!problem.empty()) throw py::value_error(problem);
-    if (n < 1 || n > fl::kMaxLineCount) throw py::value_error(fl::LineCountProblem("--sensitivity", 1));
+    if (n < 1 || n > fl::kMaxLineCount)
+        throw py::value_error(fl::LineCountProblem("--sensitivity", 1));
     if (n > fl::MaxSensitivitySamples(request.spreads.size())) {
         throw py::value_error("--sensitivity N makes N times " +
                               std::to_string(fl::SensitivityBlock(request)) + " lines, at most " +
@@ -88,7 +89,8 @@ fl::SensitivityRequest SensitivityRequestOf(int seconds, const std::array<double
 
 std::string SensitivityText(int seconds, const std::array<double, kInputs>& values, long long n,
                             std::uint64_t seed, const std::vector<std::string>& vary, bool qmc) {
-    const fl::SensitivityRequest request = SensitivityRequestOf(seconds, values, n, seed, vary, qmc);
+    const fl::SensitivityRequest request =
+        SensitivityRequestOf(seconds, values, n, seed, vary, qmc);
     const std::uint64_t lines = static_cast<std::uint64_t>(n) * fl::SensitivityBlock(request);
     std::atomic<bool> cancel{false};
     return RunInterruptibly(cancel, [&] {
@@ -187,7 +189,8 @@ py::dict Sensitivity(int seconds, const std::array<double, kInputs>& values, lon
                      std::uint64_t seed, const std::vector<std::string>& vary, bool qmc,
                      const std::optional<std::string>& ci, int bootstrap,
                      std::uint64_t bootstrapSeed, int threads) {
-    const fl::SensitivityRequest request = SensitivityRequestOf(seconds, values, n, seed, vary, qmc);
+    const fl::SensitivityRequest request =
+        SensitivityRequestOf(seconds, values, n, seed, vary, qmc);
     const fl::IndicesOptions options = IndicesOptionsOf(ci, bootstrap, bootstrapSeed, threads);
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
     const std::uint64_t lines = static_cast<std::uint64_t>(n) * fl::SensitivityBlock(request);
@@ -236,11 +239,9 @@ void BindSensitivity(py::module_& m) {
     m.def("sweep_text", &SweepText, py::arg("seconds"), py::arg("inputs"), py::arg("sweeps"),
           "flightlog --sweep's lines.");
     m.def("tornado", &Tornado, py::arg("seconds"), py::arg("inputs"), py::arg("column"),
-          py::arg("vary"),
-          "flightlog --tornado's table and its words on standard error.");
-    m.def("sensitivity_text", &SensitivityText, py::arg("seconds"), py::arg("inputs"),
-          py::arg("n"), py::arg("seed"), py::arg("vary"), py::arg("qmc"),
-          "flightlog --sensitivity's lines.");
+          py::arg("vary"), "flightlog --tornado's table and its words on standard error.");
+    m.def("sensitivity_text", &SensitivityText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
+          py::arg("seed"), py::arg("vary"), py::arg("qmc"), "flightlog --sensitivity's lines.");
     m.def("indices_text", &IndicesText, py::arg("lines"), py::arg("ci"), py::arg("bootstrap"),
           py::arg("seed"), py::arg("threads"),
           "flightlog --indices over summary lines: its table, its words on standard error and "

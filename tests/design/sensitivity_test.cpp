@@ -1,6 +1,8 @@
 // Sweeps, the tornado, Saltelli's design and the Sobol indices, and the quasi-random draws: the
 // estimators against a function whose indices are known exactly, and against the model where
 // physics fixes them.
+#include "sensitivity.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +14,6 @@
 
 #include "flight_csv.h"
 #include "quasi_random.h"
-#include "sensitivity.h"
 
 namespace korvella::design {
 namespace {
@@ -93,9 +94,11 @@ TEST(IndicesTest, NinetyFivePercentIntervalsCoverTheTrueIndicesOverRepeatedSeeds
     for (int seed = 0; seed < kRepeats; ++seed) {
         const std::vector<DesignOutput> outputs{
             IshigamiDesign(static_cast<std::uint64_t>(seed) + 100, 1024, false)};
-        const IndicesResult result = EstimateIndices(
-            outputs, 3,
-            {.level = 0.95, .resamples = 200, .seed = static_cast<std::uint64_t>(seed), .workers = 2});
+        const IndicesResult result = EstimateIndices(outputs, 3,
+                                                     {.level = 0.95,
+                                                      .resamples = 200,
+                                                      .seed = static_cast<std::uint64_t>(seed),
+                                                      .workers = 2});
         for (std::size_t i = 0; i < 3; ++i) {
             const InputIndices& each = result.outputs[0][i];
             covered += *each.s1Low <= kIshigamiS1[i] && kIshigamiS1[i] <= *each.s1High;
@@ -187,8 +190,8 @@ TEST(DesignTest, HorizontalSpeedHasNoIndexOnThePeakAndAConstantColumnNone) {
         .spreads = {SpreadOf("probe_mass_g=normal:5%"), SpreadOf("horizontal_speed_m_s=normal:1")},
         .qmc = false};
     const DesignSummaries::Read design = FlownDesign(request, 64);
-    ASSERT_EQ(design.inputs, (std::vector<int>{*InputIndex("probe_mass_g"),
-                                               *InputIndex("horizontal_speed_m_s")}));
+    ASSERT_EQ(design.inputs,
+              (std::vector<int>{*InputIndex("probe_mass_g"), *InputIndex("horizontal_speed_m_s")}));
     const IndicesResult result = EstimateIndices(design.outputs, 2, {.resamples = 100});
     const InputIndices& speed = result.outputs[Output("peak_altitude_m")][1];
     EXPECT_EQ(*speed.st, 0);
@@ -199,10 +202,8 @@ TEST(DesignTest, HorizontalSpeedHasNoIndexOnThePeakAndAConstantColumnNone) {
 }
 
 TEST(DesignTest, ASingleVariedInputExplainsAllTheVariance) {
-    const SensitivityRequest request{.flight = Launch(),
-                                     .seed = 9,
-                                     .spreads = {SpreadOf("volume_m3=uniform:2%")},
-                                     .qmc = true};
+    const SensitivityRequest request{
+        .flight = Launch(), .seed = 9, .spreads = {SpreadOf("volume_m3=uniform:2%")}, .qmc = true};
     const DesignSummaries::Read design = FlownDesign(request, 256);
     const IndicesResult result = EstimateIndices(design.outputs, 1, {.resamples = 200});
     const InputIndices& volume = result.outputs[Output("peak_altitude_m")][0];
@@ -236,11 +237,11 @@ class BrokenDesignTest : public testing::TestWithParam<BrokenDesignCase> {};
 
 TEST_P(BrokenDesignTest, IsRefusedWithItsReason) {
     const BrokenDesignCase& c = GetParam();
-    const SensitivityRequest request{.flight = Launch(),
-                                     .seed = 2,
-                                     .spreads = {SpreadOf("probe_mass_g=normal:1"),
-                                                 SpreadOf("volume_m3=uniform:2%")},
-                                     .qmc = false};
+    const SensitivityRequest request{
+        .flight = Launch(),
+        .seed = 2,
+        .spreads = {SpreadOf("probe_mass_g=normal:1"), SpreadOf("volume_m3=uniform:2%")},
+        .qmc = false};
     DesignSummaries summaries;
     std::string problem;
     for (std::uint64_t i = 0; i < 4 * SensitivityBlock(request); ++i) {
@@ -282,11 +283,11 @@ TEST(QuasiRandomTest, NormalQuantileIsAccurate) {
 // Line i's point does not depend on which lines came before, so parts made apart join.
 TEST(QuasiRandomTest, ALineIsTheSameMadeAloneOrInItsRun) {
     for (const bool qmc : {false, true}) {
-        SampleRequest request{.flight = Launch(),
-                              .seed = 11,
-                              .spreads = {SpreadOf("probe_mass_g=normal:5%"),
-                                          SpreadOf("volume_m3=uniform:2%")},
-                              .qmc = qmc};
+        SampleRequest request{
+            .flight = Launch(),
+            .seed = 11,
+            .spreads = {SpreadOf("probe_mass_g=normal:5%"), SpreadOf("volume_m3=uniform:2%")},
+            .qmc = qmc};
         std::string run;
         for (std::uint64_t i = 0; i < 40; ++i) AppendSampleLine(run, request, i);
         std::string alone;
@@ -344,13 +345,13 @@ TEST_P(SweepTest, ValuesRunFromEndToEndExactly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SweepTest,
-    testing::Values(
-        // 0.1 + 6 steps of 0.1 would end at 0.7000000000000001.
-        SweepCase{"probe_mass_g=0.1:0.7:7", 0.1, 0.7}, SweepCase{"volume_m3=1:0:3", 1, 0},
-        SweepCase{"speed_per_gram_m_s_g=0.3:0.1:1001", 0.3, 0.1},
-        SweepCase{"horizontal_speed_m_s=-1e308:1e308:5", -1e308, 1e308}));
+INSTANTIATE_TEST_SUITE_P(Cases, SweepTest,
+                         testing::Values(
+                             // 0.1 + 6 steps of 0.1 would end at 0.7000000000000001.
+                             SweepCase{"probe_mass_g=0.1:0.7:7", 0.1, 0.7},
+                             SweepCase{"volume_m3=1:0:3", 1, 0},
+                             SweepCase{"speed_per_gram_m_s_g=0.3:0.1:1001", 0.3, 0.1},
+                             SweepCase{"horizontal_speed_m_s=-1e308:1e308:5", -1e308, 1e308}));
 
 TEST(SweepTest, TwoSweepsMakeTheGridTheFirstChangingSlowest) {
     std::string problem;
@@ -368,7 +369,8 @@ TEST(SweepTest, TwoSweepsMakeTheGridTheFirstChangingSlowest) {
 
 TEST(SweepTest, BadSweepsAreRefused) {
     std::string problem;
-    for (const char* text : {"probe_mass_g=1:2:1", "probe=1:2:3", "probe_mass_g=1:2", "probe_mass_g=a:2:3"}) {
+    for (const char* text :
+         {"probe_mass_g=1:2:1", "probe=1:2:3", "probe_mass_g=1:2", "probe_mass_g=a:2:3"}) {
         EXPECT_FALSE(ParseSweep(text, problem)) << text;
         EXPECT_FALSE(problem.empty());
     }
@@ -378,10 +380,10 @@ TEST(SweepTest, BadSweepsAreRefused) {
 }
 
 TEST(TornadoTest, BarsAreTheQuantilesFlownWidestFirst) {
-    const TornadoRequest request{.flight = Launch(),
-                                 .spreads = {SpreadOf("horizontal_speed_m_s=normal:1"),
-                                             SpreadOf("volume_m3=uniform:2%"),
-                                             SpreadOf("probe_mass_g=normal:5%")}};
+    const TornadoRequest request{
+        .flight = Launch(),
+        .spreads = {SpreadOf("horizontal_speed_m_s=normal:1"), SpreadOf("volume_m3=uniform:2%"),
+                    SpreadOf("probe_mass_g=normal:5%")}};
     const TornadoFlights flights = FlyTornado(request, {});
     // A normal input's 5th percentile is 1.645 deviations below its value.
     const double speed = InputOf(request.flight.inputs, *InputIndex("horizontal_speed_m_s"));
