@@ -370,21 +370,9 @@ void AppendInputLine(std::string& out, int steps, const LaunchInputs& inputs) {
 
 namespace {
 
-// A sequence is kept a thread for its seed and dimensions, since making one costs more than a
-// line; its points do not depend on which were made before.
-const ShiftedSobol& SequenceFor(std::size_t dimensions, std::uint64_t seed) {
-    thread_local std::optional<ShiftedSobol> sequence;
-    thread_local std::uint64_t sequenceSeed = 0;
-    if (!sequence || sequence->dimensions() != dimensions || sequenceSeed != seed) {
-        sequence.emplace(dimensions, seed);
-        sequenceSeed = seed;
-    }
-    return *sequence;
-}
-
 void AppendQuasiRandomLine(std::string& out, const SampleRequest& request, std::uint64_t index) {
     std::vector<double> point(request.spreads.size());
-    SequenceFor(point.size(), request.seed).Point(index, point);
+    SobolFor(point.size(), request.seed).Point(index, point);
     LaunchInputs inputs = request.flight.inputs;
     for (std::size_t d = 0; d < point.size(); ++d) {
         const Spread& spread = request.spreads[d];

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace korvella::design {
@@ -123,6 +124,16 @@ void ShiftedSobol::Point(std::uint64_t index, std::span<double> out) const {
     boost::random::sobol sequence = sequence_;
     sequence.seed(index);
     for (std::size_t d = 0; d < shifts_.size(); ++d) out[d] = UnitOpen(sequence() ^ shifts_[d]);
+}
+
+const ShiftedSobol& SobolFor(std::size_t dimensions, std::uint64_t seed) {
+    thread_local std::optional<ShiftedSobol> sequence;
+    thread_local std::uint64_t sequenceSeed = 0;
+    if (!sequence || sequence->dimensions() != dimensions || sequenceSeed != seed) {
+        sequence.emplace(dimensions, seed);
+        sequenceSeed = seed;
+    }
+    return *sequence;
 }
 
 void PseudoRandomPoint(std::uint64_t seed, std::uint64_t index, std::span<double> out) {

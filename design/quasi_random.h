@@ -37,6 +37,10 @@ class ShiftedSobol {
     std::vector<std::uint64_t> shifts_;
 };
 
+// The sequence for the dimensions and the seed, kept a thread, since making one costs more than
+// a line; its points do not depend on which were made before.
+const ShiftedSobol& SobolFor(std::size_t dimensions, std::uint64_t seed);
+
 // Plain pseudo-random coordinates for line `index`: mt19937_64 seeded from the seed and the
 // index alone, 53 bits a coordinate, each in (0, 1).
 void PseudoRandomPoint(std::uint64_t seed, std::uint64_t index, std::span<double> out);

@@ -249,13 +249,7 @@ FlightRequest SensitivityFlight(const SensitivityRequest& request, std::uint64_t
     const std::size_t k = request.spreads.size();
     std::vector<double> point(2 * k);
     if (request.qmc) {
-        thread_local std::optional<ShiftedSobol> sequence;
-        thread_local std::uint64_t sequenceSeed = 0;
-        if (!sequence || sequence->dimensions() != point.size() || sequenceSeed != request.seed) {
-            sequence.emplace(point.size(), request.seed);
-            sequenceSeed = request.seed;
-        }
-        sequence->Point(sample, point);
+        SobolFor(point.size(), request.seed).Point(sample, point);
     } else {
         PseudoRandomPoint(request.seed, sample, point);
     }
