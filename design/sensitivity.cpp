@@ -270,6 +270,42 @@ void AppendSensitivityLine(std::string& out, const SensitivityRequest& request,
     AppendInputLine(out, flight.steps, flight.inputs);
 }
 
+std::string FlySensitivityDesign(const SensitivityRequest& request, long long samples, int workers,
+                                 const std::function<void(std::string_view message)>& stopped,
+                                 const std::atomic<bool>* cancel, const Progress& progress) {
+    const std::uint64_t lines = static_cast<std::uint64_t>(samples) * SensitivityBlock(request);
+    std::string summaries;
+    std::uint64_t next = 0;
+    std::uint64_t written = 0;
+    const BatchIo io{
+        .readLine =
+            [&](std::string& line) {
+                if (next == lines || (cancel != nullptr && cancel->load(std::memory_order_relaxed)))
+                    return LineRead::kEnd;
+                line.clear();
+                AppendSensitivityLine(line, request, next++);
+                line.pop_back();
+                return LineRead::kLine;
+            },
+        .writeOut =
+            [&](std::string_view text) {
+                summaries += text;
+                if (progress) {
+                    written +=
+                        static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+                    // The header is the first line written.
+                    progress(written > 0 ? std::min(written - 1, lines) : 0, lines);
+                }
+                return true;
+            },
+        .writeErr =
+            [&](std::string_view message) {
+                if (stopped) stopped(message);
+            }};
+    RunBatch({.output = BatchOutput::kSummary, .workers = workers}, io);
+    return summaries;
+}
+
 // ---- The indices ------------------------------------------------------------------------------
 
 namespace {

@@ -128,6 +128,16 @@ FlightRequest SensitivityFlight(const SensitivityRequest& request, std::uint64_t
 void AppendSensitivityLine(std::string& out, const SensitivityRequest& request,
                            std::uint64_t index);
 
+// The design's lines flown on `workers` threads of the batch's pool: their summary lines exactly
+// as `--batch --summary` writes them for the lines, header included. `stopped` hears the batch's
+// words of each flight a limit ended early ("line N: stopped after second S: LIMIT"); `progress`
+// the flights written. Once `cancel` (if given) is set no further line is taken, and the text
+// holds some of the first flights only.
+std::string FlySensitivityDesign(const SensitivityRequest& request, long long samples, int workers,
+                                 const std::function<void(std::string_view message)>& stopped,
+                                 const std::atomic<bool>* cancel = nullptr,
+                                 const Progress& progress = {});
+
 // ---- The indices ------------------------------------------------------------------------------
 
 struct IndicesOptions {

@@ -193,29 +193,12 @@ py::dict Sensitivity(int seconds, const std::array<double, kInputs>& values, lon
         SensitivityRequestOf(seconds, values, n, seed, vary, qmc);
     const fl::IndicesOptions options = IndicesOptionsOf(ci, bootstrap, bootstrapSeed, threads);
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
-    const std::uint64_t lines = static_cast<std::uint64_t>(n) * fl::SensitivityBlock(request);
     std::atomic<bool> cancel{false};
     std::vector<std::string> flown;
     IndicesAnswer answer = RunInterruptibly(cancel, [&] {
-        std::string summaries;
-        std::uint64_t next = 0;
-        const fl::BatchIo io{
-            .readLine =
-                [&](std::string& line) {
-                    if (next == lines || cancel.load(std::memory_order_relaxed))
-                        return fl::LineRead::kEnd;
-                    line.clear();
-                    fl::AppendSensitivityLine(line, request, next++);
-                    line.pop_back();
-                    return fl::LineRead::kLine;
-                },
-            .writeOut =
-                [&](std::string_view text) {
-                    summaries += text;
-                    return true;
-                },
-            .writeErr = [&](std::string_view message) { flown.emplace_back(message); }};
-        fl::RunBatch({.output = fl::BatchOutput::kSummary, .workers = threads}, io);
+        const std::string summaries = fl::FlySensitivityDesign(
+            request, n, threads, [&](std::string_view message) { flown.emplace_back(message); },
+            &cancel);
         if (cancel.load(std::memory_order_relaxed)) return IndicesAnswer{};
         std::size_t at = 0;
         return Indices(

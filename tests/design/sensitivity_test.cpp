@@ -263,6 +263,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenDesignCase{"last_block_cut", 15, false, "15 lines are no whole"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pool's summaries are the lines flown one by one, in order, whatever the threads.
+TEST(DesignTest, FlownOnThePoolTheDesignIsItsLinesSummaries) {
+    const SensitivityRequest request{
+        .flight = {.steps = 300, .inputs = kDefaultInputs},
+        .seed = 6,
+        .spreads = {SpreadOf("probe_mass_g=normal:5%"), SpreadOf("volume_m3=uniform:2%")},
+        .qmc = true};
+    std::string expected = "line,";
+    expected += kSummaryHeader;
+    for (std::uint64_t i = 0; i < 3 * SensitivityBlock(request); ++i) {
+        const FlightRequest flight = SensitivityFlight(request, i);
+        expected += std::to_string(i + 1) + ",";
+        AppendSummaryRow(expected, flight.inputs, FlySummary(flight));
+    }
+    std::uint64_t done = 0;
+    const std::string flown =
+        FlySensitivityDesign(request, 3, 3, {}, nullptr, [&](std::uint64_t d, std::uint64_t total) {
+            EXPECT_EQ(total, 3 * SensitivityBlock(request));
+            done = d;
+        });
+    EXPECT_EQ(flown, expected);
+    EXPECT_EQ(done, 3 * SensitivityBlock(request));
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(FlySensitivityDesign(request, 3, 2, {}, &cancel),
+              "line," + std::string(kSummaryHeader));
+}
+
 TEST(DesignTest, SpreadsWithoutWidthAreRefused) {
     const SensitivityRequest request{.flight = Launch(),
                                      .seed = 0,
