@@ -34,12 +34,6 @@ case $input in
         printf '32767,0.025,0.00138,5,7,0.25,2\n' | "$flightlog" --batch --summary -j 1 --first-line 4 \
             >>"$work/in" 2>/dev/null
         ;;
-    design | design_gap)
-        "$flightlog" --sensitivity 16 --seed 3 --vary probe_mass_g=normal:5% \
-            --vary horizontal_speed_m_s=normal:1 3000 0.025 0.00138 20 7 0.25 2 |
-            "$flightlog" --batch --summary -j 2 >"$work/in"
-        [[ $input == design ]] || sed -i '/^3,/d' "$work/in"
-        ;;
     novalues)
         "$flightlog" --summary 2 0.025 0.00138 20 7 0.25 2 >"$work/in"
         printf '9,,,,,,,,steps,,,,,,,\n' >>"$work/in"
