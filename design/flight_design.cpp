@@ -13,6 +13,7 @@
 
 #include "fixed_text.h"
 #include "flight_csv.h"
+#include "quasi_random.h"
 #include "readers.h"
 
 namespace korvella::design {
@@ -359,7 +360,36 @@ std::string LineCountProblem(std::string_view option, long long low) {
     return text;
 }
 
+void AppendInputLine(std::string& out, int steps, const LaunchInputs& inputs) {
+    AppendWhole(out, static_cast<unsigned long long>(steps));
+    for (const LaunchInput& input : kLaunchInputs) {
+        out += ',';
+        AppendExactNumber(out, inputs.*input.member);
+    }
+    out += '\n';
+}
+
+namespace {
+
+void AppendQuasiRandomLine(std::string& out, const SampleRequest& request, std::uint64_t index) {
+    std::vector<double> point(request.spreads.size());
+    SobolFor(point.size(), request.seed).Point(index, point);
+    LaunchInputs inputs = request.flight.inputs;
+    for (std::size_t d = 0; d < point.size(); ++d) {
+        const Spread& spread = request.spreads[d];
+        InputOf(inputs, spread.input) =
+            SpreadQuantile(spread, InputOf(request.flight.inputs, spread.input), point[d]);
+    }
+    AppendInputLine(out, request.flight.steps, inputs);
+}
+
+}  // namespace
+
 void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint64_t index) {
+    if (request.qmc && !request.spreads.empty()) {
+        AppendQuasiRandomLine(out, request, index);
+        return;
+    }
     // std::seed_seq's mixing and mt19937_64's output are both fixed by the C++ standard, unlike
     // the standard library's distributions, which is why the transforms above are our own.
     std::seed_seq seeds{static_cast<std::uint32_t>(request.seed >> 32),
@@ -388,12 +418,7 @@ void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint6
         // "inf" as 0, so the line keeps the largest double instead.
         value = Clamp(value);
     }
-    AppendWhole(out, static_cast<unsigned long long>(request.flight.steps));
-    for (const LaunchInput& input : kLaunchInputs) {
-        out += ',';
-        AppendExactNumber(out, inputs.*input.member);
-    }
-    out += '\n';
+    AppendInputLine(out, request.flight.steps, inputs);
 }
 
 }  // namespace korvella::design

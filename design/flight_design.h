@@ -134,12 +134,20 @@ struct SampleRequest {
     FlightRequest flight;  // the given values, around which the inputs spread
     std::uint64_t seed = 0;
     std::vector<Spread> spreads;  // drawn in this order, one draw each, for every line
+    // Each line a point of a Sobol sequence randomised by the seed (quasi_random.h), whose
+    // spread's statistics settle far sooner than independent draws', instead of its own draws.
+    bool qmc = false;
 };
 
 // Line `index` (from 0) of the sample, LF-terminated, in the batch's input form. Each line has
-// its own generator seeded from the seed and the index alone, so any range of lines can be made
-// on its own and comes out the same on every machine.
+// its own generator seeded from the seed and the index alone (or is the sequence's point
+// `index`), so any range of lines can be made on its own and comes out the same on every
+// machine.
 void AppendSampleLine(std::string& out, const SampleRequest& request, std::uint64_t index);
+
+// A line of the batch's input, LF-terminated: STEPS, then the six values in the shortest text
+// that reads back exactly.
+void AppendInputLine(std::string& out, int steps, const LaunchInputs& inputs);
 
 // ---- Dispersion -------------------------------------------------------------------------------
 

@@ -169,6 +169,23 @@ bool CheckVary(const CommandLine& line, std::string& problem) {
     return ParseSpreads(line.all("--vary"), problem).has_value();
 }
 
+bool CheckSweep(const CommandLine& line, std::string& problem) {
+    return ParseSweeps(line.all("--sweep"), problem).has_value();
+}
+
+bool CheckSensitivitySamples(const CommandLine& line, std::string& problem) {
+    // The mode checks the lines, N times the block, against the same bound.
+    if (Count(line, "--sensitivity", 1LL, kMaxLineCount)) return true;
+    problem = LineCountProblem("--sensitivity", 1);
+    return false;
+}
+
+bool CheckBootstrap(const CommandLine& line, std::string& problem) {
+    if (Count(line, "--bootstrap", 0, kMaxResamples)) return true;
+    problem = kResamplesProblem;
+    return false;
+}
+
 // ---- The help's wording -------------------------------------------------------------------------
 
 std::string Wrapped(std::string_view text, std::size_t width) {

@@ -58,6 +58,7 @@ std::string FilledHelp(std::string_view text) {
         {"{max_flights}", std::to_string(spread::kEnvelopeMaxFlights)},
         {"{solve_flights}", std::to_string(kMaxSolveFlights)},
         {"{solve_reach}", std::to_string(kWideningReach)},
+        {"{max_resamples}", std::to_string(kMaxResamples)},
     });
     std::string out;
     for (std::size_t at = 0; at < text.size();) {

@@ -6,7 +6,8 @@
 namespace korvella::flightlog {
 
 int RunSampleMode(const FlightRequest& flight, const SampleOptions& options) {
-    const SampleRequest request{.flight = flight, .seed = options.seed, .spreads = options.spreads};
+    const SampleRequest request{
+        .flight = flight, .seed = options.seed, .spreads = options.spreads, .qmc = options.qmc};
     CheckedOutput out;
     std::string text;
     constexpr std::size_t kChunk = std::size_t{64} << 10;
@@ -49,7 +50,8 @@ int SampleCommand(const CommandLine& line) {
                          {.lines = *Count(line, "--sample", 0LL, kMaxLineCount),
                           .skip = Count(line, "--skip", 0LL, kMaxLineCount).value_or(0),
                           .seed = seed ? *seed : fileSpread->seed,
-                          .spreads = std::move(spreads)});
+                          .spreads = std::move(spreads),
+                          .qmc = line.has("--qmc")});
 }
 
 }  // namespace korvella::flightlog

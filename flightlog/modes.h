@@ -3,7 +3,9 @@
 // help, and what runs them), from which main() reads the command line, refuses an option a mode
 // does not take, writes the help and dispatches. Each mode runs in a unit of its own: the single
 // flight (mode_log.cpp), --batch (mode_batch.cpp), --solve (mode_solve.cpp), --sample
-// (mode_sample.cpp), --dispersion (mode_dispersion.cpp) and --envelope (mode_envelope.cpp); its
+// (mode_sample.cpp), --dispersion (mode_dispersion.cpp), --envelope (mode_envelope.cpp), --sweep
+// (mode_sweep.cpp), --tornado (mode_tornado.cpp), --sensitivity (mode_sensitivity.cpp) and
+// --indices (mode_indices.cpp); its
 // Command function checks what is its own on the command line and calls its Run function.
 // What the modes share to report and finish is here too.
 #pragma once
@@ -20,6 +22,7 @@
 #include "command_line.h"
 #include "flight_batch.h"
 #include "flight_design.h"
+#include "sensitivity.h"
 #include "spread_table.h"
 
 namespace korvella::flightlog {
@@ -46,6 +49,7 @@ struct SampleOptions {
     long long skip = 0;
     std::uint64_t seed = 0;
     std::vector<Spread> spreads;
+    bool qmc = false;
 };
 int RunSampleMode(const FlightRequest& flight, const SampleOptions& options);
 
@@ -62,6 +66,11 @@ struct EnvelopeOptions {
 };
 int RunEnvelopeMode(const EnvelopeOptions& options);
 
+int RunSweepMode(const SweepRequest& request);
+int RunTornadoMode(const TornadoRequest& request, int column);
+int RunSensitivityMode(const SensitivityRequest& request, long long samples);
+int RunIndicesMode(const IndicesOptions& options);
+
 // ---- The options ------------------------------------------------------------------------------
 
 // The checks made of options' values before anything else, in the table's order.
@@ -72,6 +81,9 @@ bool CheckSkip(const CommandLine& line, std::string& problem);
 bool CheckSeed(const CommandLine& line, std::string& problem);
 bool CheckWithin(const CommandLine& line, std::string& problem);
 bool CheckVary(const CommandLine& line, std::string& problem);
+bool CheckSweep(const CommandLine& line, std::string& problem);
+bool CheckSensitivitySamples(const CommandLine& line, std::string& problem);
+bool CheckBootstrap(const CommandLine& line, std::string& problem);
 
 inline constexpr std::string_view kNeedsNumber = "needs a number";
 inline constexpr std::string_view kNeedsValue = "needs a value";
@@ -85,6 +97,10 @@ enum Mode : unsigned {
     kSample = 8,
     kDispersion = 16,
     kEnvelope = 32,
+    kSweep = 64,
+    kTornado = 128,
+    kSensitivity = 256,
+    kIndices = 512,
     kAnyMode = ~0U,
 };
 
@@ -111,19 +127,34 @@ inline constexpr std::array kOptions{
     Option{"--target", "--target", 1, kNeedsValue, kSolve, false, {}},
     Option{"--sample", "--sample", 1, kNeedsNumber, kSample, false, {}, &CheckSampleLines},
     Option{"--skip", "--skip", 1, kNeedsNumber, kSample, false, {}, &CheckSkip},
-    Option{"--seed", "--seed", 1, kNeedsNumber, kSample, false, {}, &CheckSeed},
+    Option{"--seed",
+           "--seed",
+           1,
+           kNeedsNumber,
+           kSample | kSensitivity | kIndices,
+           false,
+           {},
+           &CheckSeed},
     Option{"--within", "--within", 2, "needs LOW and HIGH", kSolve, false, {}, &CheckWithin},
-    Option{"--vary", "--vary", 1, kNeedsValue, kSample, true, {}, &CheckVary},
+    Option{"--vary",
+           "--vary",
+           1,
+           kNeedsValue,
+           kSample | kTornado | kSensitivity,
+           true,
+           {},
+           &CheckVary},
     Option{"--dispersion", "--dispersion", 0, {}, kDispersion, true, {}},
     Option{"--flight", "--flight", 1, "needs a file", kLog | kSolve | kSample, false,
            "FILE\nthe {inputs} values from a flight file (.korvella); only STEPS is given\n"
            "then. With --sample, the file's spread gives --seed and the --vary\n"
            "list where none is given"},
-    Option{"--ci", "--ci", 1, "needs a level", kDispersion, false,
+    Option{"--ci", "--ci", 1, "needs a level", kDispersion | kIndices, false,
            "LEVEL\nwith --dispersion: after max, the lower and upper end of each\n"
            "percentile's distribution-free confidence interval at LEVEL, a\n"
            "fraction between 0 and 1 such as 0.95 (columns p5_low, p5_high, ...;\n"
-           "an end is empty where too few flights give one)"},
+           "an end is empty where too few flights give one). With --indices:\n"
+           "the level of the bootstrap intervals (default 0.95)"},
     Option{"--prob", "--prob", 1, "needs COLUMN>=VALUE or COLUMN<=VALUE", kDispersion, true,
            "QUERY\nwith --dispersion, QUERY being COLUMN>=VALUE or COLUMN<=VALUE;\n"
            "repeatable. After the tables, the share of flights with a value in\n"
@@ -148,6 +179,31 @@ inline constexpr std::array kOptions{
            "landing_time_s (the first second after the peak at or below 0 m), so\n"
            "that a flight that landed leaves the count after that second; the\n"
            "header says so. Parts made with it join only with each other"},
+    Option{"--sweep", "--sweep", 1, kNeedsValue, kSweep, true, {}, &CheckSweep},
+    Option{"--tornado", "--tornado", 1, "needs a column", kTornado, false, {}},
+    Option{"--sensitivity",
+           "--sensitivity",
+           1,
+           kNeedsNumber,
+           kSensitivity,
+           false,
+           {},
+           &CheckSensitivitySamples},
+    Option{"--qmc",
+           "--qmc",
+           0,
+           {},
+           kSample | kSensitivity,
+           false,
+           "\nwith --sample or --sensitivity: each line a point of a Sobol sequence\n"
+           "randomised by --seed, instead of independent draws; a spread's mean and\n"
+           "percentiles then settle with far fewer flights. Line i is still the same\n"
+           "for a seed, alone or in a part"},
+    Option{"--indices", "--indices", 0, {}, kIndices, true, {}},
+    Option{"--bootstrap", "--bootstrap", 1, kNeedsNumber, kIndices, false,
+           "B\nwith --indices: the intervals from B resamples of the samples, 0 to\n"
+           "{max_resamples} (default 1000; 0 leaves the intervals empty)",
+           &CheckBootstrap},
 };
 
 // ---- The modes --------------------------------------------------------------------------------
@@ -159,6 +215,10 @@ int SolveCommand(const CommandLine& line);
 int SampleCommand(const CommandLine& line);
 int DispersionCommand(const CommandLine& line);
 int EnvelopeCommand(const CommandLine& line);
+int SweepCommand(const CommandLine& line);
+int TornadoCommand(const CommandLine& line);
+int SensitivityCommand(const CommandLine& line);
+int IndicesCommand(const CommandLine& line);
 
 // Each mode's paragraph of the help. The help's texts name counts and limits as {placeholders}
 // that main() fills in from the tables and constants they come from.
@@ -168,6 +228,10 @@ std::string SolveAbout();
 std::string SampleAbout();
 std::string DispersionAbout();
 std::string EnvelopeAbout();
+std::string SweepAbout();
+std::string TornadoAbout();
+std::string SensitivityAbout();
+std::string IndicesAbout();
 
 struct ModeRow {
     Mode mode;
@@ -196,7 +260,8 @@ inline constexpr std::array kModes{
             "--solve INPUT --target COLUMN=VALUE [--within LOW HIGH] STEPS VOLUME ...\n", false,
             &SolveAbout, &SolveCommand},
     ModeRow{kSample, "--sample", "--sample",
-            "--sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] STEPS VOLUME ...\n",
+            "--sample N --seed S --vary INPUT=DIST [--vary ...] [--skip K] [--qmc]\n"
+            "                  STEPS VOLUME ...\n",
             false, &SampleAbout, &SampleCommand},
     ModeRow{kDispersion, "--dispersion", "--dispersion",
             "--dispersion [--ci LEVEL] [--prob QUERY ...] < SUMMARIES\n", false, &DispersionAbout,
@@ -206,6 +271,19 @@ inline constexpr std::array kModes{
             "                  < FLIGHTS\n"
             "--envelope --from-parts < PARTS\n",
             false, &EnvelopeAbout, &EnvelopeCommand},
+    ModeRow{kSweep, "--sweep", "--sweep",
+            "--sweep INPUT=FROM:TO:COUNT [--sweep ...] STEPS VOLUME ...\n", false, &SweepAbout,
+            &SweepCommand},
+    ModeRow{kTornado, "--tornado", "--tornado",
+            "--tornado COLUMN --vary INPUT=DIST [--vary ...] STEPS VOLUME ...\n", false,
+            &TornadoAbout, &TornadoCommand},
+    ModeRow{kSensitivity, "--sensitivity", "--sensitivity",
+            "--sensitivity N [--seed S] [--qmc] --vary INPUT=DIST [--vary ...]\n"
+            "                  STEPS VOLUME ...\n",
+            false, &SensitivityAbout, &SensitivityCommand},
+    ModeRow{kIndices, "--indices", "--indices",
+            "--indices [--ci LEVEL] [--bootstrap B] [--seed S] < SUMMARIES\n", false, &IndicesAbout,
+            &IndicesCommand},
 };
 
 // ---- What the modes share ---------------------------------------------------------------------

@@ -159,5 +159,7 @@ auto RunInterruptibly(std::atomic<bool>& cancel, Work&& work) {
 
 // flightlog's design tools, --solve, --sample, --dispersion and --envelope, into the module.
 void BindDesign(py::module_& m);
+// --sweep, --tornado, --sensitivity and --indices (sensitivity_bindings.cpp).
+void BindSensitivity(py::module_& m);
 
 }  // namespace korvella::binding

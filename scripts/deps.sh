@@ -12,7 +12,7 @@ run_packages=(
     qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
     qt6-svg-dev libqcustomplot-dev libqcustomplot2.1-qt6
     qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-    nlohmann-json3-dev libmpfr-dev
+    nlohmann-json3-dev libmpfr-dev libboost-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -57,6 +57,15 @@ __all__ = [
     "Envelope",
     "envelope",
     "read_number",
+    "sweep",
+    "Tornado",
+    "tornado",
+    "Sensitivity",
+    "sensitivity",
+    "sensitivity_text",
+    "indices",
+    "TORNADO_DTYPE",
+    "INDICES_DTYPE",
     "INPUT_COLUMNS",
     "DEFAULTS",
     "COLUMNS",
@@ -118,6 +127,17 @@ from ._design import (  # noqa: E402
     solve,
 )
 from ._files import FlightFile, fly_flight, load_flight, save_flight  # noqa: E402
+from ._sensitivity import (  # noqa: E402
+    INDICES_DTYPE,
+    TORNADO_DTYPE,
+    Sensitivity,
+    Tornado,
+    indices,
+    sensitivity,
+    sensitivity_text,
+    sweep,
+    tornado,
+)
 from ._flights import (  # noqa: E402
     Flight,
     batch,

@@ -199,3 +199,82 @@ def envelope(
     *,
     to_landing: bool = ...,
 ) -> Envelope: ...
+
+TORNADO_DTYPE: np.dtype[np.void]
+INDICES_DTYPE: np.dtype[np.void]
+
+class Tornado:
+    column: str
+    table: npt.NDArray[np.void]
+    messages: list[str]
+    text: str
+
+class Sensitivity:
+    table: npt.NDArray[np.void]
+    messages: list[str]
+    flown: list[str]
+    text: str
+    def __getitem__(self, key: tuple[str, str]) -> np.void: ...
+
+def sweep(
+    seconds: int,
+    sweep: Mapping[str, str] | Iterable[str] | str,
+    *,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def tornado(
+    seconds: int,
+    column: str,
+    *,
+    vary: Mapping[str, str] | Iterable[str],
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> Tornado: ...
+def sensitivity_text(
+    seconds: int,
+    n: int,
+    *,
+    vary: Mapping[str, str] | Iterable[str],
+    seed: int = ...,
+    qmc: bool = ...,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> str: ...
+def sensitivity(
+    seconds: int,
+    n: int,
+    *,
+    vary: Mapping[str, str] | Iterable[str],
+    seed: int = ...,
+    qmc: bool = ...,
+    ci: float | str | None = ...,
+    bootstrap: int = ...,
+    bootstrap_seed: int = ...,
+    threads: int | None = ...,
+    volume_m3: _Value = ...,
+    gas_loss_g_m2_s: _Value = ...,
+    probe_mass_g: _Value = ...,
+    envelope_mass_g: _Value = ...,
+    speed_per_gram_m_s_g: _Value = ...,
+    horizontal_speed_m_s: _Value = ...,
+) -> Sensitivity: ...
+def indices(
+    summaries: str | Iterable[str],
+    ci: float | str | None = ...,
+    bootstrap: int = ...,
+    seed: int = ...,
+    threads: int | None = ...,
+) -> Sensitivity: ...
