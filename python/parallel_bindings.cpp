@@ -192,8 +192,9 @@ void BindParallel(py::module_& m) {
           "flightlog --envelope --part OF --every K --first-line L of a table of flights: the "
           "part's text, flown on this many threads without the interpreter's lock.");
     py::class_<EnvelopeJoin>(m, "EnvelopeJoin",
-                             "Envelope parts joined as flightlog --envelope --from-parts joins "
-                             "them.")
+                             "Envelope parts joined as flightlog --envelope --from-parts joins\n"
+                             "them: take() each part's text as it comes, in any order, then\n"
+                             "result() once, the envelope of all their flights.")
         .def(py::init<>())
         .def("take", &EnvelopeJoin::Take, py::arg("part"),
              "One part's text; ValueError at a line that keeps the parts from joining.")
