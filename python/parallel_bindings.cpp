@@ -94,8 +94,8 @@ py::bytes EnvelopePart(InputTable inputs, SecondsColumn seconds, long long first
     std::atomic<bool> cancel{false};
     const std::string text = RunInterruptibly(cancel, [&] {
         const sp::Envelope reported(last, every, toLanding);
-        const std::size_t runs = std::min<std::size_t>(static_cast<std::size_t>(threads),
-                                                       std::max<std::size_t>(n, 1));
+        const std::size_t runs =
+            std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(n, 1));
         std::vector<std::string> pieces(runs);
         const auto fly = [&](std::size_t run) {
             const std::size_t from = n * run / runs, to = n * (run + 1) / runs;
