@@ -195,18 +195,10 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
     const auto [n, last] = CheckTable(inputs, seconds);
     const std::int32_t* steps = seconds.data();
     if (threads < 1 || threads > fl::kMaxWorkers) throw py::value_error(fl::WorkersProblem());
-    if (every && (*every < 1 || *every > korvella::spread::kMaxEvery)) {
-        throw py::value_error(korvella::spread::EveryProblem());
-    }
-    if (!every) every = korvella::spread::SmallestEvery(n, last);
-    if (!every || korvella::spread::EnvelopeStoreBytes(n, last, *every) >
-                      korvella::spread::kEnvelopeStoreBytes) {
-        throw py::value_error(korvella::spread::EnvelopeFitProblem(n, last, every));
-    }
+    every = EnvelopeEvery(n, last, every);
     korvella::spread::Envelope whole(last, *every, toLanding);
     std::string text;
-    std::array<std::vector<korvella::spread::EnvelopePoint>, korvella::kFlightQuantities.size()>
-        everyQuantity;
+    EnvelopePoints everyQuantity;
     const double* in = inputs.data();
     std::atomic<bool> cancel{false};
     // The percentiles are found twice, for the text and for the arrays, each a pass over the
@@ -224,6 +216,13 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
         whole.WriteWithHeader(text);
         everyQuantity = whole.Points();
     });
+    return EnvelopeDict(text, everyQuantity, *every);
+}
+
+}  // namespace
+
+// An envelope's text and points as the package's Envelope takes them.
+py::dict EnvelopeDict(const std::string& text, const EnvelopePoints& everyQuantity, int every) {
     py::dict quantities;
     py::array_t<std::int64_t> times;
     py::array_t<std::uint64_t> flights;
@@ -255,12 +254,10 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
     out["flights"] = flights;
     out["values"] = quantities;
     out["percents"] = py::tuple(percents);
-    out["every"] = *every;
+    out["every"] = every;
     out["text"] = text;
     return out;
 }
-
-}  // namespace
 
 void BindDesign(py::module_& m) {
     m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),

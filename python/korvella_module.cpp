@@ -388,4 +388,5 @@ PYBIND11_MODULE(_core, m) {
         py::arg("value"), "The shortest text that reads back as exactly this number.");
     korvella::binding::BindDesign(m);
     korvella::binding::BindSensitivity(m);
+    korvella::binding::BindParallel(m);
 }

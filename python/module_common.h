@@ -17,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "envelope.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "flight_summary.h"
@@ -157,9 +159,31 @@ auto RunInterruptibly(std::atomic<bool>& cancel, Work&& work) {
     }
 }
 
+// The envelope's K for `flights` flights up to second `last`: `every` if given, else the smallest
+// within the store's budget; ValueError, in the command line's words, when it does not fit.
+inline int EnvelopeEvery(std::uint64_t flights, int last, std::optional<int> every) {
+    namespace sp = korvella::spread;
+    if (every && (*every < 1 || *every > sp::kMaxEvery)) throw py::value_error(sp::EveryProblem());
+    if (!every) every = sp::SmallestEvery(flights, last);
+    if (!every || sp::EnvelopeStoreBytes(flights, last, *every) > sp::kEnvelopeStoreBytes) {
+        throw py::value_error(sp::EnvelopeFitProblem(flights, last, every));
+    }
+    return *every;
+}
+
+// Each quantity's envelope, one point per reported second.
+using EnvelopePoints =
+    std::array<std::vector<korvella::spread::EnvelopePoint>, korvella::kFlightQuantities.size()>;
+// An envelope's text and points as the package's Envelope takes them: the arrays by quantity,
+// the seconds, the flights flying at each, the percents, K and the text.
+py::dict EnvelopeDict(const std::string& text, const EnvelopePoints& everyQuantity, int every);
+
 // flightlog's design tools, --solve, --sample, --dispersion and --envelope, into the module.
 void BindDesign(py::module_& m);
 // --sweep, --tornado, --sensitivity and --indices (sensitivity_bindings.cpp).
 void BindSensitivity(py::module_& m);
+// Flights split into parts for an executor's workers, and their parts joined, as
+// `flightlog --envelope --part` makes them and --from-parts joins them; the about-record.
+void BindParallel(py::module_& m);
 
 }  // namespace korvella::binding

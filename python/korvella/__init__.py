@@ -36,6 +36,9 @@ import numpy as np
 
 from . import _core
 
+#: The version in the about-record, as ``flightlog --version`` and the package's metadata give it.
+__version__: str = _core.VERSION
+
 __all__ = [
     "Flight",
     "Solution",

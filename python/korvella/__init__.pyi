@@ -6,6 +6,8 @@ from typing import Any
 import numpy as np
 import numpy.typing as npt
 
+__version__: str
+
 INPUT_COLUMNS: tuple[str, ...]
 DEFAULTS: dict[str, float]
 COLUMNS: tuple[str, ...]
@@ -119,6 +121,9 @@ def batch(
     inputs: npt.ArrayLike | Iterable[Mapping[str, _Value]] | Iterable[Iterable[_Value]],
     seconds: int | npt.ArrayLike,
     threads: int | None = None,
+    *,
+    executor: Any = ...,
+    flights_per_part: int | None = ...,
 ) -> npt.NDArray[np.void]: ...
 def solve(
     seconds: int,
@@ -198,6 +203,8 @@ def envelope(
     threads: int | None = ...,
     *,
     to_landing: bool = ...,
+    executor: Any = ...,
+    flights_per_part: int | None = ...,
 ) -> Envelope: ...
 
 TORNADO_DTYPE: np.dtype[np.void]

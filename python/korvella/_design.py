@@ -377,6 +377,8 @@ def envelope(
     threads: int | None = None,
     *,
     to_landing: bool = False,
+    executor: Any = None,
+    flights_per_part: int | None = None,
 ) -> Envelope:
     """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
     for all or one a flight): per reported second, the flights still flying (a flight that
@@ -390,6 +392,10 @@ def envelope(
     (default: one per core) without the interpreter's lock, and taken in line order; Ctrl+C stops
     them before their next flight and raises KeyboardInterrupt. Raises ValueError, with
     ``flightlog``'s message, when the values would not fit or an argument is out of range.
+
+    With ``executor`` (as :func:`batch` takes it) the flights are flown in the parts of
+    ``flightlog --envelope --part N --first-line L``, ``threads`` threads a part (default 1),
+    and joined as ``--from-parts`` joins them: the same envelope, byte for byte.
     """
     table = np.ascontiguousarray(_input_table(inputs))
     steps = _steps(seconds, len(table))
@@ -397,4 +403,10 @@ def envelope(
         every = _whole("every", every)
         if not 1 <= every <= LAST_SECOND:
             every = 0  # refused by the core, in the command line's words
+    if executor is not None:
+        from ._parallel import envelope_in_parts
+
+        threads = _threads(1 if threads is None else threads)
+        return Envelope(envelope_in_parts(table, steps, every, threads, bool(to_landing),
+                                          executor, flights_per_part))
     return Envelope(_core.envelope(table, steps, every, _threads(threads), bool(to_landing)))

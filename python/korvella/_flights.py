@@ -256,7 +256,14 @@ def _input_table(inputs: Any) -> np.ndarray:
     return table
 
 
-def batch(inputs: Any, seconds: Any, threads: int | None = None) -> np.ndarray:
+def batch(
+    inputs: Any,
+    seconds: Any,
+    threads: int | None = None,
+    *,
+    executor: Any = None,
+    flights_per_part: int | None = None,
+) -> np.ndarray:
     """Flies a table of flights and returns their summaries as a structured array of
     :data:`SUMMARY_DTYPE`, one record a flight in the order given: what
     ``flightlog --batch --summary`` prints for the same lines, without the line column.
@@ -269,9 +276,22 @@ def batch(inputs: Any, seconds: Any, threads: int | None = None) -> np.ndarray:
     The flights are flown on ``threads`` threads (default: one per core, as ``flightlog``),
     with the interpreter's lock released: other Python threads run meanwhile. Ctrl+C stops
     them before their next flight and raises KeyboardInterrupt.
+
+    With ``executor`` (a :class:`concurrent.futures.Executor` of threads or processes, or a
+    Dask ``distributed.Client``) the lines are flown in parts of neighbouring lines, as
+    ``flightlog --batch --first-line`` flies them apart, ``threads`` threads a part (default
+    1), ``flights_per_part`` lines each (default: about a second of flying, at least one part
+    a worker); the answer is the same, byte for byte. A part that fails raises its error, and
+    the parts not yet back are cancelled: no answer is made from fewer parts.
     """
     table = np.ascontiguousarray(_input_table(inputs))
-    return _summaries(*_core.batch(table, _steps(seconds, len(table)), _threads(threads)))
+    steps = _steps(seconds, len(table))
+    if executor is not None:
+        from ._parallel import batch_in_parts
+
+        threads = _threads(1 if threads is None else threads)
+        return _summaries(*batch_in_parts(table, steps, threads, executor, flights_per_part))
+    return _summaries(*_core.batch(table, steps, _threads(threads)))
 
 
 def _steps(seconds: Any, flights: int) -> np.ndarray:
