@@ -62,6 +62,9 @@ def stub_entries(stub_path):
         elif (isinstance(node, ast.AnnAssign) and isinstance(node.target, ast.Name)
               and not node.target.id.startswith("_")):
             entries.append((node.target.id, "constant", ast.unparse(node)))
+        elif isinstance(node, ast.Assign):
+            # A type alias the signatures use (_Value = float | str).
+            entries.append((ast.unparse(node.targets[0]), "constant", ast.unparse(node)))
     return entries
 
 
