@@ -1,14 +1,16 @@
 // Not a test: renders the manual in the program as a user opens it, for looking at: F1 in the main
 // window in Russian (help-ru.png) and in English (help-en.png), F1 in the spread window
-// (help-spread.png), and a search in the help (help-search.png), each the help window grabbed
-// to PNG.
+// (help-spread.png), and a search in the help with its first page chosen (help-search.png), each
+// the help window grabbed to PNG.
 //   help_screenshot FOLDER
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTranslator>
 
 #include "form1.h"
@@ -73,8 +75,12 @@ int main(int argc, char** argv) {
         auto* search = ShownHelp()->findChild<QLineEdit*>(QStringLiteral("helpSearch"));
         if (search == nullptr) return 1;
         search->setFocus();
-        QTest::keyClicks(search, QStringLiteral("Уилсон"));
-        QTest::keyClick(search, Qt::Key_Return);
+        // As typed: QTest types ASCII only, and the search follows every change of the text.
+        search->setText(QStringLiteral("Уилсон"));
+        // The first page found, chosen as a click would, turns to the word's first place.
+        auto* pages = ShownHelp()->findChild<QListWidget*>(QStringLiteral("helpPages"));
+        if (pages == nullptr || pages->count() == 0) return 1;
+        pages->setCurrentRow(0);
         QTest::qWait(0);
         if (!ShownHelp()->grab().save(folder.filePath(QStringLiteral("help-search.png")))) return 1;
         CloseHelp();
@@ -100,6 +106,11 @@ int main(int argc, char** argv) {
     if (!Language(app, QLocale(QLocale::English))) return 1;
     auto form = korvella::support::ShownForm(korvella::support::Wait::kActive);
     if (!form || !F1(*form, folder.filePath(QStringLiteral("help-en.png")))) return 1;
+    // The flightlog page's markers of tested recipes and generated parts are for the sources
+    // only; the help must not show them.
+    ShownHelp()->ShowPage(QStringLiteral("flightlog.md"));
+    auto* page = ShownHelp()->findChild<QTextBrowser*>(QStringLiteral("helpPage"));
+    if (page == nullptr || page->toPlainText().contains(QStringLiteral("<!--"))) return 1;
     CloseHelp();
     return 0;
 }
