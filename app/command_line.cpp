@@ -112,7 +112,11 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
 }
 
 std::string_view HelpText() {
-    return kHelp;
+    static const std::string text =
+        std::string(kHelp) +
+        "\nThe manual opens with F1 in the window; its pages are installed in\n/usr/" + kManualDir +
+        " (or under your install prefix).\n";
+    return text;
 }
 
 std::string VersionText() {

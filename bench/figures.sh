@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Re-measures every figure the README's Performance section states, each several times, and
-# prints it as the median and range of those runs beside the command that gives it, as Markdown
-# table rows ready to paste. A ratio is taken within each run (both sides measured in the same
-# run, one right after the other) and only then summarised over the runs.
+# Re-measures every figure the project states, each several times, and writes it into
+# docs/performance.md, the one page that gives figures, as the median and range of those runs
+# beside the command that gives it. A ratio is taken within each run (both sides measured in the
+# same run, one right after the other) and only then summarised over the runs. Each part is a
+# section of the page of its own, dated and with the machine's load: running some parts rewrites
+# their sections and leaves the others as their last run wrote them.
 #
-#   bench/figures.sh [--quick] [--runs N] [--bin DIR] [PART...]
+#   bench/figures.sh [--quick] [--runs N] [--bin DIR] [--page FILE] [PART...]
 #
-# PART is any of model, window, save, memory, plot, overlay, flightlog, input, python (all of
-# them by default):
+# PART is any of model, window, save, memory, plot, overlay, flightlog, input, python, spread,
+# dispersion_ci, envelope (all of them by default):
 #   model      bench_model: one simulated second and its row; bench_power: the model's power
 #              against the C library's
 #   window     bench_tick and pace: a tick by log length, the rows kept up at 1 ms, a whole flight
@@ -20,10 +22,16 @@
 #   input      flightlog's peak memory for a 300 MB line and for input without line ends
 #   python     bench/bench_python.py: korvella.fly and korvella.batch against the C++ and
 #              flightlog (needs the module built, build/python)
+#   spread     spread_figures and pace --spread: the spread window against flightlog's batch,
+#              the wait of a click while spreads run beside a flight, their peak memory
+#   dispersion_ci  bench/dispersion_ci.sh: --dispersion --ci and --prob against --dispersion
+#   envelope   flightlog --envelope's peak memory and K by flights and STEPS
 # --runs N repeats each measurement N times (default 5). --quick is for trying the script, not
-# for figures: 2 runs, short flights and small batches, Google Benchmark's shortest timing.
-# --bin DIR names the programs' folder (default build/bin). A full run takes about an hour on 2
-# cores; every part prints its rows as soon as it is done.
+# for figures: 2 runs, short flights and small batches, Google Benchmark's shortest timing; it
+# writes no page unless --page names one. --bin DIR names the programs' folder (default
+# build/bin), built in Release with debug information (the default preset). --page FILE names
+# the page (default docs/performance.md). A full run takes well over an hour on 2 cores; every
+# part prints its rows as soon as it is done, and the page is written after each part.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 exec python3 - "$here" "$@" <<'PY'
@@ -31,10 +39,12 @@ import json, os, re, shlex, statistics, subprocess, sys, tempfile, time
 
 here = sys.argv[1]
 args = sys.argv[2:]
-parts_all = ["model", "window", "save", "memory", "plot", "overlay", "flightlog", "input", "python"]
+parts_all = ["model", "window", "save", "memory", "plot", "overlay", "flightlog", "input", "python",
+             "spread", "dispersion_ci", "envelope"]
 quick = False
 runs = None
 bin_dir = os.path.join(os.path.dirname(here), "build", "bin")
+page = None
 parts = []
 while args:
     a = args.pop(0)
@@ -44,11 +54,15 @@ while args:
         runs = int(args.pop(0))
     elif a == "--bin" and args:
         bin_dir = args.pop(0)
+    elif a == "--page" and args:
+        page = os.path.abspath(args.pop(0))
     elif a in parts_all:
         parts.append(a)
     else:
-        sys.exit(f"usage: bench/figures.sh [--quick] [--runs N] [--bin DIR] [{'|'.join(parts_all)}]...")
+        sys.exit(f"usage: bench/figures.sh [--quick] [--runs N] [--bin DIR] [--page FILE] [{'|'.join(parts_all)}]...")
 runs = runs or (2 if quick else 5)
+if page is None and not quick:
+    page = os.path.join(os.path.dirname(here), "docs", "performance.md")
 parts = parts or parts_all
 bin_dir = os.path.abspath(bin_dir)
 work = tempfile.mkdtemp(prefix="figures.")
@@ -66,7 +80,7 @@ def program(name):
 
 
 def show(command):
-    """The command as the README writes it: build/bin/... relative to the source tree."""
+    """The command as the page writes it: build/bin/... relative to the source tree."""
     words = []
     for w in command:
         if w.startswith(bin_dir + "/"):
@@ -142,7 +156,7 @@ def number(x, digits=None):
 
 
 def figure(values, unit="", digits=None):
-    """median (min to max), as the README gives a figure."""
+    """median (min to max), as the page gives a figure."""
     unit = f" {unit}" if unit else ""
     med = statistics.median(values)
     if len(values) == 1:
@@ -161,12 +175,24 @@ def repeat(measure):
     return collected
 
 
-def rows(title, table):
-    print(f"\n{title}\n\n| Measure | Median (range) of {runs} runs | Command |\n|---|---|---|", flush=True)
+section = []  # the current part's Markdown, written into the page when the part is done
+
+
+def say(text):
+    """A line of the part's section: printed at once, and kept for the page."""
+    print(text, flush=True)
+    section.append(text)
+
+
+def rows(title, table, about=None):
+    say(f"\n### {title}\n")
+    if about:
+        say(about + "\n")
+    say(f"| Measure | Median (range) of {runs} runs | Command |\n|---|---|---|")
     for measure, text, command in table:
         # A table cell cannot hold a bare "|", not even in code.
         command = command.replace("|", "\\|")
-        print(f"| {measure} | {text} | `{command}` |", flush=True)
+        say(f"| {measure} | {text} | `{command}` |")
 
 
 # ---- model ----------------------------------------------------------------------------------
@@ -511,15 +537,164 @@ def part_python():
         ("the same: `flightlog --batch --summary -j 2`", figure(v["cli"], "s"), c)])
 
 
+# ---- spread ---------------------------------------------------------------------------------
+def part_spread():
+    fl = program("flightlog")
+    table = []
+    for flights, repeats in ((200, 1), (1000, 1)) if quick else ((1000, 3), (10000, 1)):
+        cmd = [program("spread_figures"), "--flightlog", fl, "--flights", str(flights),
+               "--repeats", str(repeats)]
+
+        def spread():
+            r = keyed(run(cmd, stdout=None)[2])
+            return {"window": r["window_s"], "batch": r["batch_s"], "ratio": r["ratio"],
+                    "wait": r["worst_event_wait_ms"], "rss": r["peak_rss_mb"], "k": r["envelope_every_s"]}
+
+        v = repeat(spread)
+        table += [(f"the spread window, {flights:,} whole flights, ÷ `flightlog --batch --summary -j W` on the same lines",
+                   figure(v["ratio"]), show(cmd)),
+                  ("the same: the window's spread", figure(v["window"], "s"), show(cmd)),
+                  ("the same: the batch", figure(v["batch"], "s"), show(cmd)),
+                  ("the same: longest wait of a posted event in the window", figure(v["wait"], "ms"), show(cmd)),
+                  ("the same: peak resident memory", figure(v["rss"], "MB"), show(cmd)),
+                  ("the same: the envelope's K (every K-th second)", figure(v["k"]), show(cmd))]
+    seconds = 5 if quick else 10
+    p = [program("pace"), "--period-ms", "10", "--seconds", str(seconds), "--spread"]
+    v = repeat(lambda: keyed(run(p, stdout=None)[2]))
+    table += [("rows made ÷ rows due at 10 ms a second while spreads of 1,000 flights run beside", figure(v["ratio"], digits=4), show(p)),
+              ("the same: spreads finished", figure(v["spreads_finished"]), show(p)),
+              ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p)),
+              ("the same: peak resident memory", figure(v["peak_rss_mb"], "MB"), show(p))]
+    rows("spread_figures and pace --spread (the spread window, offscreen)", table,
+         "`spread_figures` times the window's spread against `flightlog --batch --summary -j W` on "
+         "the same lines with the window's worker count W, alternating, and the wait of a posted "
+         "event in the window's loop while the spread runs and is shown; `pace --spread` keeps a "
+         "spread of 1,000 whole flights running beside the main window's flight, a new one as soon "
+         "as one ends.")
+
+
+# ---- dispersion_ci --------------------------------------------------------------------------
+def part_dispersion_ci():
+    cmd = ["bash", os.path.join(here, "dispersion_ci.sh"), program("flightlog")]
+
+    def ci():
+        out = subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout
+        ratios = {}
+        for line in out.splitlines():
+            m = re.match(r"(\w+)\s+wall ([\d.]+) s \(ratio ([\d.]+)\)\s+cpu ([\d.]+) s \(ratio ([\d.]+)\)", line)
+            if m:
+                ratios[m[1] + "_wall"] = float(m[2])
+                ratios[m[1] + "_ratio"] = float(m[3])
+                ratios[m[1] + "_cpu_ratio"] = float(m[5])
+        return ratios
+
+    v = repeat(ci)
+    c = "bench/dispersion_ci.sh build/bin/flightlog"
+    rows("bench/dispersion_ci.sh (--dispersion's intervals, 100,000 summary lines)", [
+        ("`--dispersion` alone, median of 7 runs", figure(v["plain_wall"], "s"), c),
+        ("`--dispersion --ci 0.95` ÷ `--dispersion`, wall time", figure(v["ci_ratio"]), c),
+        ("the same, CPU time", figure(v["ci_cpu_ratio"]), c),
+        ("`--dispersion --ci 0.95` with two `--prob` ÷ `--dispersion`, wall time", figure(v["ci_prob_ratio"]), c),
+        ("the same, CPU time", figure(v["ci_prob_cpu_ratio"]), c)],
+        "Each run of the script makes 100,000 summary lines once and times each form 7 times in "
+        "turn; the rows give the median of the script's runs.")
+
+
+# ---- envelope -------------------------------------------------------------------------------
+def part_envelope():
+    fl = program("flightlog")
+    cases = ([(1000, 300), (20000, 3)] if quick else
+             [(1000, 32767), (10000, 32767), (300000, 100), (699050, 3), (699050, 0)])
+    table = []
+    for flights, steps in cases:
+        lines = os.path.join(work, f"envelope{flights}_{steps}")
+        sample = [fl, "--sample", str(flights), "--seed", "1", "--vary", "volume_m3=normal:10%",
+                  str(steps), "0.025", "0.00138", "20", "7", "0.25", "2"]
+        with open(lines, "wb") as o:
+            subprocess.run(sample, stdout=o, env=env, check=True)
+        cmd = [fl, "--envelope", "-j", "2"]
+
+        def envelope():
+            wall, rss, text = run(cmd, stdin=lines, stdout=None)
+            k = re.search(r"every (\d+) s", text)
+            return {"rss": rss, "wall": wall, "k": float(k[1])}
+
+        v = repeat(envelope)
+        what = f"{show(sample)} | {show(cmd)}"
+        table += [(f"`--envelope`, {flights:,} flights of STEPS {steps:,}: peak resident memory", figure(v["rss"], "MB"), what),
+                  ("the same: wall time", figure(v["wall"], "s"), what),
+                  ("the same: K, every K-th second", figure(v["k"]), what)]
+    # The smallest K for 100,000 whole flights, as the refusal of --every 1 names it, without
+    # flying them.
+    lines = os.path.join(work, "envelope100000")
+    sample = [fl, "--sample", "100000", "--seed", "1", "--vary", "volume_m3=normal:10%",
+              "32767", "0.025", "0.00138", "20", "7", "0.25", "2"]
+    with open(lines, "wb") as o:
+        subprocess.run(sample, stdout=o, env=env, check=True)
+    with open(lines, "rb") as inp:
+        refusal = subprocess.run([fl, "--envelope", "--every", "1"], stdin=inp, env=env,
+                                 capture_output=True, text=True).stderr
+    k = re.search(r"every (\d+) s is the least", refusal)
+    table.append(("the smallest K for 100,000 whole flights, as `--every 1`'s refusal names it",
+                  (f"{int(k[1]):,}" if k else refusal.strip()) + " (not timed)",
+                  f"{show(sample)} | build/bin/flightlog --envelope --every 1"))
+    rows("flightlog --envelope (the envelope's memory)", table,
+         "The envelope keeps every value at every K-th second, K the smallest that keeps its store "
+         "within 128 MiB; peak resident memory by `/usr/bin/time -f %M`.")
+
+
+def write_page(part, text, load_at_start, began):
+    """Puts the part's section into the page, replacing the one its last run wrote."""
+    if page is None:
+        return
+    head = ("# Performance\n\n"
+            "Every speed and memory figure Korvella states, written by `bench/figures.sh` and by nothing "
+            "else: each figure is the median of several runs with the lowest and the highest in "
+            "brackets, a ratio taken within each run, beside the command that gives it. Each part "
+            "below says when it was run and how loaded the machine was. Run the script again "
+            "(`bench/figures.sh`, or `bench/figures.sh PART...` for some parts; `--runs N` for more "
+            "or fewer runs) to measure your own machine; the benchmarks need the default build "
+            "(`scripts/build.sh default`).\n")
+    sections = {}
+    order = list(parts_all)
+    if os.path.exists(page):
+        old = open(page, encoding="utf-8").read()
+        for m in re.finditer(r"<!-- part: (\w+) -->\n(.*?)<!-- end of part: \1 -->\n", old, re.S):
+            sections[m[1]] = m[2]
+    stamp = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(began))
+    with open("/proc/loadavg") as f:
+        load_end = f.read().split()[0]
+    sections[part] = (f"## {part}\n\nMeasured {stamp} on {os.cpu_count()} cores, load {load_at_start} at "
+                      f"the start and {load_end} at the end, {runs} runs each"
+                      + (" (quick mode: for trying the script only)" if quick else "") + ".\n"
+                      + "\n".join(text) + "\n")
+    body = [head]
+    for name in order:
+        if name in sections:
+            body.append(f"<!-- part: {name} -->\n{sections[name]}<!-- end of part: {name} -->\n")
+    missing = [name for name in order if name not in sections]
+    if missing:
+        body.append("Not yet measured by the script: " + ", ".join(missing) + ".\n")
+    tmp = page + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(body))
+    os.replace(tmp, page)
+
+
 with open("/proc/loadavg") as f:
     load = f.read().split()[0]
 print(f"bench/figures.sh on {os.cpu_count()} cores, load {load} at the start, {runs} runs each"
-      + (" (quick mode: these figures are for trying the script, not for the README)" if quick else ""))
+      + (" (quick mode: these figures are for trying the script, not for the page)" if quick else ""))
 try:
     for part in parts:
         began = time.perf_counter()
+        began_wall = time.time()
+        with open("/proc/loadavg") as f:
+            load_at_start = f.read().split()[0]
+        section.clear()
         globals()["part_" + part]()
         print(f"\n({part}: {time.perf_counter() - began:.0f} s)", flush=True)
+        write_page(part, section, load_at_start, began_wall)
 finally:
     subprocess.run(["rm", "-rf", work])
 PY

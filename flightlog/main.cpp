@@ -129,6 +129,8 @@ std::string HelpText() {
         if (!mode.aboutBeforeOptions) out += mode.about();
     }
     out += kUsageEnd;
+    out += std::string("Manual: /usr/") + kManualDir +
+           "/en/flightlog.md (or under your install prefix).\n";
     return FilledHelp(out);
 }
 

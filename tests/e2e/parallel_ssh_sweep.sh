@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The README's sweep over ssh with GNU parallel, run as written against an sshd of this test's
+# The manual's sweep over ssh with GNU parallel, run as written against an sshd of this test's
 # own on a loopback port: its host key, client key and configuration in a temporary folder,
 # key login for root only, started and stopped by its PID. The "remote" PATH holds flightlog
 # through the server's SetEnv, as a machine with flightlog installed would; the recipe is the
-# code block after "<!-- parallel-ssh-recipe -->" in the README. The joined output must equal
+# code block after "<!-- parallel-ssh-recipe -->" in the manual's flightlog page. The joined output must equal
 # one batch over the same grid byte for byte.
-#   parallel_ssh_sweep.sh FLIGHTLOG README
+#   parallel_ssh_sweep.sh FLIGHTLOG PAGE
 # Exits 77 (skipped) only when not run as root.
 set -euo pipefail
 
-flightlog=$1 readme=$2
+flightlog=$1 page=$2
 if [[ $(id -u) -ne 0 ]]; then
     echo "skipped: the test's sshd logs in as root"
     exit 77
@@ -36,8 +36,8 @@ trap finish EXIT
 awk -v marker="<!-- parallel-ssh-recipe -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$readme" >"$tmp/recipe.sh"
-[[ -s $tmp/recipe.sh ]] || { echo "FAIL: no parallel ssh recipe in $readme" >&2; exit 1; }
+    inside { print }' "$page" >"$tmp/recipe.sh"
+[[ -s $tmp/recipe.sh ]] || { echo "FAIL: no parallel ssh recipe in $page" >&2; exit 1; }
 
 mkdir -p "$tmp/remote/bin" "$tmp/sweep"
 ln -s "$(realpath "$flightlog")" "$tmp/remote/bin/flightlog"

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The README's Slurm sweep, run as written on a one-node Slurm cluster brought up on this
+# The manual's Slurm sweep, run as written on a one-node Slurm cluster brought up on this
 # machine: munged with its own key and socket, slurmctld and slurmd in the foreground, all
 # state, logs and PID files in a temporary folder, every address loopback. The recipe and the
-# job script are taken from the README itself (the code blocks after the markers
-# "<!-- slurm-recipe -->" and "<!-- slurm-job -->"), so that what the README says is what runs.
+# job script are taken from the manual's flightlog page itself (the code blocks after the markers
+# "<!-- slurm-recipe -->" and "<!-- slurm-job -->"), so that what the page says is what runs.
 # The joined output must equal one batch over the same grid byte for byte.
-#   slurm_sweep.sh FLIGHTLOG README
+#   slurm_sweep.sh FLIGHTLOG PAGE
 # Exits 77 (skipped) only when not run as root: the daemons and the job run as root here.
 set -euo pipefail
 
-flightlog=$1 readme=$2
+flightlog=$1 page=$2
 if [[ $(id -u) -ne 0 ]]; then
     echo "skipped: the one-node cluster runs its daemons as root"
     exit 77
@@ -38,18 +38,18 @@ stop_daemons() {
 }
 trap stop_daemons EXIT
 
-# The code block that follows a marker line in the README.
+# The code block that follows a marker line in the page.
 block_after() {
     awk -v marker="$1" '
         $0 == marker { found = 1; next }
         found && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$readme"
+        inside { print }' "$page"
 }
 block_after "<!-- slurm-recipe -->" >"$tmp/recipe.sh"
 mkdir -p "$tmp/sweep/build/bin"
 block_after "<!-- slurm-job -->" >"$tmp/sweep/sweep.sbatch"
 [[ -s $tmp/recipe.sh && -s $tmp/sweep/sweep.sbatch ]] ||
-    { echo "FAIL: no Slurm recipe or job script found in $readme" >&2; exit 1; }
+    { echo "FAIL: no Slurm recipe or job script found in $page" >&2; exit 1; }
 ln -s "$(realpath "$flightlog")" "$tmp/sweep/build/bin/flightlog"
 
 # Munge, on a socket of its own.
@@ -128,7 +128,9 @@ done
 
 cd "$tmp/sweep"
 export PER_PART=5
-echo "== the README's recipe, parts of $PER_PART lines, $cpus CPUs a node"
+# The page's reader has flightlog installed on the PATH the job inherits.
+export PATH=$tmp/sweep/build/bin:$PATH
+echo "== the manual's recipe, parts of $PER_PART lines, $cpus CPUs a node"
 timeout 300 bash -e "$tmp/recipe.sh"
 
 echo "== $(ls part.* | wc -l) parts"

@@ -23,5 +23,9 @@ for heading in NAME SYNOPSIS DESCRIPTION "SEE ALSO"; do
     grep -qx "$heading" <<<"$text" || { echo "FAIL: no $heading section" >&2; failures=1; }
 done
 grep -q -- '--version' <<<"$text" || { echo "FAIL: --version is not described" >&2; failures=1; }
+# Readers of an installed page find the manual where the package puts it, not in the sources.
+grep -q '/usr/share/doc/korvella/manual/' <<<"$text" ||
+    { echo "FAIL: the page does not name the installed manual" >&2; failures=1; }
+grep -q 'README' <<<"$text" && { echo "FAIL: the page sends readers to the sources' README" >&2; failures=1; }
 ((failures == 0)) || exit 1
 echo "ok: $page renders without warnings"

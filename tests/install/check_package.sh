@@ -5,7 +5,7 @@
 # and a Depends line that dpkg-shlibdeps derived from the binaries.
 set -euo pipefail
 
-cpack= config= work= id= programs= icon_sizes= built_flightlog= python_files= examples=
+cpack= config= work= id= programs= icon_sizes= built_flightlog= python_files= examples= manual_files=
 while (($#)); do
     case $1 in
         --cpack) cpack=$2 ;;
@@ -17,6 +17,7 @@ while (($#)); do
         --flightlog) built_flightlog=$2 ;;
         --python-files) python_files=$2 ;;
         --examples) examples=$2 ;;
+        --manual-files) manual_files=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
@@ -25,6 +26,7 @@ IFS=';' read -r -a programs <<<"$programs"
 IFS=';' read -r -a icon_sizes <<<"$icon_sizes"
 IFS=';' read -r -a python_files <<<"$python_files"
 IFS=';' read -r -a examples <<<"$examples"
+IFS=';' read -r -a manual_files <<<"$manual_files"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -103,6 +105,8 @@ for p in "${programs[@]}"; do expected+=("./usr/share/man/man1/$p.1.gz"); done
 for e in "${examples[@]}"; do expected+=("./usr/share/korvella/examples/$e"); done
 for s in "${icon_sizes[@]}"; do expected+=("./usr/share/icons/hicolor/${s}x${s}/apps/$id.png"); done
 for f in "${python_files[@]}"; do expected+=("./usr/$f"); done
+# The user's manual in every language, with the pictures its pages show.
+for f in "${manual_files[@]}"; do expected+=("./usr/$f"); done
 # The window's three pictures, 16 and 32 px for ordinary screens and 64 px for the task switcher
 # on a screen of twice the density: a build that stops exporting one must not shrink the list.
 for s in 16 32 64; do
@@ -173,6 +177,24 @@ if ((${#python_files[@]})); then
     fi
     [[ ", $depends," == *", python3-numpy,"* ]] && pass "Depends has python3-numpy" ||
         fail "Depends lacks python3-numpy, which the module's results are made of"
+fi
+
+# The manual as installed: both languages, and every page's links to pictures and to other pages
+# lead to files the package holds.
+if ((${#manual_files[@]})); then
+    broken=0 pages=0
+    for f in "${manual_files[@]}"; do
+        [[ $f == *.md ]] || continue
+        page=$root/usr/$f
+        pages=$((pages + 1))
+        while read -r target; do
+            [[ -e $(dirname "$page")/$target ]] || { fail "$f links to $target, not installed"; broken=1; }
+        done < <(grep -oE '\]\([^)#:]+(#[^)]*)?\)' "$page" | sed -E 's/^\]\(//; s/[#)].*$//' | grep -v '^$')
+    done
+    for language in ru en; do
+        [[ " ${manual_files[*]} " == *"/manual/$language/index.md "* ]] || fail "no manual index in $language"
+    done
+    ((broken == 0)) && pass "the installed manual's $pages pages link only to installed pages and pictures"
 fi
 
 # ---- Launcher, icons, description -----------------------------------------------------------
