@@ -301,15 +301,6 @@ py::bytes FlightBytes(
     return py::bytes(bytes);
 }
 
-py::tuple Names(auto&& range, auto&& name) {
-    py::list names;
-    for (const auto& item : range) {
-        const std::string_view text = name(item);
-        names.append(py::str(text.data(), text.size()));
-    }
-    return py::tuple(names);
-}
-
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {

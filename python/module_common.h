@@ -127,6 +127,16 @@ inline CheckedTable CheckTable(const InputTable& inputs, const SecondsColumn& se
     return table;
 }
 
+// A table's names as a tuple of str.
+py::tuple Names(auto&& range, auto&& name) {
+    py::list names;
+    for (const auto& item : range) {
+        const std::string_view text = name(item);
+        names.append(py::str(text.data(), text.size()));
+    }
+    return py::tuple(names);
+}
+
 // How often a long call looks for a signal while its work runs.
 inline constexpr std::chrono::milliseconds kSignalLook{20};
 
