@@ -373,18 +373,27 @@ py::dict EnvelopeOf(InputTable inputs, SecondsColumn seconds, std::optional<int>
 }  // namespace
 
 void BindDesign(py::module_& m) {
+    // The docstrings that state a table's size or contents, written from the table.
+    std::string percents;
+    for (const int percent : fl::kPercents) {
+        if (!percents.empty()) percents += '/';
+        percents += std::to_string(percent);
+    }
     m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
           py::arg("threads"), py::arg("to_landing") = false,
-          "The spread window's envelope of a table of flights: per reported second the flights "
-          "still flying (up to their landing with to_landing) and each quantity's exact "
-          "5/25/50/75/95 % values, and flightlog --envelope's text for the same lines.");
+          ("The spread window's envelope of a table of flights: per reported second the flights "
+           "still flying (up to their landing with to_landing) and each quantity's exact " +
+           percents + " % values, and flightlog --envelope's text for the same lines.")
+              .c_str());
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
           py::arg("target"), py::arg("within"),
           "flightlog --solve: the flights found, or why none was, in the command line's words.");
     m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
-          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
+          py::arg("seed"), py::arg("vary"),
+          ("flightlog --sample's launches as an (n, " + std::to_string(kInputs) + ") array.")
+              .c_str());
     m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
           py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
     m.def("dispersion", &DispersionOfLines, py::arg("lines"), py::arg("ci"), py::arg("prob"),

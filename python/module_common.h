@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_text.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "flight_summary.h"
@@ -37,8 +38,14 @@ constexpr std::size_t kNumbers = fl::kNumericColumns.size();
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 // The module's own refusals of a table of flights, which korvella/_flights.py gives too.
-constexpr std::string_view kInputsProblem =
-    "inputs must have one row of six launch values a flight";
+constexpr auto kWriteInputsProblem = [](auto put) {
+    put("inputs must have one row of ");
+    put(korvella::CountWord(kInputs));
+    put(" launch values a flight");
+};
+inline constexpr auto kInputsProblemText =
+    korvella::FixedText<korvella::FixedTextLength(kWriteInputsProblem)>(kWriteInputsProblem);
+constexpr std::string_view kInputsProblem = korvella::ViewOf(kInputsProblemText);
 constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
 
 // The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty

@@ -194,7 +194,7 @@ def sample_text(
     **inputs: float | str,
 ) -> str:
     """Exactly what ``flightlog --sample N --seed S --vary ... SECONDS VALUES...`` prints:
-    batch lines, ``SECONDS`` and the six values drawn. See :func:`sample`."""
+    batch lines, ``SECONDS`` and the {inputs} values drawn. See :func:`sample`."""
     return _core.sample_text(_seconds(seconds), _inputs(inputs), _count("n", n, "--sample"),
                              _count("skip", skip), _seed(seed), _vary(vary))
 
@@ -233,10 +233,10 @@ class Dispersion:
     ``--ci LEVEL`` and ``--prob QUERY`` where :func:`dispersion` was asked for them).
 
     Attributes:
-        table: per numeric summary column, a record of ``column``, ``count``, ``mean``,
-            ``sd``, ``min``, ``p5``, ``p25``, ``p50``, ``p75``, ``p95`` and ``max``
+        table: per numeric summary column, a record of ``column`` and of
+            {statistics}
             (nearest-rank percentiles; NaN where the text is empty); with a level, then
-            ``p5_low``, ``p5_high``, ... ``p95_high``: the ends of each percentile's
+            {intervals}: the ends of each percentile's
             distribution-free confidence interval (NaN where too few flights give one).
         level: the confidence level of the intervals, or None without them.
         queries: per query, a record of ``query`` (as given), ``hits``, ``of`` (the flights
@@ -314,7 +314,7 @@ def dispersion(
     percentile's distribution-free confidence interval at that level, in ``table``.
     ``prob`` is ``--prob``: one query or several, each ``"COLUMN>=VALUE"`` or
     ``"COLUMN<=VALUE"``, answered in ``queries`` with the fraction of flights that meet it and
-    its Wilson interval at ``ci``'s level, or 0.95. Both are read as ``flightlog`` reads them
+    its Wilson interval at ``ci``'s level, or {level}. Both are read as ``flightlog`` reads them
     and refused with its message (ValueError).
     """
     kinds = "summary records, their text or its lines"
@@ -362,15 +362,15 @@ class Envelope:
     Attributes:
         time_s: the reported seconds (0, every, 2 every, ... up to the seconds flown), int64.
         flights: how many flights were still flying at each reported second, uint64.
-        percents: the percentiles given, (5, 25, 50, 75, 95).
+        percents: the percentiles given, {percent_tuple}.
         values: by quantity (:data:`COLUMNS` but ``time_s``), a float array of shape
-            (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
+            (len(time_s), {percent_count}): the exact nearest-rank percentiles among the flights flying at
             that second, NaN where none was.
         every: the step between reported seconds.
         text: exactly what ``flightlog --envelope`` prints for the same flights as batch
             lines (``SECONDS,VALUES...``, values as their shortest exact text): a header line
             naming the flights, the seconds and ``every``, then per reported second and
-            quantity the flights flying and the five percentiles.
+            quantity the flights flying and the {percent_word} percentiles.
     """
 
     def __init__(self, found: Mapping[str, Any]) -> None:
@@ -398,11 +398,11 @@ def envelope(
 ) -> Envelope:
     """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
     for all or one a flight): per reported second, the flights still flying (a flight that
-    stopped early leaves the count) and each quantity's exact 5/25/50/75/95 % values, as the
+    stopped early leaves the count) and each quantity's exact {percents} % values, as the
     spread window computes them and ``flightlog --envelope`` prints them for the same lines.
 
     ``every`` is the step between reported seconds (``--every K``); by default the smallest
-    that keeps the store of values within its 128 MiB for these flights and the largest of
+    that keeps the store of values within its {store} for these flights and the largest of
     the seconds. With ``to_landing`` each flight counts only up to its landing, the summary's
     ``landing_time_s`` (``flightlog --envelope --to-landing``). Flown on ``threads`` threads
     (default: one per core) without the interpreter's lock, and taken in line order; Ctrl+C stops
