@@ -131,24 +131,28 @@ void SpreadWindow::DrawEnvelope() {
         keys.push_back(point.time_s);
         for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(shown(point.values[p]));
     }
+    // The percentiles pair off from the outside in, around the median in the middle.
+    constexpr std::size_t kLast = design::kPercents.size() - 1;
+    constexpr std::size_t kMedianAt = kLast / 2;
+    static_assert(design::kPercents.size() % 2 == 1 && design::kPercents[kMedianAt] == 50);
     std::array<QCPGraph*, design::kPercents.size()> graphs{};
     for (std::size_t p = 0; p < values.size(); ++p) {
         graphs[p] = plot_->addGraph(x, y);
         graphs[p]->setData(keys, values[p], true);
-        graphs[p]->setPen(p == 2 ? QPen(kMedian, 2) : QPen(Qt::NoPen));
+        graphs[p]->setPen(p == kMedianAt ? QPen(kMedian, 2) : QPen(Qt::NoPen));
         graphs[p]->removeFromLegend();
     }
-    // The 5 % line fills to the 95 % one, the 25 % line to the 75 % one.
-    graphs[0]->setBrush(kBandOuter);
-    graphs[0]->setChannelFillGraph(graphs[4]);
-    graphs[1]->setBrush(kBandInner);
-    graphs[1]->setChannelFillGraph(graphs[3]);
-    graphs[2]->setName(tr("медиана"));
-    graphs[2]->addToLegend();
-    graphs[0]->setName(tr("5–95 %"));
-    graphs[0]->addToLegend();
-    graphs[1]->setName(tr("25–75 %"));
-    graphs[1]->addToLegend();
+    graphs[kMedianAt]->setName(tr("медиана"));
+    graphs[kMedianAt]->addToLegend();
+    // Each lower line fills to its upper partner: the outer band, then the inner one.
+    const std::array<QColor, 2> bands{kBandOuter, kBandInner};
+    for (std::size_t p = 0; p < kMedianAt; ++p) {
+        graphs[p]->setBrush(bands[std::min(p, bands.size() - 1)]);
+        graphs[p]->setChannelFillGraph(graphs[kLast - p]);
+        graphs[p]->setName(
+            tr("%1–%2 %").arg(design::kPercents[p]).arg(design::kPercents[kLast - p]));
+        graphs[p]->addToLegend();
+    }
     QVector<double> unvariedKeys, unvariedValues;
     for (const FlightSample& sample : unvaried_) {
         unvariedKeys.push_back(sample.time_s);

@@ -962,14 +962,6 @@
         <translation>median</translation>
     </message>
     <message>
-        <source>5–95 %</source>
-        <translation>5–95 %</translation>
-    </message>
-    <message>
-        <source>25–75 %</source>
-        <translation>25–75 %</translation>
-    </message>
-    <message>
         <source>без разброса</source>
         <translation>unvaried</translation>
     </message>
@@ -1103,6 +1095,10 @@
 [%2 % ДИ]</source>
         <translation>%1 %
 [%2 % CI]</translation>
+    </message>
+    <message>
+        <source>%1–%2 %</source>
+        <translation>%1–%2 %</translation>
     </message>
 </context>
 <context>
