@@ -200,16 +200,19 @@ py::dict DispersionDict(const korvella::spread::DispersionAnswers& answers,
     py::list queries;
     auto hits = Column<std::int64_t>(n);
     auto of = Column<std::int64_t>(n);
-    py::array_t<double> fractions({static_cast<py::ssize_t>(n), py::ssize_t{3}});
+    // Each query's fraction and its interval's two ends.
+    constexpr std::size_t kFractions = 3;
+    py::array_t<double> fractions(
+        {static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kFractions)});
     for (std::size_t q = 0; q < n; ++q) {
         queries.append(answers.queries[q].text);
         const std::optional<korvella::spread::Probability>& p = answers.probabilities[q];
         hits.mutable_data()[q] = p ? static_cast<std::int64_t>(p->hits) : 0;
         of.mutable_data()[q] = p ? static_cast<std::int64_t>(p->of) : 0;
-        const std::array<double, 3> each =
+        const std::array<double, kFractions> each =
             p ? std::array{p->fraction, p->interval.lower, p->interval.upper}
               : std::array{kEmpty, kEmpty, kEmpty};
-        std::copy(each.begin(), each.end(), fractions.mutable_data() + 3 * q);
+        std::copy(each.begin(), each.end(), fractions.mutable_data() + kFractions * q);
     }
     py::dict out;
     out["columns"] = Names(fl::kNumericColumns, [](std::string_view c) { return c; });
@@ -227,9 +230,9 @@ py::dict DispersionDict(const korvella::spread::DispersionAnswers& answers,
     return out;
 }
 
-// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over the summaries that `add` gives
-// it one by one, stopped between summaries by a signal. Its answers, or ValueError with the
-// message for the first summary refused ("line N: ...").
+// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over the summaries that `addAll`
+// adds to its report one by one, looking at `cancel` between them and keeping the first refusal
+// ("line N: ..."). Its answers, or ValueError with that refusal.
 template <typename AddAll>
 py::dict DispersionOf(korvella::spread::DispersionRequest request, AddAll addAll) {
     std::string problem;

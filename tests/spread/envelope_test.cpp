@@ -178,7 +178,7 @@ TEST(SpreadRun, GivesTheBatchSummaryLinesAndDispersionTable) {
     while (std::getline(tableLines, line)) {
         std::size_t commas = 0, at = 0;
         for (; at < line.size(); ++at) {
-            if (line[at] == ',' && ++commas == 11) break;
+            if (line[at] == ',' && ++commas == design::kSpreadStatistics.size() + 1) break;
         }
         stripped += line.substr(0, at);
         stripped += '\n';
