@@ -186,9 +186,22 @@ struct SummaryLineValues {
     bool landed = false;
 };
 
+// Why a summary line's stop is refused: it names no reason a flight stops for.
+inline constexpr std::string_view kStopProblem =
+    "the stop column holds no reason a flight stops for";
+
 // A line of summary output: its values, or none for a header or blank line (`problem` empty) and
 // for a line that is neither (`problem` set).
 std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::string& problem);
+// The values of the summary line a flight's numbers (in kNumericColumns' order, any that is no
+// finite double where the line's field is empty) and its stop (an index into kStopTexts) would
+// write, as ReadSummaryLine reads them back; none, with `problem`, where it would refuse the
+// line.
+std::optional<SummaryLineValues> SummaryLineOf(
+    std::span<const double, kNumericColumns.size()> numbers, std::size_t stop,
+    std::string& problem);
+
+struct DispersionTable;  // dispersion_table.h
 
 class Dispersion {
   public:
@@ -198,8 +211,10 @@ class Dispersion {
     bool Add(std::string_view line, std::string& problem);
     // A line ReadSummaryLine has read.
     void Add(const SummaryLineValues& line);
-    // The three tables, each a header and its rows, a blank line between them. Selecting the
+    // The statistics of every column, without intervals, and the counts. Selecting the
     // percentiles reorders the stored values.
+    DispersionTable Table();
+    // The table as WriteDispersionTable writes it.
     void Write(std::string& out);
     long long flights() const { return flights_; }
 

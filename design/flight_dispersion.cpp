@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "column_moments.h"
+#include "dispersion_table.h"
 #include "flight_csv.h"
 #include "flight_design.h"
 #include "readers.h"
@@ -61,19 +62,34 @@ class ColumnIterator {
     difference_type at_ = 0;
 };
 
-constexpr std::array<int, 7> kPercentiles{0, 5, 25, 50, 75, 95, 100};
 // Where the stop and the landing second stand among a summary line's fields.
 constexpr std::size_t kStopField = kLaunchInputs.size() + kStopColumn;
 constexpr std::size_t kLandingField = kLaunchInputs.size() + kLandingColumn;
 
+// Where the landing second stands among the numeric columns.
+constexpr std::size_t kLandingNumber =
+    kLandingField > kStopField ? kLandingField - 1 : kLandingField;
+
+// A whole-number column that every flight has (the seconds flown, the peak's second) is always
+// written: a line without it holds no flight, however its other fields read.
+bool HasEveryFlightsColumns(const SummaryLineValues& line, std::string& problem) {
+    for (std::size_t column = 0, field = kLaunchInputs.size(); column < kSummaryColumns.size();
+         ++column, ++field) {
+        const SummaryColumn& each = kSummaryColumns[column];
+        const std::size_t numeric = field > kStopField ? field - 1 : field;
+        if (each.form == SummaryColumn::Form::kWhole && each.absent.empty() &&
+            !line.values[numeric]) {
+            problem = each.name;
+            problem += " is empty";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string_view TrimLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
-}
-
-// An empty field where the value is no finite number.
-void AppendNumber(std::string& out, double value) {
-    if (std::isfinite(value)) AppendExactNumber(out, value);
 }
 
 }  // namespace
@@ -123,7 +139,7 @@ std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::str
         return s.token == summary[kStopField];
     });
     if (stop == kStopTexts.end()) {
-        problem = "the stop column holds no reason a flight stops for";
+        problem = kStopProblem;
         return std::nullopt;
     }
     SummaryLineValues read;
@@ -141,20 +157,27 @@ std::optional<SummaryLineValues> ReadSummaryLine(std::string_view line, std::str
         }
         ++column;
     }
-    // A whole-number column that every flight has (the seconds flown, the peak's second) is
-    // always written: a line without it holds no flight, however its other fields read.
-    for (std::size_t column = 0, field = kLaunchInputs.size(); column < kSummaryColumns.size();
-         ++column, ++field) {
-        const SummaryColumn& each = kSummaryColumns[column];
-        const std::size_t numeric = field > kStopField ? field - 1 : field;
-        if (each.form == SummaryColumn::Form::kWhole && each.absent.empty() && !values[numeric]) {
-            problem = each.name;
-            problem += " is empty";
-            return std::nullopt;
-        }
-    }
+    if (!HasEveryFlightsColumns(read, problem)) return std::nullopt;
     read.stop = static_cast<std::size_t>(stop - kStopTexts.begin());
     read.landed = !summary[kLandingField].empty();
+    return read;
+}
+
+std::optional<SummaryLineValues> SummaryLineOf(
+    std::span<const double, kNumericColumns.size()> numbers, std::size_t stop,
+    std::string& problem) {
+    problem.clear();
+    if (stop >= kStopTexts.size()) {
+        problem = kStopProblem;
+        return std::nullopt;
+    }
+    SummaryLineValues read;
+    for (std::size_t c = 0; c < numbers.size(); ++c) {
+        if (std::isfinite(numbers[c])) read.values[c] = numbers[c];
+    }
+    if (!HasEveryFlightsColumns(read, problem)) return std::nullopt;
+    read.stop = stop;
+    read.landed = read.values[kLandingNumber].has_value();
     return read;
 }
 
@@ -174,35 +197,112 @@ void Dispersion::Add(const SummaryLineValues& line) {
     ++flights_;
 }
 
-void Dispersion::Write(std::string& out) {
-    out += "column,count,mean,sd,min,p5,p25,p50,p75,p95,max\n";
+DispersionTable Dispersion::Table() {
+    DispersionTable table;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         ValueColumn& column = columns_[c];
+        ColumnStats& stats = table.columns[c];
         const std::size_t n = column.size();
-        out += kNumericColumns[c];
-        out += ',';
-        AppendWhole(out, n);
-        if (n == 0) {
-            out += ",,,,,,,,,\n";
-            continue;
-        }
+        stats.count = n;
+        if (n == 0) continue;
         const ColumnMoments moments = MomentsOf(n, [&column](std::size_t i) { return column[i]; });
-        out += ',';
-        AppendNumber(out, moments.mean);
-        out += ',';
-        if (moments.sd) AppendNumber(out, *moments.sd);
-        // Each selection leaves everything after its place no smaller, so the next, higher rank
-        // is selected from there on.
+        stats.mean = moments.mean;
+        stats.sd = moments.sd;
+        // The least, the percentiles and the greatest, each by its nearest rank (0 % and 100 %
+        // are the first and the last). Each selection leaves everything after its place no
+        // smaller, so the next, higher rank is selected from there on.
         const ColumnIterator begin(&column, 0);
         const ColumnIterator end(&column, static_cast<std::ptrdiff_t>(n));
         ColumnIterator from = begin;
-        for (const int percent : kPercentiles) {
+        const auto select = [&](int percent) {
             const ColumnIterator at =
                 begin + static_cast<std::ptrdiff_t>(NearestRank(n, percent) - 1);
             std::nth_element(from, at, end);
             from = at;
+            return *at;
+        };
+        stats.min = select(0);
+        for (std::size_t p = 0; p < kPercents.size(); ++p) {
+            stats.percentiles[p].value = select(kPercents[p]);
+        }
+        stats.max = select(100);
+    }
+    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
+        table.stops[s] = static_cast<std::uint64_t>(stops_[s]);
+    }
+    table.flights = static_cast<std::uint64_t>(flights_);
+    table.neverLanded = static_cast<std::uint64_t>(neverLanded_);
+    return table;
+}
+
+void Dispersion::Write(std::string& out) {
+    WriteDispersionTable(out, Table());
+}
+
+std::optional<double> StatisticOf(const ColumnStats& column, const SpreadStatistic& statistic) {
+    switch (statistic.statistic) {
+        case Statistic::kCount:
+            return static_cast<double>(column.count);
+        case Statistic::kMean:
+            return column.mean;
+        case Statistic::kSd:
+            return column.sd;
+        case Statistic::kMin:
+            return column.min;
+        case Statistic::kPercentile:
+            return column.percentiles[statistic.percentile].value;
+        case Statistic::kMax:
+            return column.max;
+    }
+    return std::nullopt;
+}
+
+std::size_t TableFields(bool intervals) {
+    return kSpreadStatistics.size() + (intervals ? kIntervalEnds.size() * kPercents.size() : 0);
+}
+
+std::string TableFieldName(std::size_t field) {
+    if (field < kSpreadStatistics.size()) return std::string(kSpreadStatistics[field].name);
+    const std::size_t end = field - kSpreadStatistics.size();
+    std::string name(kPercentNames[end / kIntervalEnds.size()]);
+    name += kIntervalEnds[end % kIntervalEnds.size()];
+    return name;
+}
+
+std::optional<double> TableField(const ColumnStats& column, std::size_t field) {
+    std::optional<double> value;
+    if (field < kSpreadStatistics.size()) {
+        const SpreadStatistic& statistic = kSpreadStatistics[field];
+        if (column.count > 0 || statistic.statistic == Statistic::kCount)
+            value = StatisticOf(column, statistic);
+    } else if (column.count > 0) {
+        const std::size_t end = field - kSpreadStatistics.size();
+        const Percentile& p = column.percentiles[end / kIntervalEnds.size()];
+        value = end % kIntervalEnds.size() == 0 ? p.lower : p.upper;
+    }
+    if (value && !std::isfinite(*value)) value.reset();
+    return value;
+}
+
+void WriteDispersionTable(std::string& out, const DispersionTable& table) {
+    const std::size_t fields = TableFields(table.intervals);
+    out += "column";
+    for (std::size_t f = 0; f < fields; ++f) {
+        out += ',';
+        out += TableFieldName(f);
+    }
+    out += '\n';
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const ColumnStats& column = table.columns[c];
+        out += kNumericColumns[c];
+        for (std::size_t f = 0; f < fields; ++f) {
             out += ',';
-            AppendNumber(out, *at);
+            if (f < kSpreadStatistics.size() &&
+                kSpreadStatistics[f].statistic == Statistic::kCount) {
+                AppendWhole(out, column.count);
+            } else if (const std::optional<double> value = TableField(column, f)) {
+                AppendExactNumber(out, *value);
+            }
         }
         out += '\n';
     }
@@ -210,13 +310,13 @@ void Dispersion::Write(std::string& out) {
     for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
         out += kStopTexts[s].token;
         out += ',';
-        AppendWhole(out, static_cast<unsigned long long>(stops_[s]));
+        AppendWhole(out, table.stops[s]);
         out += '\n';
     }
     out += "\nlanding,flights\nlanded,";
-    AppendWhole(out, static_cast<unsigned long long>(flights_ - neverLanded_));
+    AppendWhole(out, table.flights - table.neverLanded);
     out += "\nnever_landed,";
-    AppendWhole(out, static_cast<unsigned long long>(neverLanded_));
+    AppendWhole(out, table.neverLanded);
     out += '\n';
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "dispersion_table.h"
 #include "envelope.h"
 #include "flight_batch.h"
 #include "flight_design.h"
@@ -149,12 +150,10 @@ std::string SampleText(int seconds, const std::array<double, kInputs>& values, u
     });
 }
 
-// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over summary lines: its tables, and
-// each refused line's message. The level and the queries are read as the command line reads
-// them, and refused with its words.
-py::tuple DispersionText(const std::vector<std::string>& lines,
-                         const std::optional<std::string>& ci,
-                         const std::vector<std::string>& prob) {
+// --dispersion's --ci LEVEL and --prob QUERY ..., read as the command line reads them and
+// refused with its words.
+korvella::spread::DispersionRequest DispersionRequestOf(const std::optional<std::string>& ci,
+                                                        const std::vector<std::string>& prob) {
     korvella::spread::DispersionRequest request;
     if (ci) {
         request.ci = korvella::spread::ReadLevel(*ci);
@@ -167,23 +166,137 @@ py::tuple DispersionText(const std::vector<std::string>& lines,
         if (!read) throw py::value_error(problem);
         request.queries.push_back(std::move(*read));
     }
-    std::vector<std::string> problems;
+    return request;
+}
+
+// What --dispersion found, as the values its text is written from: the table's rows by column
+// (the count, then a float a field, NaN where the field is empty), the flights by stop and by
+// landing, each query's counts and fractions, and the text itself.
+py::dict DispersionDict(const korvella::spread::DispersionAnswers& answers,
+                        const std::string& text) {
+    const fl::DispersionTable& table = answers.table;
+    const std::size_t fields = fl::TableFields(table.intervals);
+    // The count is a whole number of its own; the rest are the floats after it.
+    constexpr std::size_t kCount = 0;
+    static_assert(fl::kSpreadStatistics[kCount].statistic == fl::Statistic::kCount);
+    py::list names;
+    for (std::size_t f = kCount + 1; f < fields; ++f) names.append(fl::TableFieldName(f));
+    auto counts = Column<std::int64_t>(table.columns.size());
+    py::array_t<double> values({static_cast<py::ssize_t>(table.columns.size()),
+                                static_cast<py::ssize_t>(fields - kCount - 1)});
+    double* to = values.mutable_data();
+    for (const fl::ColumnStats& column : table.columns) {
+        counts.mutable_data()[&column - table.columns.data()] =
+            static_cast<std::int64_t>(column.count);
+        for (std::size_t f = kCount + 1; f < fields; ++f)
+            *to++ = fl::TableField(column, f).value_or(kEmpty);
+    }
+    py::dict stops;
+    for (std::size_t s = 0; s < korvella::kStopTexts.size(); ++s) {
+        const std::string_view token = korvella::kStopTexts[s].token;
+        stops[py::str(token.data(), token.size())] = table.stops[s];
+    }
+    const std::size_t n = answers.queries.size();
+    py::list queries;
+    auto hits = Column<std::int64_t>(n);
+    auto of = Column<std::int64_t>(n);
+    // Each query's fraction and its interval's two ends.
+    constexpr std::size_t kFractions = 3;
+    py::array_t<double> fractions(
+        {static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(kFractions)});
+    for (std::size_t q = 0; q < n; ++q) {
+        queries.append(answers.queries[q].text);
+        const std::optional<korvella::spread::Probability>& p = answers.probabilities[q];
+        hits.mutable_data()[q] = p ? static_cast<std::int64_t>(p->hits) : 0;
+        of.mutable_data()[q] = p ? static_cast<std::int64_t>(p->of) : 0;
+        const std::array<double, kFractions> each =
+            p ? std::array{p->fraction, p->interval.lower, p->interval.upper}
+              : std::array{kEmpty, kEmpty, kEmpty};
+        std::copy(each.begin(), each.end(), fractions.mutable_data() + kFractions * q);
+    }
+    py::dict out;
+    out["columns"] = Names(fl::kNumericColumns, [](std::string_view c) { return c; });
+    out["counts"] = counts;
+    out["fields"] = py::tuple(names);
+    out["values"] = values;
+    out["stops"] = stops;
+    out["landed"] = table.flights - table.neverLanded;
+    out["never_landed"] = table.neverLanded;
+    out["queries"] = py::tuple(queries);
+    out["hits"] = hits;
+    out["of"] = of;
+    out["fractions"] = fractions;
+    out["text"] = text;
+    return out;
+}
+
+// `flightlog --dispersion [--ci LEVEL] [--prob QUERY ...]` over the summaries that `addAll`
+// adds to its report one by one, looking at `cancel` between them and keeping the first refusal
+// ("line N: ..."). Its answers, or ValueError with that refusal.
+template <typename AddAll>
+py::dict DispersionOf(korvella::spread::DispersionRequest request, AddAll addAll) {
+    std::string problem;
     std::string text;
+    std::optional<korvella::spread::DispersionAnswers> answers;
     std::atomic<bool> cancel{false};
     RunInterruptibly(cancel, [&] {
         korvella::spread::DispersionReport report(std::move(request));
+        addAll(report, cancel, problem);
+        if (cancel.load(std::memory_order_relaxed) || !problem.empty()) return;
+        answers = report.Answers();
+        korvella::spread::WriteDispersion(text, *answers);
+    });
+    if (!problem.empty()) throw py::value_error(problem);
+    return DispersionDict(*answers, text);
+}
+
+// Over summary lines as flightlog reads them.
+py::dict DispersionOfLines(const std::vector<std::string>& lines,
+                           const std::optional<std::string>& ci,
+                           const std::vector<std::string>& prob) {
+    return DispersionOf(DispersionRequestOf(ci, prob), [&](auto& report, const auto& cancel,
+                                                           std::string& first) {
+        std::string problem;
         for (std::size_t i = 0; i < lines.size() && !cancel.load(std::memory_order_relaxed); ++i) {
             const std::optional<fl::SummaryLineValues> values =
                 fl::ReadSummaryLine(lines[i], problem);
             if (values) {
                 report.Add(*values);
-            } else if (!problem.empty()) {
-                problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
+            } else if (!problem.empty() && first.empty()) {
+                first = "line " + std::to_string(i + 1) + ": " + problem;
             }
         }
-        if (!cancel.load(std::memory_order_relaxed)) report.Write(text);
     });
-    return py::make_tuple(text, problems);
+}
+
+// Over summaries as numbers (one row a flight, in kNumericColumns' order) and stops (indices into
+// kStopTexts), as the summary lines they write would be read.
+py::dict DispersionOfSummaries(
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& numbers,
+    const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>& stops,
+    const std::optional<std::string>& ci, const std::vector<std::string>& prob) {
+    if (numbers.ndim() != 2 || numbers.shape(1) != static_cast<py::ssize_t>(kNumbers) ||
+        stops.ndim() != 1 || stops.shape(0) != numbers.shape(0)) {
+        throw py::value_error("summaries take one row of numbers and one stop a flight");
+    }
+    const auto n = static_cast<std::size_t>(stops.shape(0));
+    const double* row = numbers.data();
+    const std::int64_t* stop = stops.data();
+    return DispersionOf(DispersionRequestOf(ci, prob), [&](auto& report, const auto& cancel,
+                                                           std::string& first) {
+        std::string problem;
+        for (std::size_t i = 0; i < n && !cancel.load(std::memory_order_relaxed); ++i) {
+            const auto index =
+                stop[i] < 0 ? korvella::kStopTexts.size() : static_cast<std::size_t>(stop[i]);
+            const std::optional<fl::SummaryLineValues> values = fl::SummaryLineOf(
+                std::span<const double, kNumbers>(row + i * kNumbers, kNumbers), index, problem);
+            if (values) {
+                report.Add(*values);
+            } else if (first.empty()) {
+                first = "line " + std::to_string(i + 1) + ": " + problem;
+            }
+        }
+    });
 }
 
 // The envelope of a table of flights against time, by the spread window's own store, flown as
@@ -228,7 +341,7 @@ py::dict EnvelopeDict(const std::string& text, const EnvelopePoints& everyQuanti
     py::array_t<std::uint64_t> flights;
     for (std::size_t q = 0; q < korvella::kFlightQuantities.size(); ++q) {
         const std::vector<korvella::spread::EnvelopePoint>& points = everyQuantity[q];
-        constexpr std::size_t kPercents = korvella::spread::kEnvelopePercents.size();
+        constexpr std::size_t kPercents = korvella::design::kPercents.size();
         py::array_t<double> values(
             {static_cast<py::ssize_t>(points.size()), static_cast<py::ssize_t>(kPercents)});
         double* to = values.mutable_data();
@@ -248,7 +361,7 @@ py::dict EnvelopeDict(const std::string& text, const EnvelopePoints& everyQuanti
         quantities[py::str(name.data(), name.size())] = values;
     }
     py::list percents;
-    for (const int percent : korvella::spread::kEnvelopePercents) percents.append(percent);
+    for (const int percent : korvella::design::kPercents) percents.append(percent);
     py::dict out;
     out["time_s"] = times;
     out["flights"] = flights;
@@ -260,23 +373,36 @@ py::dict EnvelopeDict(const std::string& text, const EnvelopePoints& everyQuanti
 }
 
 void BindDesign(py::module_& m) {
+    // The docstrings that state a table's size or contents, written from the table.
+    std::string percents;
+    for (const int percent : fl::kPercents) {
+        if (!percents.empty()) percents += '/';
+        percents += std::to_string(percent);
+    }
     m.def("envelope", &EnvelopeOf, py::arg("inputs"), py::arg("seconds"), py::arg("every"),
           py::arg("threads"), py::arg("to_landing") = false,
-          "The spread window's envelope of a table of flights: per reported second the flights "
-          "still flying (up to their landing with to_landing) and each quantity's exact "
-          "5/25/50/75/95 % values, and flightlog --envelope's text for the same lines.");
+          ("The spread window's envelope of a table of flights: per reported second the flights "
+           "still flying (up to their landing with to_landing) and each quantity's exact " +
+           percents + " % values, and flightlog --envelope's text for the same lines.")
+              .c_str());
     m.def("flights_flown", &fl::SolveFlightsMessage, py::arg("flights"),
           "How flightlog --solve counts the flights it flew.");
     m.def("solve", &Solve, py::arg("seconds"), py::arg("inputs"), py::arg("input"),
           py::arg("target"), py::arg("within"),
           "flightlog --solve: the flights found, or why none was, in the command line's words.");
     m.def("sample", &Sample, py::arg("seconds"), py::arg("inputs"), py::arg("n"), py::arg("skip"),
-          py::arg("seed"), py::arg("vary"), "flightlog --sample's launches as an (n, 6) array.");
+          py::arg("seed"), py::arg("vary"),
+          ("flightlog --sample's launches as an (n, " + std::to_string(kInputs) + ") array.")
+              .c_str());
     m.def("sample_text", &SampleText, py::arg("seconds"), py::arg("inputs"), py::arg("n"),
           py::arg("skip"), py::arg("seed"), py::arg("vary"), "flightlog --sample's lines.");
-    m.def("dispersion_text", &DispersionText, py::arg("lines"), py::arg("ci"), py::arg("prob"),
-          "flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] over summary lines, and each "
-          "refused line's message.");
+    m.def("dispersion", &DispersionOfLines, py::arg("lines"), py::arg("ci"), py::arg("prob"),
+          "flightlog --dispersion [--ci LEVEL] [--prob QUERY ...] over summary lines: its table,\n"
+          "counts and answers as values, and its text; ValueError for the first line refused.");
+    m.def("dispersion_of", &DispersionOfSummaries, py::arg("numbers"), py::arg("stops"),
+          py::arg("ci"), py::arg("prob"),
+          "The same over summaries as numbers in NUMERIC_COLUMNS' order and indices into STOPS,\n"
+          "read as the summary lines they write would be.");
 }
 
 }  // namespace korvella::binding

@@ -26,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "dispersion_table.h"
 #include "envelope.h"
+#include "fixed_text.h"
 #include "flight_batch.h"
 #include "flight_csv.h"
 #include "flight_design.h"
@@ -270,7 +272,10 @@ py::bytes FlightBytes(
     const std::optional<std::tuple<std::uint64_t, std::uint64_t,
                                    std::vector<std::pair<std::string, std::string>>>>& spread,
     const std::string& name) {
-    if (inputs.size() != kInputs) throw py::value_error("a flight has six launch inputs");
+    if (inputs.size() != kInputs) {
+        throw py::value_error("a flight has " + std::string(korvella::CountWord(kInputs)) +
+                              " launch inputs");
+    }
     korvella::FlightFile flight;
     std::copy(inputs.begin(), inputs.end(), flight.inputs.begin());
     flight.tickMs = tickMs;
@@ -299,15 +304,6 @@ py::bytes FlightBytes(
     const korvella::FlightFileRead read = korvella::ParseFlightFile(bytes, name);
     if (!read.flight) throw py::value_error(read.problem);
     return py::bytes(bytes);
-}
-
-py::tuple Names(auto&& range, auto&& name) {
-    py::list names;
-    for (const auto& item : range) {
-        const std::string_view text = name(item);
-        names.append(py::str(text.data(), text.size()));
-    }
-    return py::tuple(names);
 }
 
 }  // namespace
@@ -356,6 +352,16 @@ PYBIND11_MODULE(_core, m) {
     m.def("line_count_problem", &fl::LineCountProblem, py::arg("option"), py::arg("low"),
           "How flightlog refuses a count of lines beyond its range, for the option named:\n"
           "'--skip takes a whole number from 0 to ...'.");
+    // The tables and limits the package's help states, so that it states them as they are.
+    m.attr("PERCENTS") =
+        py::tuple(py::cast(std::vector<int>(fl::kPercents.begin(), fl::kPercents.end())));
+    m.attr("STATISTICS") =
+        Names(fl::kSpreadStatistics, [](const fl::SpreadStatistic& s) { return s.name; });
+    m.attr("DEFAULT_LEVEL") = korvella::spread::Level{}.value;
+    m.attr("ENVELOPE_STORE_BYTES") = korvella::spread::kEnvelopeStoreBytes;
+    m.def(
+        "count_word", [](std::size_t count) { return std::string(korvella::CountWord(count)); },
+        py::arg("count"), "A small count as flightlog's messages word it:\n'six' for 6.");
     m.attr("LOG_HEADER") = py::str(korvella::kLogHeader.data(), korvella::kLogHeader.size());
 
     m.def(

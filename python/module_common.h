@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "envelope.h"
+#include "fixed_text.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "flight_summary.h"
@@ -39,8 +40,14 @@ constexpr std::size_t kNumbers = fl::kNumericColumns.size();
 constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 // The module's own refusals of a table of flights, which korvella/_flights.py gives too.
-constexpr std::string_view kInputsProblem =
-    "inputs must have one row of six launch values a flight";
+constexpr auto kWriteInputsProblem = [](auto put) {
+    put("inputs must have one row of ");
+    put(korvella::CountWord(kInputs));
+    put(" launch values a flight");
+};
+inline constexpr auto kInputsProblemText =
+    korvella::FixedText<korvella::FixedTextLength(kWriteInputsProblem)>(kWriteInputsProblem);
+constexpr std::string_view kInputsProblem = korvella::ViewOf(kInputsProblemText);
 constexpr std::string_view kSecondsProblem = "seconds must be one number, or one a flight";
 
 // The summary's numbers in kNumericColumns' order, NaN wherever the summary line has an empty
@@ -127,6 +134,16 @@ inline CheckedTable CheckTable(const InputTable& inputs, const SecondsColumn& se
         table.last = std::max(table.last, static_cast<int>(steps[i]));
     }
     return table;
+}
+
+// A table's names as a tuple of str.
+py::tuple Names(auto&& range, auto&& name) {
+    py::list names;
+    for (const auto& item : range) {
+        const std::string_view text = name(item);
+        names.append(py::str(text.data(), text.size()));
+    }
+    return py::tuple(names);
 }
 
 // How often a long call looks for a signal while its work runs.

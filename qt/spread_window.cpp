@@ -226,11 +226,10 @@ void SpreadWindow::Build() {
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("spreadTable"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList headers{tr("Величина"), tr("Число"), tr("Среднее"), tr("СКО"), tr("Мин.")};
-    for (const int percent : spread::kTablePercents) {
-        headers << tr("%1 %\n[95 % ДИ]").arg(percent);
+    QStringList headers{tr("Величина")};
+    for (const design::SpreadStatistic& statistic : design::kSpreadStatistics) {
+        headers << StatisticLabel(statistic);
     }
-    headers << tr("Макс.");
     table_->setColumnCount(static_cast<int>(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
     table_->verticalHeader()->setVisible(false);
@@ -299,9 +298,14 @@ void SpreadWindow::Build() {
     }
     const int figureWidth = metrics.horizontalAdvance(QStringLiteral("0.00123456"));
     const int intervalWidth = metrics.horizontalAdvance(QStringLiteral("[−1.23456e+06;"));
-    const auto percents = static_cast<int>(spread::kTablePercents.size());
+    const auto percents = static_cast<int>(design::kPercents.size());
+    const auto figures = static_cast<int>(std::count_if(
+        design::kSpreadStatistics.begin(), design::kSpreadStatistics.end(), [](const auto& each) {
+            return each.statistic != design::Statistic::kCount &&
+                   each.statistic != design::Statistic::kPercentile;
+        }));
     const int tableWidth = labelWidth + metrics.horizontalAdvance(QStringLiteral("100000")) +
-                           4 * figureWidth + percents * intervalWidth +
+                           figures * figureWidth + percents * intervalWidth +
                            static_cast<int>(headers.size()) * cellMargin +
                            table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     whole->addLayout(left, 1);
@@ -485,7 +489,7 @@ bool SpreadWindow::Start() {
                 run->points.push_back(std::move(quantity));
             }
         }
-        run->stats = run->result->table.Describe(spread::Level{0.95});
+        run->stats = run->result->table.Describe(kLevel);
         run->unvariedValues = spread::ValuesOf(flight.inputs, design::FlySummary(flight));
     });
     watcher_.setFuture(future_);

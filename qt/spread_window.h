@@ -65,6 +65,9 @@ class SpreadWindow final : public QWidget {
     static constexpr std::string_view kDefaultVaried = "gas_loss_g_m2_s";
     static constexpr SpreadKind kDefaultKind = SpreadKind::kNormalPercent;
     static constexpr std::string_view kDefaultSpread = "10";
+    // The confidence level of the percentiles' intervals in the table and its saved CSV, and of
+    // the query's answer.
+    static constexpr spread::Level kLevel{0.95};
 
     SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidget* parent = nullptr);
     ~SpreadWindow() override;
@@ -89,6 +92,8 @@ class SpreadWindow final : public QWidget {
     // How the window names a column of the summary (an index into design::kNumericColumns):
     // its label with its unit, in the window's language.
     static QString ColumnLabel(std::size_t column);
+    // A statistic's column header (design::kSpreadStatistics), in the window's language.
+    QString StatisticLabel(const design::SpreadStatistic& statistic) const;
 
     // The rows, N and the seed as a flight file's "spread": none when they vary no input or
     // describe no request. The inputs are drawn in the rows' order.

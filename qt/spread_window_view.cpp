@@ -31,6 +31,13 @@ const QColor kUnvaried(0xd9, 0x5f, 0x02);
 
 }  // namespace
 
+QString SpreadWindow::StatisticLabel(const design::SpreadStatistic& statistic) const {
+    const QString label = Translated("korvella::SpreadWindow", statistic.label);
+    if (statistic.statistic != design::Statistic::kPercentile) return label;
+    return label.arg(design::kPercents[statistic.percentile])
+        .arg(Figure(100 * kLevel.value, format_));
+}
+
 QString SpreadWindow::Figure(double value, const NumberFormat& format) {
     QString text = QString::number(value, 'g', 6);
     text.replace(u'.', QString::fromStdString(format.decimalSeparator));
@@ -117,31 +124,35 @@ void SpreadWindow::DrawEnvelope() {
     const auto shown = [&axis](double value) {
         return std::isfinite(value) ? axis.At(value) : std::numeric_limits<double>::quiet_NaN();
     };
-    std::array<QVector<double>, spread::kEnvelopePercents.size()> values;
+    std::array<QVector<double>, design::kPercents.size()> values;
     QVector<double> keys;
     for (const spread::EnvelopePoint& point : points) {
         if (point.flights == 0) continue;
         keys.push_back(point.time_s);
         for (std::size_t p = 0; p < values.size(); ++p) values[p].push_back(shown(point.values[p]));
     }
-    std::array<QCPGraph*, spread::kEnvelopePercents.size()> graphs{};
+    // The percentiles pair off from the outside in, around the median in the middle.
+    constexpr std::size_t kLast = design::kPercents.size() - 1;
+    constexpr std::size_t kMedianAt = kLast / 2;
+    static_assert(design::kPercents.size() % 2 == 1 && design::kPercents[kMedianAt] == 50);
+    std::array<QCPGraph*, design::kPercents.size()> graphs{};
     for (std::size_t p = 0; p < values.size(); ++p) {
         graphs[p] = plot_->addGraph(x, y);
         graphs[p]->setData(keys, values[p], true);
-        graphs[p]->setPen(p == 2 ? QPen(kMedian, 2) : QPen(Qt::NoPen));
+        graphs[p]->setPen(p == kMedianAt ? QPen(kMedian, 2) : QPen(Qt::NoPen));
         graphs[p]->removeFromLegend();
     }
-    // The 5 % line fills to the 95 % one, the 25 % line to the 75 % one.
-    graphs[0]->setBrush(kBandOuter);
-    graphs[0]->setChannelFillGraph(graphs[4]);
-    graphs[1]->setBrush(kBandInner);
-    graphs[1]->setChannelFillGraph(graphs[3]);
-    graphs[2]->setName(tr("медиана"));
-    graphs[2]->addToLegend();
-    graphs[0]->setName(tr("5–95 %"));
-    graphs[0]->addToLegend();
-    graphs[1]->setName(tr("25–75 %"));
-    graphs[1]->addToLegend();
+    graphs[kMedianAt]->setName(tr("медиана"));
+    graphs[kMedianAt]->addToLegend();
+    // Each lower line fills to its upper partner: the outer band, then the inner one.
+    const std::array<QColor, 2> bands{kBandOuter, kBandInner};
+    for (std::size_t p = 0; p < kMedianAt; ++p) {
+        graphs[p]->setBrush(bands[std::min(p, bands.size() - 1)]);
+        graphs[p]->setChannelFillGraph(graphs[kLast - p]);
+        graphs[p]->setName(
+            tr("%1–%2 %").arg(design::kPercents[p]).arg(design::kPercents[kLast - p]));
+        graphs[p]->addToLegend();
+    }
     QVector<double> unvariedKeys, unvariedValues;
     for (const FlightSample& sample : unvaried_) {
         unvariedKeys.push_back(sample.time_s);
@@ -213,16 +224,21 @@ void SpreadWindow::FillTable() {
     };
     for (std::size_t r = 0; r < stats.size(); ++r) {
         const spread::ColumnStats& s = stats[r];
-        QStringList cells{ColumnLabel(r), QString::number(s.count)};
-        if (s.count > 0) {
-            cells << figure(s.mean) << figure(s.sd) << figure(s.min);
-            // The percentile over its interval's two ends: short lines keep the five columns
-            // narrow enough to stand beside the plot.
-            for (const spread::Percentile& p : s.percentiles) {
+        QStringList cells{ColumnLabel(r)};
+        for (const design::SpreadStatistic& statistic : design::kSpreadStatistics) {
+            if (statistic.statistic == design::Statistic::kCount) {
+                cells << QString::number(s.count);
+            } else if (s.count == 0) {
+                break;
+            } else if (statistic.statistic == design::Statistic::kPercentile) {
+                // The percentile over its interval's two ends: short lines keep the percentiles'
+                // columns narrow enough to stand beside the plot.
+                const spread::Percentile& p = s.percentiles[statistic.percentile];
                 cells << QStringLiteral("%1\n[%2;\n%3]")
                              .arg(figure(p.value), figure(p.lower), figure(p.upper));
+            } else {
+                cells << figure(design::StatisticOf(s, statistic));
             }
-            cells << figure(s.max);
         }
         for (int c = 0; c < cells.size(); ++c) {
             table_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
@@ -256,16 +272,16 @@ void SpreadWindow::Query(int column, spread::Compare compare, const QString& val
         queryAnswer_->setText(value.trimmed().isEmpty() ? QString() : tr("значение — число"));
         return;
     }
-    const std::optional<spread::Probability> p =
-        spread::ProbabilityOf(result_->table.Column(static_cast<std::size_t>(column)), compare,
-                              *threshold, spread::Level{0.95});
+    const std::optional<spread::Probability> p = spread::ProbabilityOf(
+        result_->table.Column(static_cast<std::size_t>(column)), compare, *threshold, kLevel);
     if (!p) {
         queryAnswer_->setText(tr("у столбца нет значений"));
         return;
     }
-    queryAnswer_->setText(tr("Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8")
+    queryAnswer_->setText(tr("Вероятность, что %1 %2 %3: %4 (%5 % ДИ %6 … %7), %8 из %9")
                               .arg(queryColumn_->currentText(), queryCompare_->currentText(),
                                    Figure(*threshold, format_), Figure(p->fraction, format_),
+                                   Figure(100 * kLevel.value, format_),
                                    Figure(p->interval.lower, format_),
                                    Figure(p->interval.upper, format_))
                               .arg(p->hits)
@@ -297,7 +313,7 @@ QString SpreadWindow::SavePictureTo(const QString& path) {
 QString SpreadWindow::SaveTableTo(const QString& path) const {
     if (!result_) return tr("разброс ещё не получен");
     std::string csv;
-    result_->table.WriteCsv(csv, spread::Level{0.95});
+    result_->table.WriteCsv(csv, kLevel);
     if (auto failure = WriteAtomically(path, csv)) return *failure;
     return {};
 }

@@ -94,13 +94,13 @@ double NearestRankValue(std::span<double> values, int percent) {
     return *at;
 }
 
-std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> values) {
-    std::array<double, kEnvelopePercents.size()> found{};
+std::array<double, design::kPercents.size()> EnvelopeValues(std::span<double> values) {
+    std::array<double, design::kPercents.size()> found{};
     // The percentiles in rising order: once one is in place, every value before it is no
     // greater, so the next is sought only among the values after it.
     auto from = values.begin();
-    for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
-        const std::size_t rank = design::NearestRank(values.size(), kEnvelopePercents[p]);
+    for (std::size_t p = 0; p < design::kPercents.size(); ++p) {
+        const std::size_t rank = design::NearestRank(values.size(), design::kPercents[p]);
         const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank - 1);
         if (at >= from) {
             std::nth_element(from, at, values.end(), kSignedZeroFirst);
@@ -263,9 +263,9 @@ std::array<std::vector<EnvelopePoint>, kFlightQuantities.size()> Envelope::Point
 
 void Envelope::Write(std::string& out) const {
     out += "time_s,quantity,flights";
-    for (const int percent : kEnvelopePercents) {
-        out += ",p";
-        AppendWhole(out, static_cast<std::uint64_t>(percent));
+    for (const std::string_view name : design::kPercentNames) {
+        out += ',';
+        out += name;
     }
     out += '\n';
     std::vector<double> values;
@@ -278,7 +278,7 @@ void Envelope::Write(std::string& out) const {
             out += kFlightQuantities[q].column;
             out += ',';
             AppendWhole(out, values.size());
-            std::array<double, kEnvelopePercents.size()> found{};
+            std::array<double, design::kPercents.size()> found{};
             if (!values.empty()) found = EnvelopeValues(values);
             for (const double value : found) {
                 out += ',';

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fixed_text.h"
+#include "dispersion_table.h"
 #include "flight_model.h"
 #include "flight_record.h"
 #include "flight_summary.h"
@@ -27,8 +28,6 @@ namespace korvella::spread {
 
 // The store's budget: the values kept, 8 bytes each, stay within this whatever N is.
 inline constexpr std::size_t kEnvelopeStoreBytes = std::size_t{128} << 20;
-
-inline constexpr std::array<int, 5> kEnvelopePercents{5, 25, 50, 75, 95};
 
 // What a flight costs besides its values, charged to the budget with them so that memory stays
 // within the store and a fixed overhead however many flights there are: its own record in the
@@ -62,7 +61,7 @@ std::string EnvelopeFitProblem(std::uint64_t flights, int steps, std::optional<i
 struct EnvelopePoint {
     int time_s = 0;
     std::uint64_t flights = 0;                              // still flying at that second
-    std::array<double, kEnvelopePercents.size()> values{};  // meaningful only when flights > 0
+    std::array<double, design::kPercents.size()> values{};  // meaningful only when flights > 0
 };
 
 // Why a row of an envelope's CSV input or of a --part output was refused when it does not begin
@@ -214,8 +213,8 @@ class LandingCut {
 // tied at the rank, -0 counts as the lower, so that the order of the values does not matter.
 double NearestRankValue(std::span<double> values, int percent);
 
-// The nearest-rank values at kEnvelopePercents of `values` (reordered, not empty), each equal to
+// The nearest-rank values at design::kPercents of `values` (reordered, not empty), each equal to
 // NearestRankValue's.
-std::array<double, kEnvelopePercents.size()> EnvelopeValues(std::span<double> values);
+std::array<double, design::kPercents.size()> EnvelopeValues(std::span<double> values);
 
 }  // namespace korvella::spread

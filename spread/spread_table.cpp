@@ -13,10 +13,6 @@ namespace korvella::spread {
 
 namespace {
 
-void AppendNumber(std::string& out, double value) {
-    if (std::isfinite(value)) AppendExactNumber(out, value);
-}
-
 // Puts the value of each 1-based rank (ascending, within [from, to)) where sorting would: the
 // middle rank is selected over the whole range, then the ranks below it among the values below
 // and those above among the values above, so k ranks cost about log2(k) passes, not k.
@@ -52,20 +48,20 @@ ColumnStats Describe(std::span<double> values, Level level) {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     stats.min = *low;
     stats.max = *high;
-    std::array<RankInterval, kTablePercents.size()> intervals;
+    std::array<RankInterval, design::kPercents.size()> intervals;
     std::vector<std::size_t> ranks;
-    for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
-        intervals[i] = PercentileRanks(n, kTablePercents[i] / 100.0, level);
-        ranks.push_back(design::NearestRank(n, kTablePercents[i]));
+    for (std::size_t i = 0; i < design::kPercents.size(); ++i) {
+        intervals[i] = PercentileRanks(n, design::kPercents[i] / 100.0, level);
+        ranks.push_back(design::NearestRank(n, design::kPercents[i]));
         if (intervals[i].lower) ranks.push_back(static_cast<std::size_t>(*intervals[i].lower));
         if (intervals[i].upper) ranks.push_back(static_cast<std::size_t>(*intervals[i].upper));
     }
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     SelectRanks(values, 0, values.size(), ranks);
-    for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
+    for (std::size_t i = 0; i < design::kPercents.size(); ++i) {
         Percentile& p = stats.percentiles[i];
-        p.value = values[design::NearestRank(n, kTablePercents[i]) - 1];
+        p.value = values[design::NearestRank(n, design::kPercents[i]) - 1];
         if (intervals[i].lower) p.lower = values[*intervals[i].lower - 1];
         if (intervals[i].upper) p.upper = values[*intervals[i].upper - 1];
     }
@@ -122,67 +118,18 @@ std::vector<ColumnStats> SpreadTable::Describe(Level level) const {
     return all;
 }
 
-void SpreadTable::WriteCsv(std::string& out, Level level) const {
-    WriteCsv(out, Describe(level));
+design::DispersionTable SpreadTable::Table(const std::vector<ColumnStats>& all) const {
+    design::DispersionTable table;
+    table.intervals = true;
+    std::copy_n(all.begin(), std::min(all.size(), table.columns.size()), table.columns.begin());
+    std::copy(stops_.begin(), stops_.end(), table.stops.begin());
+    table.flights = flights_;
+    table.neverLanded = neverLanded_;
+    return table;
 }
 
-void SpreadTable::WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const {
-    out += "column,count,mean,sd,min";
-    for (const int percent : kTablePercents) {
-        out += ",p";
-        AppendWhole(out, static_cast<std::uint64_t>(percent));
-    }
-    out += ",max";
-    for (const int percent : kTablePercents) {
-        for (const std::string_view end : {"_low", "_high"}) {
-            out += ",p";
-            AppendWhole(out, static_cast<std::uint64_t>(percent));
-            out += end;
-        }
-    }
-    out += '\n';
-    for (std::size_t c = 0; c < all.size(); ++c) {
-        const ColumnStats& s = all[c];
-        out += design::kNumericColumns[c];
-        out += ',';
-        AppendWhole(out, s.count);
-        if (s.count == 0) {
-            out += std::string(4 + 2 * kTablePercents.size() + kTablePercents.size(), ',');
-            out += '\n';
-            continue;
-        }
-        out += ',';
-        AppendNumber(out, s.mean);
-        out += ',';
-        if (s.sd) AppendNumber(out, *s.sd);
-        out += ',';
-        AppendNumber(out, s.min);
-        for (const Percentile& p : s.percentiles) {
-            out += ',';
-            AppendNumber(out, p.value);
-        }
-        out += ',';
-        AppendNumber(out, s.max);
-        for (const Percentile& p : s.percentiles) {
-            out += ',';
-            if (p.lower) AppendNumber(out, *p.lower);
-            out += ',';
-            if (p.upper) AppendNumber(out, *p.upper);
-        }
-        out += '\n';
-    }
-    out += "\nstop,flights\n";
-    for (std::size_t s = 0; s < kStopTexts.size(); ++s) {
-        out += kStopTexts[s].token;
-        out += ',';
-        AppendWhole(out, stops_[s]);
-        out += '\n';
-    }
-    out += "\nlanding,flights\nlanded,";
-    AppendWhole(out, flights_ - neverLanded_);
-    out += "\nnever_landed,";
-    AppendWhole(out, neverLanded_);
-    out += '\n';
+void SpreadTable::WriteCsv(std::string& out, Level level) const {
+    design::WriteDispersionTable(out, Table(Describe(level)));
 }
 
 std::optional<Probability> ProbabilityOf(std::span<const double> values, Compare compare,
@@ -266,8 +213,9 @@ void DispersionReport::Add(const design::SummaryLineValues& line) {
     }
 }
 
-void DispersionReport::Write(std::string& out) {
+DispersionAnswers DispersionReport::Answers() {
     const Level level = request_.ci.value_or(Level{});
+    DispersionAnswers answers;
     if (counts_) {
         // Each column in turn into one buffer, in the flights' order as the window's table
         // has it, so that the sums and the ranks come out the same to the last bit.
@@ -278,17 +226,30 @@ void DispersionReport::Write(std::string& out) {
             for (std::size_t i = 0; i < column.size(); ++i) column[i] = kept[i];
             all.push_back(spread::Describe(column, level));
         }
-        counts_->WriteCsv(out, all);
+        answers.table = counts_->Table(all);
     } else {
-        plain_.Write(out);
+        answers.table = plain_.Table();
     }
-    if (request_.queries.empty()) return;
-    out += "\nquery,hits,of,fraction,low,high\n";
+    answers.queries = request_.queries;
     for (std::size_t q = 0; q < request_.queries.size(); ++q) {
         const ProbQuery& query = request_.queries[q];
-        out += query.text;
-        const std::optional<Probability> p =
-            ProbabilityOf(queried_[q], query.compare, query.threshold, level);
+        answers.probabilities.push_back(
+            ProbabilityOf(queried_[q], query.compare, query.threshold, level));
+    }
+    return answers;
+}
+
+void DispersionReport::Write(std::string& out) {
+    WriteDispersion(out, Answers());
+}
+
+void WriteDispersion(std::string& out, const DispersionAnswers& answers) {
+    design::WriteDispersionTable(out, answers.table);
+    if (answers.queries.empty()) return;
+    out += "\nquery,hits,of,fraction,low,high\n";
+    for (std::size_t q = 0; q < answers.queries.size(); ++q) {
+        out += answers.queries[q].text;
+        const std::optional<Probability>& p = answers.probabilities[q];
         if (!p) {
             out += ",0,0,,,\n";
             continue;

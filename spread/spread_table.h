@@ -1,7 +1,7 @@
-// The spread's table: for each of the summary's numeric columns the count, mean, SD, min, the
-// 5/25/50/75/95 % nearest-rank percentiles each with its distribution-free confidence interval,
-// and max; then the flights by stop and by landing. Its CSV is --dispersion's tables with the
-// intervals' ends as extra columns after max, so that without them it is --dispersion's text.
+// The spread's table: for each of the summary's numeric columns the statistics of
+// design::kSpreadStatistics, each of the percentiles with its distribution-free confidence
+// interval; then the flights by stop and by landing. Its CSV is --dispersion's tables with the
+// intervals' ends as extra columns after max (design::WriteDispersionTable writes both).
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dispersion_table.h"
 #include "flight_batch.h"
 #include "flight_design.h"
 #include "flight_summary.h"
@@ -22,22 +23,8 @@ namespace korvella::spread {
 using design::FlightRequest;
 using design::SummarizedFlight;
 
-inline constexpr std::array<int, 5> kTablePercents{5, 25, 50, 75, 95};
-
-struct Percentile {
-    double value = 0;
-    std::optional<double> lower;  // none where n is too small for that end at the level
-    std::optional<double> upper;
-};
-
-struct ColumnStats {
-    std::uint64_t count = 0;
-    double mean = 0;
-    std::optional<double> sd;  // from two values on, where it is a double
-    double min = 0;
-    double max = 0;
-    std::array<Percentile, kTablePercents.size()> percentiles{};
-};
+using design::ColumnStats;
+using design::Percentile;
 
 // The statistics of one column's values, which it reorders. Mean and SD by --dispersion's own
 // computation (design::MomentsOf), so that they are its figures to the last bit, values near
@@ -63,12 +50,11 @@ class SpreadTable {
     std::uint64_t NeverLanded() const { return neverLanded_; }
 
     std::vector<ColumnStats> Describe(Level level) const;
-    // The CSV: the columns' table, a blank line, "stop,flights", a blank line,
-    // "landing,flights".
+    // The table with intervals from the columns' statistics (Describe's, or made elsewhere of
+    // the same flights) and this table's counts of stops and landings.
+    design::DispersionTable Table(const std::vector<ColumnStats>& all) const;
+    // Its CSV (design::WriteDispersionTable).
     void WriteCsv(std::string& out, Level level) const;
-    // The same CSV from the columns' statistics made elsewhere, of the same flights, with this
-    // table's counts of stops and landings.
-    void WriteCsv(std::string& out, const std::vector<ColumnStats>& all) const;
 
   private:
     std::array<std::vector<double>, design::kNumericColumns.size()> columns_;
@@ -112,14 +98,26 @@ struct DispersionRequest {
     std::vector<ProbQuery> queries;  // answered at ci's level, or 0.95 without one
 };
 
-// --dispersion's output for summary lines taken one by one: without intervals and queries
-// exactly design::Dispersion's tables, kept as it keeps them; with intervals the spread
-// window's table; then, for queries, "query,hits,of,fraction,low,high".
+// What --dispersion found: the table, and each query's answer (none where its column has no
+// values), in the request's order.
+struct DispersionAnswers {
+    design::DispersionTable table;
+    std::vector<ProbQuery> queries;
+    std::vector<std::optional<Probability>> probabilities;
+};
+
+// --dispersion's output: the table, then, for queries, "query,hits,of,fraction,low,high".
+void WriteDispersion(std::string& out, const DispersionAnswers& answers);
+
+// --dispersion for summary lines taken one by one: without intervals and queries exactly
+// design::Dispersion's table, kept as it keeps them; with intervals the spread window's table.
 class DispersionReport {
   public:
     explicit DispersionReport(DispersionRequest request);
     void Add(const design::SummaryLineValues& line);
-    // Selecting the percentiles reorders the values kept.
+    // Selecting the percentiles reorders the values kept: once only.
+    DispersionAnswers Answers();
+    // WriteDispersion of the answers.
     void Write(std::string& out);
 
   private:

@@ -962,14 +962,6 @@
         <translation>median</translation>
     </message>
     <message>
-        <source>5–95 %</source>
-        <translation>5–95 %</translation>
-    </message>
-    <message>
-        <source>25–75 %</source>
-        <translation>25–75 %</translation>
-    </message>
-    <message>
         <source>без разброса</source>
         <translation>unvaried</translation>
     </message>
@@ -984,10 +976,6 @@
     <message>
         <source>у столбца нет значений</source>
         <translation>the column has no values</translation>
-    </message>
-    <message>
-        <source>Вероятность, что %1 %2 %3: %4 (95 % ДИ %5 … %6), %7 из %8</source>
-        <translation>Probability that %1 %2 %3: %4 (95 % CI %5 … %6), %7 of %8</translation>
     </message>
     <message>
         <source>имя файла должно оканчиваться на .png, .svg или .pdf</source>
@@ -1066,12 +1054,6 @@
         <translation>Quantity</translation>
     </message>
     <message>
-        <source>%1 %
-[95 % ДИ]</source>
-        <translation>%1 %
-[95 % CI]</translation>
-    </message>
-    <message>
         <source>Ни одна величина не меняется, а полёты одинаковых величин одинаковы: выберите разброс хотя бы одной, например «%1».</source>
         <translation>No input varies, and flights of the same inputs are the same flight: choose a spread for one at least, such as “%1”.</translation>
     </message>
@@ -1103,6 +1085,20 @@
     <message>
         <source>N — целое число от %1 до %2</source>
         <translation>N is a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Вероятность, что %1 %2 %3: %4 (%5 % ДИ %6 … %7), %8 из %9</source>
+        <translation>Probability that %1 %2 %3: %4 (%5 % CI %6 … %7), %8 of %9</translation>
+    </message>
+    <message>
+        <source>%1 %
+[%2 % ДИ]</source>
+        <translation>%1 %
+[%2 % CI]</translation>
+    </message>
+    <message>
+        <source>%1–%2 %</source>
+        <translation>%1–%2 %</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@ Every flight is flown by the program's own C++ core (the extension ``korvella._c
 module only turns Python values into launch inputs and results into NumPy arrays. Importing it
 loads no Qt.
 
-The six launch inputs are keyword arguments named as the summary's columns
+The {inputs} launch inputs are keyword arguments named as the summary's columns
 (``volume_m3``, ``gas_loss_g_m2_s``, ``probe_mass_g``, ``envelope_mass_g``,
 ``speed_per_gram_m_s_g``, ``horizontal_speed_m_s``). Each defaults to what a new window shows.
 A number is taken as it is; a ``str`` is read as the window reads its field (blanks skipped,
@@ -80,11 +80,11 @@ __all__ = [
     "LAST_SECOND",
 ]
 
-#: The six launch inputs, in the order of the window's fields and of the summary's columns.
+#: The launch inputs, in the order of the window's fields and of the summary's columns.
 INPUT_COLUMNS: tuple[str, ...] = _core.INPUT_COLUMNS
 #: What a new window's fields hold, by input.
 DEFAULTS: dict[str, float] = dict(zip(_core.INPUT_COLUMNS, _core.INPUT_DEFAULTS))
-#: The columns of ``flightlog --csv``: the second, then the eight quantities.
+#: The columns of ``flightlog --csv``: the second, then every quantity of a second.
 COLUMNS: tuple[str, ...] = (_core.TIME_COLUMN,) + tuple(_core.QUANTITY_COLUMNS)
 #: The columns of ``flightlog --summary``.
 SUMMARY_COLUMNS: tuple[str, ...] = _core.SUMMARY_COLUMNS
@@ -94,6 +94,30 @@ STOPS: tuple[str, ...] = _core.STOPS
 TARGET_COLUMNS: tuple[str, ...] = _core.TARGET_COLUMNS
 #: The last second a flight can reach; ``seconds`` runs from 0 to this.
 LAST_SECOND: int = _core.LAST_SECOND
+
+# What the help states of the tables and limits, written from the core's own: a docstring names
+# them in braces, "{inputs}", and is given the table's word or figure in their place.
+_STATED = {
+    "{inputs}": _core.count_word(len(_core.INPUT_COLUMNS)),
+    "{last_second}": str(_core.LAST_SECOND),
+    "{percents}": "/".join(map(str, _core.PERCENTS)),
+    "{percent_tuple}": repr(tuple(_core.PERCENTS)),
+    "{percent_count}": str(len(_core.PERCENTS)),
+    "{percent_word}": _core.count_word(len(_core.PERCENTS)),
+    "{statistics}": ", ".join(f"``{name}``" for name in _core.STATISTICS[:-1])
+    + f" and ``{_core.STATISTICS[-1]}``",
+    "{intervals}": f"``p{_core.PERCENTS[0]}_low``, ``p{_core.PERCENTS[0]}_high``, ... "
+    f"``p{_core.PERCENTS[-1]}_high``",
+    "{level}": repr(_core.DEFAULT_LEVEL),
+    "{store}": f"{_core.ENVELOPE_STORE_BYTES >> 20} MiB",
+}
+
+
+def _stated(doc: str | None) -> str | None:
+    for name, value in _STATED.items():
+        doc = doc and doc.replace(name, value)
+    return doc
+
 
 # Whole numbers in every summary; the landing second is a float so that "never" can be NaN.
 _WHOLE_COLUMNS = ("seconds", "peak_time_s")
@@ -151,9 +175,12 @@ from ._flights import (  # noqa: E402
     summary_text,
 )
 
-# The parts are private: what they define is korvella's, as help(), reprs and pickles name it.
+# The parts are private: what they define is korvella's, as help(), reprs and pickles name it,
+# and its help states the tables as they are.
+__doc__ = _stated(__doc__)
 for _name in __all__:
     _item = globals()[_name]
     if inspect.isclass(_item) or inspect.isfunction(_item):
         _item.__module__ = __name__
+        _item.__doc__ = _stated(_item.__doc__)
 del _name, _item

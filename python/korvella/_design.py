@@ -15,6 +15,7 @@ from . import (
     INPUT_COLUMNS,
     INPUTS_DTYPE,
     LAST_SECOND,
+    STOPS,
     SUMMARY_COLUMNS,
     _core,
 )
@@ -193,23 +194,38 @@ def sample_text(
     **inputs: float | str,
 ) -> str:
     """Exactly what ``flightlog --sample N --seed S --vary ... SECONDS VALUES...`` prints:
-    batch lines, ``SECONDS`` and the six values drawn. See :func:`sample`."""
+    batch lines, ``SECONDS`` and the {inputs} values drawn. See :func:`sample`."""
     return _core.sample_text(_seconds(seconds), _inputs(inputs), _count("n", n, "--sample"),
                              _count("skip", skip), _seed(seed), _vary(vary))
 
 
-def _summary_line(record: np.void) -> str:
-    fields = []
-    for name in SUMMARY_COLUMNS:
-        value = record[name]
-        if name == "stop":
-            fields.append(str(value))
-        elif name in _WHOLE_COLUMNS:
-            fields.append(str(int(value)))
-        else:
-            value = float(value)
-            fields.append(repr(value) if np.isfinite(value) else "")
-    return ",".join(fields)
+def _summary_numbers(records: np.ndarray) -> np.ndarray:
+    """The records' numbers in the core's column order, each as the summary line writes it: a
+    whole column as ``int()`` takes it (raising as it does for NaN or infinity, at the first
+    record with one), the others as floats."""
+    whole = [name for name in SUMMARY_COLUMNS if name in _WHOLE_COLUMNS]
+    bad = [(np.flatnonzero(~np.isfinite(records[name])), name) for name in whole
+           if records[name].dtype.kind == "f"]
+    first = min(((where[0], whole.index(name), name) for where, name in bad if len(where)),
+                default=None)
+    if first is not None:
+        int(records[first[2]][first[0]])
+    numbers = np.empty((len(records), len(_core.NUMERIC_COLUMNS)))
+    for i, name in enumerate(_core.NUMERIC_COLUMNS):
+        column = records[name]
+        if name in _WHOLE_COLUMNS and column.dtype.kind == "f":
+            column = np.trunc(column) + 0.0  # int() has no negative zero
+        numbers[:, i] = column
+    return numbers
+
+
+def _stop_indices(stops: np.ndarray) -> np.ndarray:
+    """Each stop's index in :data:`STOPS`, or one past them for a stop that is none of them."""
+    texts = stops.astype(str)
+    indices = np.full(len(texts), len(STOPS), dtype=np.int64)
+    for i, name in enumerate(STOPS):
+        indices[texts == name] = i
+    return indices
 
 
 class Dispersion:
@@ -217,10 +233,10 @@ class Dispersion:
     ``--ci LEVEL`` and ``--prob QUERY`` where :func:`dispersion` was asked for them).
 
     Attributes:
-        table: per numeric summary column, a record of ``column``, ``count``, ``mean``,
-            ``sd``, ``min``, ``p5``, ``p25``, ``p50``, ``p75``, ``p95`` and ``max``
+        table: per numeric summary column, a record of ``column`` and of
+            {statistics}
             (nearest-rank percentiles; NaN where the text is empty); with a level, then
-            ``p5_low``, ``p5_high``, ... ``p95_high``: the ends of each percentile's
+            {intervals}: the ends of each percentile's
             distribution-free confidence interval (NaN where too few flights give one).
         level: the confidence level of the intervals, or None without them.
         queries: per query, a record of ``query`` (as given), ``hits``, ``of`` (the flights
@@ -233,34 +249,33 @@ class Dispersion:
         text: exactly what ``flightlog --dispersion`` prints with the same options.
     """
 
-    def __init__(self, text: str, level: float | None = None) -> None:
-        self.text = text
+    def __init__(self, found: Mapping[str, Any], level: float | None = None) -> None:
+        self.text: str = found["text"]
         self.level = level
-        numbers, stops, landing, *queries = text.rstrip("\n").split("\n\n")
-        rows = [line.rsplit(",", 5) for line in queries[0].split("\n")[1:]] if queries else []
-        longest = max((len(f[0]) for f in rows), default=1)
-        self.queries = np.array(
-            [(f[0], int(f[1]), int(f[2]), *(float(v) if v else np.nan for v in f[3:]))
-             for f in rows],
+        texts = found["queries"]
+        longest = max(map(len, texts), default=1)
+        self.queries = np.empty(
+            len(texts),
             dtype=[("query", f"U{longest}"), ("hits", np.int64), ("of", np.int64),
                    ("fraction", np.float64), ("low", np.float64), ("high", np.float64)],
         )
-        lines = numbers.split("\n")
-        names = lines[0].split(",")
-        dtype = [("column", "U32"), ("count", np.int64)] + [(n, np.float64) for n in names[2:]]
-        self.table = np.array(
-            [
-                (f[0], int(f[1]), *(float(v) if v else np.nan for v in f[2:]))
-                for f in (line.split(",") for line in lines[1:])
-            ],
-            dtype=dtype,
+        self.queries["query"] = texts
+        self.queries["hits"] = found["hits"]
+        self.queries["of"] = found["of"]
+        for i, name in enumerate(("fraction", "low", "high")):
+            self.queries[name] = found["fractions"][:, i]
+        fields = found["fields"]
+        self.table = np.empty(
+            len(found["columns"]),
+            dtype=[("column", "U32"), ("count", np.int64)] + [(n, np.float64) for n in fields],
         )
-        self.stops: dict[str, int] = {
-            f[0]: int(f[1]) for f in (line.split(",") for line in stops.split("\n")[1:])
-        }
-        landings = {f[0]: int(f[1]) for f in (line.split(",") for line in landing.split("\n")[1:])}
-        self.landed: int = landings["landed"]
-        self.never_landed: int = landings["never_landed"]
+        self.table["column"] = found["columns"]
+        self.table["count"] = found["counts"]
+        for i, name in enumerate(fields):
+            self.table[name] = found["values"][:, i]
+        self.stops: dict[str, int] = dict(found["stops"])
+        self.landed: int = found["landed"]
+        self.never_landed: int = found["never_landed"]
         self.flights: int = self.landed + self.never_landed
 
     def __getitem__(self, column: str) -> np.void:
@@ -299,7 +314,7 @@ def dispersion(
     percentile's distribution-free confidence interval at that level, in ``table``.
     ``prob`` is ``--prob``: one query or several, each ``"COLUMN>=VALUE"`` or
     ``"COLUMN<=VALUE"``, answered in ``queries`` with the fraction of flights that meet it and
-    its Wilson interval at ``ci``'s level, or 0.95. Both are read as ``flightlog`` reads them
+    its Wilson interval at ``ci``'s level, or {level}. Both are read as ``flightlog`` reads them
     and refused with its message (ValueError).
     """
     kinds = "summary records, their text or its lines"
@@ -307,7 +322,9 @@ def dispersion(
         names = summaries.dtype.names or ()
         if summaries.ndim != 1 or not set(SUMMARY_COLUMNS) <= set(names):
             raise TypeError(f"summaries takes {kinds}, not an array of {summaries.dtype}")
-        lines = [_summary_line(record) for record in summaries]
+        values = _summary_numbers(summaries)
+        stops = _stop_indices(summaries["stop"])
+        lines = None
     elif isinstance(summaries, str):
         lines = summaries.split("\n")
         if lines and lines[-1] == "":
@@ -332,10 +349,11 @@ def dispersion(
         raise TypeError(f"prob takes a query or queries, texts, not {_kind(prob)}")
     else:
         queries = [_text("prob", query) for query in prob]
-    text, problems = _core.dispersion_text(lines, level, queries)
-    if problems:
-        raise ValueError(problems[0])
-    return Dispersion(text, None if level is None else float(level))
+    if lines is None:
+        found = _core.dispersion_of(values, stops, level, queries)
+    else:
+        found = _core.dispersion(lines, level, queries)
+    return Dispersion(found, None if level is None else float(level))
 
 
 class Envelope:
@@ -344,15 +362,15 @@ class Envelope:
     Attributes:
         time_s: the reported seconds (0, every, 2 every, ... up to the seconds flown), int64.
         flights: how many flights were still flying at each reported second, uint64.
-        percents: the percentiles given, (5, 25, 50, 75, 95).
+        percents: the percentiles given, {percent_tuple}.
         values: by quantity (:data:`COLUMNS` but ``time_s``), a float array of shape
-            (len(time_s), 5): the exact nearest-rank percentiles among the flights flying at
+            (len(time_s), {percent_count}): the exact nearest-rank percentiles among the flights flying at
             that second, NaN where none was.
         every: the step between reported seconds.
         text: exactly what ``flightlog --envelope`` prints for the same flights as batch
             lines (``SECONDS,VALUES...``, values as their shortest exact text): a header line
             naming the flights, the seconds and ``every``, then per reported second and
-            quantity the flights flying and the five percentiles.
+            quantity the flights flying and the {percent_word} percentiles.
     """
 
     def __init__(self, found: Mapping[str, Any]) -> None:
@@ -382,11 +400,11 @@ def envelope(
 ) -> Envelope:
     """The envelope of a table of flights (as :func:`batch` takes it, ``seconds`` one number
     for all or one a flight): per reported second, the flights still flying (a flight that
-    stopped early leaves the count) and each quantity's exact 5/25/50/75/95 % values, as the
+    stopped early leaves the count) and each quantity's exact {percents} % values, as the
     spread window computes them and ``flightlog --envelope`` prints them for the same lines.
 
     ``every`` is the step between reported seconds (``--every K``); by default the smallest
-    that keeps the store of values within its 128 MiB for these flights and the largest of
+    that keeps the store of values within its {store} for these flights and the largest of
     the seconds. With ``to_landing`` each flight counts only up to its landing, the summary's
     ``landing_time_s`` (``flightlog --envelope --to-landing``). Flown on ``threads`` threads
     (default: one per core) without the interpreter's lock, and taken in line order; Ctrl+C stops

@@ -18,8 +18,8 @@ class FlightFile:
     """A flight file (``.korvella``) as the window keeps it.
 
     Attributes:
-        inputs: the six launch inputs' texts as typed, by :data:`INPUT_COLUMNS` name; they are
-            read as the window reads its fields when flown.
+        inputs: the {inputs} launch inputs' texts as typed, by :data:`INPUT_COLUMNS` name;
+            they are read as the window reads its fields when flown.
         tick_ms: the tick duration's text, or None.
         title, note: texts, or None.
         spread: None, or a dict with ``n`` (flights), ``seed`` and ``vary``, a list of

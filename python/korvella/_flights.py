@@ -88,7 +88,7 @@ def _seconds(seconds: Any) -> int:
 
 
 def _with_inputs(function):
-    """Gives a function taking ``**inputs`` the six launch inputs as keyword parameters with the
+    """Gives a function taking ``**inputs`` the launch inputs as keyword parameters with the
     window's defaults in its signature, as ``help()`` and editors show it."""
     signature = inspect.signature(function)
     parameters = [p for p in signature.parameters.values() if p.kind != p.VAR_KEYWORD]
@@ -126,7 +126,7 @@ class Flight:
         last_second: the last second flown.
         stop_message: what ``flightlog`` puts on standard error when a limit ends the flight
             (``"stopped after second N: ..."``), or None.
-        inputs: the six launch inputs as read, by name.
+        inputs: the {inputs} launch inputs as read, by name.
         seconds: the seconds asked for.
     """
 
@@ -174,7 +174,7 @@ class Flight:
 
 @_with_inputs
 def fly(seconds: int, **inputs: float | str) -> Flight:
-    """Flies one flight for ``seconds`` seconds (0 to 32767), or until a limit of the model
+    """Flies one flight for ``seconds`` seconds (0 to {last_second}), or until a limit of the model
     refuses the next second, and returns it as a :class:`Flight`.
 
     The launch inputs are keyword arguments; see the module's help for how they are read.
@@ -214,11 +214,14 @@ def summary_text(seconds: int, **inputs: float | str) -> str:
     return _core.summary_text(_seconds(seconds), _inputs(inputs))
 
 
-_TABLE_KINDS = "a table of launch inputs (an array, records or rows of six values)"
+_TABLE_KINDS = (
+    "a table of launch inputs (an array, records or rows of "
+    f"{_core.count_word(len(INPUT_COLUMNS))} values)"
+)
 
 
 def _input_row(row: Any) -> list[float]:
-    """One row of a table given as a sequence: a record by input name, or six values."""
+    """One row of a table given as a sequence: a record by input name, or a value an input."""
     if isinstance(row, Mapping):
         return _inputs(row)
     if isinstance(row, (str, bytes)) or not isinstance(row, Iterable):
@@ -230,7 +233,7 @@ def _input_row(row: Any) -> list[float]:
 
 
 def _input_table(inputs: Any) -> np.ndarray:
-    """A table of launch inputs as an (n, 6) float64 array."""
+    """A table of launch inputs as a float64 array of one row a flight, one column an input."""
     if isinstance(inputs, np.ndarray) and inputs.dtype.names is not None:
         table = np.empty((len(inputs), len(INPUT_COLUMNS)))
         for i, name in enumerate(INPUT_COLUMNS):
@@ -268,9 +271,9 @@ def batch(
     :data:`SUMMARY_DTYPE`, one record a flight in the order given: what
     ``flightlog --batch --summary`` prints for the same lines, without the line column.
 
-    ``inputs`` is a 2-D array of six columns in :data:`INPUT_COLUMNS`' order, a structured
+    ``inputs`` is a 2-D array of {inputs} columns in :data:`INPUT_COLUMNS`' order, a structured
     array or pandas DataFrame with those columns (a missing one takes the window's default),
-    or a sequence of records (mappings by input name, or six values each; texts read as the
+    or a sequence of records (mappings by input name, or {inputs} values each; texts read as the
     window reads them). ``seconds`` is one whole number for every flight, or one a flight.
 
     The flights are flown on ``threads`` threads (default: one per core, as ``flightlog``),

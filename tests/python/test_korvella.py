@@ -504,6 +504,120 @@ def test_stub_matches_the_module():
         assert stubbed == list(inspect.signature(getattr(korvella, name)).parameters), name
 
 
+STUB = ast.parse(pathlib.Path(korvella.__file__).with_suffix(".pyi").read_text())
+STUB_FUNCTIONS = {node.name: node for node in STUB.body if isinstance(node, ast.FunctionDef)}
+STUB_CLASSES = {node.name: node for node in STUB.body if isinstance(node, ast.ClassDef)}
+
+
+def stub_attributes(name):
+    """The annotated attributes of a class of the stub, by name, with their annotations."""
+    return {node.target.id: ast.unparse(node.annotation) for node in STUB_CLASSES[name].body
+            if isinstance(node, ast.AnnAssign)}
+
+
+@pytest.mark.parametrize("name", sorted(STUB_FUNCTIONS))
+def test_stub_takes_the_launch_inputs_of_the_extension(name):
+    """A function taking the launch inputs takes every one the extension has, in its order, as
+    keywords of a value or its text: a new input cannot leave the stub behind."""
+    inputs = list(korvella._core.INPUT_COLUMNS)
+    stubbed = [a.arg for a in STUB_FUNCTIONS[name].args.kwonlyargs
+               if ast.unparse(a.annotation) == "_Value"]
+    runtime = inspect.signature(getattr(korvella, name)).parameters
+    assert stubbed == (inputs if set(inputs) & set(runtime) else [])
+
+
+def test_stub_has_a_flight_attribute_for_every_quantity_of_the_extension():
+    attributes = stub_attributes("Flight")
+    columns = (korvella._core.TIME_COLUMN, *korvella._core.QUANTITY_COLUMNS)
+    assert attributes[korvella._core.TIME_COLUMN] == "npt.NDArray[np.int64]"
+    for quantity in korvella._core.QUANTITY_COLUMNS:
+        assert attributes.get(quantity) == "npt.NDArray[np.float64]", quantity
+    # Every other attribute is one a flight sets: none is left over from a quantity gone.
+    assert set(attributes) - set(columns) == set(vars(korvella.fly(1)))
+
+
+# name, a value of the class as the module makes it
+STUB_VALUES = [
+    ("Solution", lambda: korvella.solve(600, "probe_mass_g", ("peak_altitude_m", 100))),
+    ("Dispersion", lambda: korvella.dispersion(korvella.batch([[1, 2, 3, 4, 5, 6]] * 3, 100),
+                                               ci=0.9, prob="seconds>=1")),
+    ("Envelope", lambda: korvella.envelope([[1, 2, 3, 4, 5, 6]] * 3, 100, every=7, threads=1)),
+    ("FlightFile", lambda: korvella.load_flight(EXAMPLE_FLIGHTS[0])),
+]
+
+
+@pytest.mark.parametrize("name,make", STUB_VALUES, ids=[v[0] for v in STUB_VALUES])
+def test_stub_has_the_attributes_of_each_value(name, make):
+    assert set(stub_attributes(name)) == set(vars(make()))
+
+
+def test_stub_has_every_table_of_the_module():
+    tables = {name for name in korvella.__all__ if not callable(getattr(korvella, name))}
+    annotated = {node.target.id for node in STUB.body if isinstance(node, ast.AnnAssign)}
+    assert annotated == tables
+
+
+def test_help_states_the_tables_as_the_extension_has_them():
+    core = korvella._core
+    inputs = core.count_word(len(core.INPUT_COLUMNS))
+    assert f"The {inputs} launch inputs are keyword arguments" in korvella.__doc__
+    assert f"{inputs} values drawn" in korvella.sample_text.__doc__
+    assert f"(0 to {core.LAST_SECOND})" in korvella.fly.__doc__
+    assert f"or {core.DEFAULT_LEVEL!r}." in korvella.dispersion.__doc__
+    assert f"the percentiles given, {tuple(core.PERCENTS)!r}" in korvella.Envelope.__doc__
+    assert "/".join(map(str, core.PERCENTS)) + " % values" in korvella.envelope.__doc__
+    table_doc = " ".join(korvella.Dispersion.__doc__.split())
+    assert ", ".join(f"``{name}``" for name in core.STATISTICS[:-1]) in table_doc
+    assert f"one row of {inputs} launch values a flight" in core.INPUTS_PROBLEM
+    with pytest.raises(TypeError, match=f"rows of {inputs} values"):
+        korvella.batch([object()], 10)
+    # No name of a table is left in braces where its figure belongs.
+    for name in korvella.__all__:
+        doc = inspect.getdoc(getattr(korvella, name))
+        if doc is not None:
+            assert not re.search(r"\{[a-z_]+\}", doc), name
+    assert not re.search(r"\{[a-z_]+\}", korvella.__doc__)
+
+
+@pytest.mark.parametrize("ci", [None, 0.9], ids=["plain", "with_intervals"])
+def test_dispersion_values_are_the_numbers_of_its_text(ci):
+    inputs = korvella.sample(150, seed=5, vary={"gas_loss_g_m2_s": "normal:20%",
+                                                "volume_m3": "normal:30%"})
+    spread = korvella.dispersion(korvella.batch(inputs, np.resize([32767, 300], 150)), ci=ci,
+                                 prob=["landing_time_s<=5000", "landing_distance_m>=0"])
+    table, stops, landing, *queries = spread.text.rstrip("\n").split("\n\n")
+    lines = table.splitlines()
+    assert list(spread.table.dtype.names) == lines[0].split(",")
+    for record, line in zip(spread.table, lines[1:], strict=True):
+        fields = line.split(",")
+        assert (record["column"], record["count"]) == (fields[0], int(fields[1]))
+        for name, text in zip(spread.table.dtype.names[2:], fields[2:], strict=True):
+            value = float(record[name])
+            assert math.isnan(value) if text == "" else bits(value) == bits(float(text)), name
+    assert spread.stops == {f[0]: int(f[1]) for f in
+                            (line.split(",") for line in stops.splitlines()[1:])}
+    assert landing.splitlines()[1:] == [f"landed,{spread.landed}",
+                                        f"never_landed,{spread.never_landed}"]
+    assert len(queries) == 1 and len(spread.queries) == 2
+
+
+def test_dispersion_of_records_refuses_as_of_their_lines():
+    records = korvella.batch([[1, 2, 3, 4, 5, 6]] * 3, 100)
+    records["stop"][1] = "x"
+    with pytest.raises(ValueError, match="^line 2: the stop column holds no reason a flight "
+                                         "stops for$"):
+        korvella.dispersion(records)
+    # A whole column given as floats is taken as int() takes it, refusals and all.
+    floats = np.array(korvella.batch([[1, 2, 3, 4, 5, 6]] * 2, 100).tolist(),
+                      dtype=[(n, "U8" if n == "stop" else "f8") for n in korvella.SUMMARY_COLUMNS])
+    floats["seconds"] += 0.5
+    assert korvella.dispersion(floats).text == korvella.dispersion(
+        korvella.batch([[1, 2, 3, 4, 5, 6]] * 2, 100)).text
+    floats["peak_time_s"][1] = np.nan
+    with pytest.raises(ValueError, match="cannot convert float NaN to integer"):
+        korvella.dispersion(floats)
+
+
 def test_everything_public_is_documented():
     for name in korvella.__all__:
         item = getattr(korvella, name)

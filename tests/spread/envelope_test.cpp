@@ -120,11 +120,11 @@ TEST(Envelope, EqualsExactQuantilesOfTheBatchCsvAtEverySecond) {
             ASSERT_EQ(point.flights, values.size()) << point.time_s;
             if (values.empty()) continue;
             someStoppedEarly |= values.size() < kFlights;
-            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
-                const std::size_t rank = design::NearestRank(values.size(), kEnvelopePercents[p]);
+            for (std::size_t p = 0; p < design::kPercents.size(); ++p) {
+                const std::size_t rank = design::NearestRank(values.size(), design::kPercents[p]);
                 ASSERT_EQ(point.values[p], values[rank - 1])
                     << kFlightQuantities[q].column << " second " << point.time_s << " p"
-                    << kEnvelopePercents[p];
+                    << design::kPercents[p];
             }
         }
     }
@@ -178,7 +178,7 @@ TEST(SpreadRun, GivesTheBatchSummaryLinesAndDispersionTable) {
     while (std::getline(tableLines, line)) {
         std::size_t commas = 0, at = 0;
         for (; at < line.size(); ++at) {
-            if (line[at] == ',' && ++commas == 11) break;
+            if (line[at] == ',' && ++commas == design::kSpreadStatistics.size() + 1) break;
         }
         stripped += line.substr(0, at);
         stripped += '\n';
@@ -425,9 +425,9 @@ TEST(Envelope, ToLandingCountsEachFlightUpToItsLandingSecond) {
         ASSERT_EQ(point.flights, values.size()) << point.time_s;
         if (values.empty()) continue;
         std::sort(values.begin(), values.end());
-        for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+        for (std::size_t p = 0; p < design::kPercents.size(); ++p) {
             ASSERT_EQ(point.values[p],
-                      values[design::NearestRank(values.size(), kEnvelopePercents[p]) - 1])
+                      values[design::NearestRank(values.size(), design::kPercents[p]) - 1])
                 << point.time_s;
         }
     }
@@ -468,7 +468,7 @@ TEST(StoreMemory, GivesAlignedRoomAndTheHeapBeyondIt) {
 }
 
 TEST(NearestRankValue, SignedZerosRankTheSameInAnyOrder) {
-    for (const int percent : kEnvelopePercents) {
+    for (const int percent : design::kPercents) {
         std::vector<double> ascending{-1.0, -0.0, 0.0, 0.0, -0.0, 1.0};
         std::vector<double> descending(ascending.rbegin(), ascending.rend());
         const double a = NearestRankValue(ascending, percent);
@@ -526,10 +526,10 @@ TEST(EnvelopeValues, EqualEachPercentileFoundAlone) {
             }
             std::vector<double> together = values;
             const auto found = EnvelopeValues(together);
-            for (std::size_t p = 0; p < kEnvelopePercents.size(); ++p) {
+            for (std::size_t p = 0; p < design::kPercents.size(); ++p) {
                 std::vector<double> alone = values;
-                const double expected = NearestRankValue(alone, kEnvelopePercents[p]);
-                EXPECT_EQ(found[p], expected) << size << " " << kEnvelopePercents[p];
+                const double expected = NearestRankValue(alone, design::kPercents[p]);
+                EXPECT_EQ(found[p], expected) << size << " " << design::kPercents[p];
                 EXPECT_EQ(std::signbit(found[p]), std::signbit(expected));
             }
         }

@@ -85,7 +85,7 @@ std::string WithoutIntervals(const std::string& csv) {
     for (std::size_t at = 0; at <= tableEnd;) {
         const std::size_t end = csv.find('\n', at);
         std::string_view line(csv.data() + at, end - at);
-        for (std::size_t i = 0; i < 2 * kTablePercents.size(); ++i) {
+        for (std::size_t i = 0; i < 2 * design::kPercents.size(); ++i) {
             line = line.substr(0, line.rfind(','));
         }
         out += line;
@@ -165,10 +165,11 @@ TEST(Describe, GivesEachRanksValueAsSortingWould) {
         const ColumnStats stats = Describe(values, Level{0.95});
         EXPECT_EQ(stats.min, sorted.front());
         EXPECT_EQ(stats.max, sorted.back());
-        for (std::size_t i = 0; i < kTablePercents.size(); ++i) {
+        for (std::size_t i = 0; i < design::kPercents.size(); ++i) {
             const Percentile& p = stats.percentiles[i];
-            EXPECT_EQ(p.value, sorted[design::NearestRank(n, kTablePercents[i]) - 1]) << n;
-            const RankInterval ranks = PercentileRanks(n, kTablePercents[i] / 100.0, Level{0.95});
+            EXPECT_EQ(p.value, sorted[design::NearestRank(n, design::kPercents[i]) - 1]) << n;
+            const RankInterval ranks =
+                PercentileRanks(n, design::kPercents[i] / 100.0, Level{0.95});
             ASSERT_EQ(p.lower.has_value(), ranks.lower.has_value());
             ASSERT_EQ(p.upper.has_value(), ranks.upper.has_value());
             if (ranks.lower) {
