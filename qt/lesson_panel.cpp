@@ -139,12 +139,19 @@ std::optional<QString> LessonPanel::RefusalOfInputs(
 bool LessonPanel::PredictionsMissing() const {
     if (frozen_) return false;
     const std::vector<std::optional<double>> given = Predictions();
-    return std::ranges::any_of(given, [](const auto& p) { return !p.has_value(); });
+    for (std::size_t q = 0; q < given.size(); ++q) {
+        if (!given[q] && !TellsHidden(lesson_, lesson_.questions[q])) return true;
+    }
+    return false;
 }
 
 void LessonPanel::FreezePredictions() {
     frozen_ = true;
-    for (QLineEdit* field : predictions_) field->setReadOnly(true);
+    // A hidden input is found from the flights, and its answer is never shown: that field
+    // stays open.
+    for (std::size_t q = 0; q < predictions_.size(); ++q) {
+        if (!TellsHidden(lesson_, lesson_.questions[q])) predictions_[q]->setReadOnly(true);
+    }
 }
 
 void LessonPanel::FocusPredictions() {

@@ -43,9 +43,11 @@ class LessonPanel final : public QWidget {
     // a hidden value a work file does not hold. `fieldText` gives a field's text by input.
     std::optional<QString> RefusalOfInputs(
         const std::array<std::string, kLaunchInputs.size()>& fieldTexts) const;
-    // Whether a question has no prediction yet while predictions may still be given.
+    // Whether a question has no prediction yet while predictions may still be given; a question
+    // of a hidden input is answered after flying, and is not asked for before.
     bool PredictionsMissing() const;
-    // Predictions stand from the first start on: an answer seen cannot become a prediction.
+    // Predictions stand from the first start on: an answer seen cannot become a prediction. Those
+    // of hidden inputs, whose answers are never shown, stay open.
     void FreezePredictions();
     // The first empty prediction field, focused and the panel raised.
     void FocusPredictions();
