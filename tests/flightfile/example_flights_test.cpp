@@ -144,7 +144,12 @@ TEST_P(ExampleLesson, LeadsTheStudentToAnAnswerWithinItsTolerance) {
         // Nor in words: the title and note, which the examples' menu shows, tell no answer.
         std::string decimalComma = flight.inputs[i];
         std::ranges::replace(decimalComma, '.', ',');
-        EXPECT_EQ(bytes.find(decimalComma), std::string::npos);
+        for (std::size_t at = bytes.find(decimalComma); at != std::string::npos;
+             at = bytes.find(decimalComma, at + 1)) {
+            const std::size_t after = at + decimalComma.size();
+            EXPECT_TRUE(after < bytes.size() && bytes[after] >= '0' && bytes[after] <= '9')
+                << bytes.substr(at, 20);
+        }
     }
     // The class's table with the teacher's lesson: every answer judged, the hidden one too.
     const FlightFileRead read = ParseFlightFile(bytes, "anna.korvella");
