@@ -223,8 +223,8 @@ class Reader final : public nlohmann::json_sax<Json> {
         }
         switch (frame.place) {
             case Place::kTop:
-                frame.keep = OneOf(key, {"format", "version", "title", "note", "inputs",
-                                         "tick_ms", "spread", "lesson", "work"});
+                frame.keep = OneOf(key, {"format", "version", "title", "note", "inputs", "tick_ms",
+                                         "spread", "lesson", "work"});
                 break;
             case Place::kSpread:
                 frame.keep = OneOf(key, {"n", "seed", "vary"});
@@ -546,8 +546,7 @@ Lesson LessonOf(const Json& value, const FlightFile& flight) {
 }
 
 // A list of a number or null for each question.
-std::optional<std::vector<std::optional<double>>> NumbersOf(const Json& value,
-                                                            std::size_t count) {
+std::optional<std::vector<std::optional<double>>> NumbersOf(const Json& value, std::size_t count) {
     if (!value.is_array() || value.size() != count) return std::nullopt;
     std::vector<std::optional<double>> numbers;
     numbers.reserve(count);
@@ -599,8 +598,7 @@ LessonWork WorkOf(const Json& value, const Lesson& lesson) {
         }
         const auto answers = flown.find("answers");
         std::optional<std::vector<std::optional<double>>> numbers =
-            answers == flown.end() ? std::nullopt
-                                   : NumbersOf(*answers, lesson.questions.size());
+            answers == flown.end() ? std::nullopt : NumbersOf(*answers, lesson.questions.size());
         if (!numbers) {
             Refuse(F::kWorkFlights,
                    {number, "\"answers\" must be a number or null for each of the " + count +
@@ -648,7 +646,8 @@ Json LessonJson(const Lesson& lesson) {
     object["hidden"] = InputListJson(lesson.hidden);
     Json ranges = Json::object();
     for (const InputRange& range : lesson.ranges) {
-        ranges[std::string(kLaunchInputs[range.input].column)] = Json::array({range.low, range.high});
+        ranges[std::string(kLaunchInputs[range.input].column)] =
+            Json::array({range.low, range.high});
     }
     object["ranges"] = std::move(ranges);
     Json questions = Json::array();
@@ -674,7 +673,8 @@ Json WorkJson(const LessonWork& work) {
         for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
             inputs[std::string(kLaunchInputs[i].column)] = flight.inputs[i];
         }
-        flights.push_back(Json{{"inputs", std::move(inputs)}, {"answers", NumbersJson(flight.answers)}});
+        flights.push_back(
+            Json{{"inputs", std::move(inputs)}, {"answers", NumbersJson(flight.answers)}});
     }
     return Json{{"student", work.student},
                 {"predictions", NumbersJson(work.predictions)},

@@ -101,8 +101,8 @@ FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name);
 FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view name = {});
 
 // The file's bytes: UTF-8 JSON, two-space indents, keys in a fixed order ("format", "version",
-// "title", "note", "inputs", "tick_ms", "spread", "lesson", "work"), absent optional parts left out, LF at the end.
-// Parsing these bytes and writing them again gives the same bytes.
+// "title", "note", "inputs", "tick_ms", "spread", "lesson", "work"), absent optional parts left
+// out, LF at the end. Parsing these bytes and writing them again gives the same bytes.
 std::string FlightFileBytes(const FlightFile& flight);
 
 }  // namespace korvella

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "fly_flight.h"
 #include "flight_record.h"
+#include "fly_flight.h"
 
 namespace korvella {
 
 std::string LessonText::In(std::string_view language) const {
     if (byLanguage.empty()) return plain;
     for (const std::string_view wanted : {language, std::string_view("en")}) {
-        const auto found = std::ranges::find(byLanguage, wanted,
-                                             [](const auto& pair) { return std::string_view(pair.first); });
+        const auto found = std::ranges::find(
+            byLanguage, wanted, [](const auto& pair) { return std::string_view(pair.first); });
         if (found != byLanguage.end()) return found->second;
     }
     return byLanguage.front().second;
@@ -58,10 +58,10 @@ bool WithinTolerance(double prediction, double answer, const Tolerance& toleranc
     if (!std::isfinite(prediction) || !std::isfinite(answer)) return false;
     const long double difference =
         std::fabs(static_cast<long double>(prediction) - static_cast<long double>(answer));
-    const long double allowed =
-        tolerance.percent ? std::fabs(static_cast<long double>(answer)) *
-                                static_cast<long double>(tolerance.amount) / 100.0L
-                          : static_cast<long double>(tolerance.amount);
+    const long double allowed = tolerance.percent
+                                    ? std::fabs(static_cast<long double>(answer)) *
+                                          static_cast<long double>(tolerance.amount) / 100.0L
+                                    : static_cast<long double>(tolerance.amount);
     // The rounding of the typed decimals: a double's last places of the larger magnitude.
     constexpr long double kRounding = 4 * std::numeric_limits<double>::epsilon();
     const long double scale = std::max(std::fabs(static_cast<long double>(prediction)),

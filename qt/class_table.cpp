@@ -85,8 +85,7 @@ std::vector<ClassFile> ClassFilesIn(const QStringList& paths, QStringList& refus
         if (QFileInfo(path).isDir()) {
             const QDir folder(path);
             for (const QString& name : folder.entryList({QStringLiteral("*.korvella")},
-                                                        QDir::Files | QDir::Readable,
-                                                        QDir::Name)) {
+                                                        QDir::Files | QDir::Readable, QDir::Name)) {
                 files << folder.filePath(name);
             }
         } else {
@@ -124,10 +123,11 @@ ClassTable::ClassTable(ClassSheet sheet, const QStringList& refused, QWidget* pa
     const std::size_t questions = sheet_.lesson ? sheet_.lesson->questions.size() : 0;
     for (std::size_t q = 0; q < questions; ++q) {
         const QString label = FieldLabel(sheet_.lesson->questions[q].field);
-        headers << QCoreApplication::translate("ClassTable", "%1. %2: прогноз").arg(q + 1).arg(label)
-                << QCoreApplication::translate("ClassTable", "%1. модель").arg(q + 1)
-                << QCoreApplication::translate("ClassTable", "%1. разница").arg(q + 1)
-                << QCoreApplication::translate("ClassTable", "%1. в допуске").arg(q + 1);
+        headers
+            << QCoreApplication::translate("ClassTable", "%1. %2: прогноз").arg(q + 1).arg(label)
+            << QCoreApplication::translate("ClassTable", "%1. модель").arg(q + 1)
+            << QCoreApplication::translate("ClassTable", "%1. разница").arg(q + 1)
+            << QCoreApplication::translate("ClassTable", "%1. в допуске").arg(q + 1);
     }
     for (const auto& [input, value] : sheet_.hiddenValues) {
         headers << QCoreApplication::translate("ClassTable", "%1: скрытое значение")
@@ -148,10 +148,10 @@ ClassTable::ClassTable(ClassSheet sheet, const QStringList& refused, QWidget* pa
             table_->setItem(int(r), column++, NumberCell(cell.prediction));
             table_->setItem(int(r), column++, NumberCell(cell.answer));
             table_->setItem(int(r), column++, NumberCell(cell.difference));
-            auto* within = new Cell(
-                !cell.within ? QString()
-                : *cell.within ? QCoreApplication::translate("ClassTable", "да")
-                               : QCoreApplication::translate("ClassTable", "нет"));
+            auto* within =
+                new Cell(!cell.within   ? QString()
+                         : *cell.within ? QCoreApplication::translate("ClassTable", "да")
+                                        : QCoreApplication::translate("ClassTable", "нет"));
             table_->setItem(int(r), column++, within);
         }
         for (const auto& [input, value] : sheet_.hiddenValues) {
@@ -169,9 +169,9 @@ ClassTable::ClassTable(ClassSheet sheet, const QStringList& refused, QWidget* pa
         notes << QStringLiteral("%1: %2").arg(QString::fromStdString(file), LeftOutText(why));
     }
     if (!notes.isEmpty()) {
-        auto* const left = new QLabel(
-            QCoreApplication::translate("ClassTable", "Не вошли в таблицу:") + u'\n' +
-            notes.join(u'\n'));
+        auto* const left =
+            new QLabel(QCoreApplication::translate("ClassTable", "Не вошли в таблицу:") + u'\n' +
+                       notes.join(u'\n'));
         left->setObjectName(QStringLiteral("classLeftOut"));
         left->setWordWrap(true);
         left->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -234,11 +234,11 @@ QFileDialog* ClassTable::SaveWithDialog() {
     return OpenSaveDialog(*this, setup, [this](const QString& path) {
         const std::optional<QString> failure = WriteAtomically(path, ShownText(','));
         if (!failure) return;
-        ShowSaveFailure(*this, QStringLiteral("saveClassError"),
-                        QCoreApplication::translate("ClassTable",
-                                                    "Работы класса не сохранены в «%1».")
-                            .arg(QDir::toNativeSeparators(path)),
-                        *failure);
+        ShowSaveFailure(
+            *this, QStringLiteral("saveClassError"),
+            QCoreApplication::translate("ClassTable", "Работы класса не сохранены в «%1».")
+                .arg(QDir::toNativeSeparators(path)),
+            *failure);
     });
 }
 

@@ -9,14 +9,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -133,12 +133,12 @@ void FlightFileActions::AddTo(QMenu& menu) {
     menu.addMenu(RecentMenu(menu));
     menu.addMenu(ExamplesMenu(menu));
     menu.addAction(copyCommand_);
-    QAction* classFiles = menu.addAction(
-        QCoreApplication::translate("FlightFileActions", "Работы класса: файлы…"));
+    QAction* classFiles =
+        menu.addAction(QCoreApplication::translate("FlightFileActions", "Работы класса: файлы…"));
     classFiles->setObjectName(QStringLiteral("actionClassFiles"));
     connect(classFiles, &QAction::triggered, this, [this] { OpenClassDialog(false); });
-    QAction* classFolder = menu.addAction(
-        QCoreApplication::translate("FlightFileActions", "Работы класса: папка…"));
+    QAction* classFolder =
+        menu.addAction(QCoreApplication::translate("FlightFileActions", "Работы класса: папка…"));
     classFolder->setObjectName(QStringLiteral("actionClassFolder"));
     connect(classFolder, &QAction::triggered, this, [this] { OpenClassDialog(true); });
 }
@@ -352,10 +352,9 @@ QFileDialog* FlightFileActions::OpenSaveDialog() {
         ask->open();
         return nullptr;
     }
-    const QString name =
-        lesson_ != nullptr
-            ? lesson_->student() + QString::fromUtf8(kFlightFileExtension)
-            : QCoreApplication::translate("FlightFileActions", "полёт.korvella");
+    const QString name = lesson_ != nullptr
+                             ? lesson_->student() + QString::fromUtf8(kFlightFileExtension)
+                             : QCoreApplication::translate("FlightFileActions", "полёт.korvella");
     return korvella::OpenSaveDialog(
         window_,
         {.title = QCoreApplication::translate("FlightFileActions", "Сохранить полёт"),
@@ -405,8 +404,7 @@ bool FlightFileActions::AllowEnterData() {
     const std::optional<QString> refusal = lesson_->RefusalOfInputs(texts);
     if (!refusal) return true;
     ShowSaveFailure(window_, QStringLiteral("lessonInputRefused"),
-                    QCoreApplication::translate("FlightFileActions", "Полёт не начат."),
-                    *refusal);
+                    QCoreApplication::translate("FlightFileActions", "Полёт не начат."), *refusal);
     return false;
 }
 
@@ -420,21 +418,21 @@ void FlightFileActions::BeforeStart(std::function<void()> start) {
         start();
         return;
     }
-    auto* ask = new QMessageBox(QMessageBox::Question, window_.windowTitle(),
-                                QCoreApplication::translate(
-                                    "FlightFileActions",
+    auto* ask = new QMessageBox(
+        QMessageBox::Question, window_.windowTitle(),
+        QCoreApplication::translate("FlightFileActions",
                                     "Прогноз ещё не записан. Запишите его до полёта: после "
                                     "полёта прогноз уже не изменить."),
-                                QMessageBox::NoButton, &window_);
+        QMessageBox::NoButton, &window_);
     ask->setObjectName(QStringLiteral("askPredictions"));
     ask->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* predict = ask->addButton(
-        QCoreApplication::translate("FlightFileActions", "Записать прогноз"),
-        QMessageBox::AcceptRole);
+    QPushButton* predict =
+        ask->addButton(QCoreApplication::translate("FlightFileActions", "Записать прогноз"),
+                       QMessageBox::AcceptRole);
     predict->setObjectName(QStringLiteral("writePrediction"));
-    QPushButton* fly = ask->addButton(
-        QCoreApplication::translate("FlightFileActions", "Лететь без прогноза"),
-        QMessageBox::RejectRole);
+    QPushButton* fly =
+        ask->addButton(QCoreApplication::translate("FlightFileActions", "Лететь без прогноза"),
+                       QMessageBox::RejectRole);
     fly->setObjectName(QStringLiteral("flyWithoutPrediction"));
     ask->setDefaultButton(predict);
     connect(predict, &QPushButton::clicked, this, [this] {

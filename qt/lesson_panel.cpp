@@ -31,7 +31,8 @@ std::string Shortest(double value) {
 // by its own.
 QString FieldLabel(std::size_t field) {
     if (field < kLaunchInputs.size()) return LaunchInputLabel(field);
-    return Translated("korvella::SummaryColumn", kSummaryColumns[field - kLaunchInputs.size()].label);
+    return Translated("korvella::SummaryColumn",
+                      kSummaryColumns[field - kLaunchInputs.size()].label);
 }
 
 }  // namespace
@@ -40,8 +41,7 @@ std::string LessonLanguage() {
     return QLocale().name().section(u'_', 0, 0).toStdString();
 }
 
-LessonPanel::LessonPanel(Lesson lesson,
-                         const std::array<std::string, kLaunchInputs.size()>& inputs,
+LessonPanel::LessonPanel(Lesson lesson, const std::array<std::string, kLaunchInputs.size()>& inputs,
                          std::optional<LessonWork> work, const RunControl& control,
                          QWidget& mainWindow)
     : QWidget(&mainWindow, Qt::Window), lesson_(std::move(lesson)), control_(control) {
@@ -53,7 +53,8 @@ LessonPanel::LessonPanel(Lesson lesson,
     const std::string language = LessonLanguage();
 
     auto* const layout = new QVBoxLayout(this);
-    auto* const instructions = new QLabel(QString::fromStdString(lesson_.instructions.In(language)));
+    auto* const instructions =
+        new QLabel(QString::fromStdString(lesson_.instructions.In(language)));
     instructions->setObjectName(QStringLiteral("lessonInstructions"));
     instructions->setWordWrap(true);
     instructions->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,8 +68,10 @@ LessonPanel::LessonPanel(Lesson lesson,
         text->setWordWrap(true);
         auto* const field = new QLineEdit;
         field->setObjectName(QStringLiteral("prediction%1").arg(q + 1));
-        field->setAccessibleName(QCoreApplication::translate("LessonPanel", "Прогноз: %1").arg(asked));
-        field->setPlaceholderText(QCoreApplication::translate("LessonPanel", "ваш прогноз: %1").arg(FieldLabel(question.field)));
+        field->setAccessibleName(
+            QCoreApplication::translate("LessonPanel", "Прогноз: %1").arg(asked));
+        field->setPlaceholderText(QCoreApplication::translate("LessonPanel", "ваш прогноз: %1")
+                                      .arg(FieldLabel(question.field)));
         field->setMaxLength(64);
         text->setBuddy(field);
         auto* const judgement = new QLabel;
@@ -120,15 +123,18 @@ std::optional<QString> LessonPanel::RefusalOfInputs(
     const std::array<std::string, kLaunchInputs.size()>& fieldTexts) const {
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
         if (hiddenTexts_[i] && *hiddenTexts_[i] == kWithheld) {
-            return QCoreApplication::translate("LessonPanel", "Скрытое значение «%1» в работе ученика не хранится: чтобы летать, "
-                      "откройте урок учителя.")
+            return QCoreApplication::translate(
+                       "LessonPanel",
+                       "Скрытое значение «%1» в работе ученика не хранится: чтобы летать, "
+                       "откройте урок учителя.")
                 .arg(LaunchInputLabel(i));
         }
         const InputRange* range = lesson_.RangeOf(i);
         if (range == nullptr) continue;
         const double value = ReadNumber(fieldTexts[i]);
         if (value < range->low || value > range->high) {
-            return QCoreApplication::translate("LessonPanel", "«%1» в этом уроке — от %2 до %3, а введено %4.")
+            return QCoreApplication::translate("LessonPanel",
+                                               "«%1» в этом уроке — от %2 до %3, а введено %4.")
                 .arg(LaunchInputLabel(i), NumberText(range->low), NumberText(range->high),
                      NumberText(value));
         }
@@ -214,23 +220,33 @@ void LessonPanel::Judge(const std::vector<std::optional<double>>& answers) {
         const LessonQuestion& question = lesson_.questions[q];
         const QString prediction =
             given[q] ? NumberText(*given[q]) : QCoreApplication::translate("LessonPanel", "нет");
-        const QString tolerance =
-            question.tolerance.percent
-                ? QCoreApplication::translate("LessonPanel", "±%1 %").arg(NumberText(question.tolerance.amount))
-                : QCoreApplication::translate("LessonPanel", "±%1").arg(NumberText(question.tolerance.amount));
+        const QString tolerance = question.tolerance.percent
+                                      ? QCoreApplication::translate("LessonPanel", "±%1 %")
+                                            .arg(NumberText(question.tolerance.amount))
+                                      : QCoreApplication::translate("LessonPanel", "±%1")
+                                            .arg(NumberText(question.tolerance.amount));
         QString verdict;
         if (TellsHidden(lesson_, question)) {
-            verdict = QCoreApplication::translate("LessonPanel", "Прогноз: %1. Ответ модели скрыт: его проверит учитель.").arg(prediction);
+            verdict = QCoreApplication::translate(
+                          "LessonPanel", "Прогноз: %1. Ответ модели скрыт: его проверит учитель.")
+                          .arg(prediction);
         } else if (!answers[q]) {
-            verdict = QCoreApplication::translate("LessonPanel", "Прогноз: %1. У модели ответа нет: полёт до него не дошёл.").arg(prediction);
+            verdict =
+                QCoreApplication::translate(
+                    "LessonPanel", "Прогноз: %1. У модели ответа нет: полёт до него не дошёл.")
+                    .arg(prediction);
         } else if (!given[q]) {
-            verdict = QCoreApplication::translate("LessonPanel", "Прогноза нет. Модель: %1.").arg(NumberText(*answers[q]));
+            verdict = QCoreApplication::translate("LessonPanel", "Прогноза нет. Модель: %1.")
+                          .arg(NumberText(*answers[q]));
         } else {
             const bool within = WithinTolerance(*given[q], *answers[q], question.tolerance);
             judgements_[q]->setProperty("within", within);
-            verdict = (within ? QCoreApplication::translate("LessonPanel", "Прогноз: %1, модель: %2 — в пределах допуска (%3).")
-                              : QCoreApplication::translate("LessonPanel", "Прогноз: %1, модель: %2 — вне допуска (%3)."))
-                          .arg(prediction, NumberText(*answers[q]), tolerance);
+            verdict =
+                (within ? QCoreApplication::translate(
+                              "LessonPanel", "Прогноз: %1, модель: %2 — в пределах допуска (%3).")
+                        : QCoreApplication::translate(
+                              "LessonPanel", "Прогноз: %1, модель: %2 — вне допуска (%3)."))
+                    .arg(prediction, NumberText(*answers[q]), tolerance);
         }
         judgements_[q]->setText(verdict);
     }

@@ -21,6 +21,93 @@
     </message>
 </context>
 <context>
+    <name>ClassTable</name>
+    <message>
+        <source>работа другого урока</source>
+        <translation>work on another lesson</translation>
+    </message>
+    <message>
+        <source>второй файл урока</source>
+        <translation>a second lesson file</translation>
+    </message>
+    <message>
+        <source>в файле нет урока</source>
+        <translation>the file holds no lesson</translation>
+    </message>
+    <message>
+        <source>в файле нет работы ученика</source>
+        <translation>the file holds no student’s work</translation>
+    </message>
+    <message>
+        <source>Взяты первые %1 файлов, остальные — нет.</source>
+        <translation>The first %1 files were taken, the rest were not.</translation>
+    </message>
+    <message>
+        <source>Корвелла — работы класса</source>
+        <translation>Korvella — the class’s work</translation>
+    </message>
+    <message>
+        <source>Ученик</source>
+        <translation>Student</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>%1. %2: прогноз</source>
+        <translation>%1. %2: prediction</translation>
+    </message>
+    <message>
+        <source>%1. модель</source>
+        <translation>%1. model</translation>
+    </message>
+    <message>
+        <source>%1. разница</source>
+        <translation>%1. difference</translation>
+    </message>
+    <message>
+        <source>%1. в допуске</source>
+        <translation>%1. within tolerance</translation>
+    </message>
+    <message>
+        <source>%1: скрытое значение</source>
+        <translation>%1: hidden value</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Не вошли в таблицу:</source>
+        <translation>Not in the table:</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Сохранить работы класса</source>
+        <translation>Save the class’s work</translation>
+    </message>
+    <message>
+        <source>класс.csv</source>
+        <translation>class.csv</translation>
+    </message>
+    <message>
+        <source>Работы класса не сохранены в «%1».</source>
+        <translation>The class’s work was not saved to “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>ComparisonTable</name>
     <message>
         <source>Корвелла — сравнение полётов</source>
@@ -131,6 +218,42 @@
     <message>
         <source>полёт.korvella</source>
         <translation>flight.korvella</translation>
+    </message>
+    <message>
+        <source>Работы класса: файлы…</source>
+        <translation>Class work: files…</translation>
+    </message>
+    <message>
+        <source>Работы класса: папка…</source>
+        <translation>Class work: folder…</translation>
+    </message>
+    <message>
+        <source>Работы класса</source>
+        <translation>Class work</translation>
+    </message>
+    <message>
+        <source>Сохранить работу</source>
+        <translation>Save your work</translation>
+    </message>
+    <message>
+        <source>Ваше имя:</source>
+        <translation>Your name:</translation>
+    </message>
+    <message>
+        <source>Полёт не начат.</source>
+        <translation>The flight was not set up.</translation>
+    </message>
+    <message>
+        <source>Прогноз ещё не записан. Запишите его до полёта: после полёта прогноз уже не изменить.</source>
+        <translation>You have not written your prediction yet. Write it before the flight: after the flight it can no longer be changed.</translation>
+    </message>
+    <message>
+        <source>Записать прогноз</source>
+        <translation>Write a prediction</translation>
+    </message>
+    <message>
+        <source>Лететь без прогноза</source>
+        <translation>Fly without a prediction</translation>
     </message>
 </context>
 <context>
@@ -272,6 +395,61 @@
             <numerusform>%1 (%n match)</numerusform>
             <numerusform>%1 (%n matches)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LessonPanel</name>
+    <message>
+        <source>Корвелла — урок</source>
+        <translation>Korvella — lesson</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1</source>
+        <translation>Prediction: %1</translation>
+    </message>
+    <message>
+        <source>ваш прогноз: %1</source>
+        <translation>your prediction: %1</translation>
+    </message>
+    <message>
+        <source>Скрытое значение «%1» в работе ученика не хранится: чтобы летать, откройте урок учителя.</source>
+        <translation>A student’s work does not keep the hidden value of “%1”: to fly, open the teacher’s lesson.</translation>
+    </message>
+    <message>
+        <source>«%1» в этом уроке — от %2 до %3, а введено %4.</source>
+        <translation>In this lesson “%1” goes from %2 to %3, but %4 was entered.</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>±%1 %</source>
+        <translation>±%1%</translation>
+    </message>
+    <message>
+        <source>±%1</source>
+        <translation>±%1</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1. Ответ модели скрыт: его проверит учитель.</source>
+        <translation>Prediction: %1. The model’s answer is hidden: your teacher will check it.</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1. У модели ответа нет: полёт до него не дошёл.</source>
+        <translation>Prediction: %1. The model has no answer: the flight never got there.</translation>
+    </message>
+    <message>
+        <source>Прогноза нет. Модель: %1.</source>
+        <translation>No prediction. Model: %1.</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1, модель: %2 — в пределах допуска (%3).</source>
+        <translation>Prediction: %1, model: %2 — within the tolerance (%3).</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1, модель: %2 — вне допуска (%3).</source>
+        <translation>Prediction: %1, model: %2 — outside the tolerance (%3).</translation>
     </message>
 </context>
 <context>
@@ -778,6 +956,78 @@
     <message>
         <source>%1, строка %2: время (time_s) не возрастает</source>
         <translation>%1, line %2: time_s does not increase</translation>
+    </message>
+    <message>
+        <source>«lesson» должен быть объектом: instructions, locked, hidden, ranges и questions</source>
+        <translation>“lesson” must be an object: instructions, locked, hidden, ranges and questions</translation>
+    </message>
+    <message>
+        <source>«%1» в «lesson» должен быть списком имён начальных данных</source>
+        <translation>“lesson”’s “%1” must be a list of input names</translation>
+    </message>
+    <message>
+        <source>неизвестное начальное данное «%1» в «%2» урока (известны: %3)</source>
+        <translation>unknown input “%1” in the lesson’s “%2” (the inputs are %3)</translation>
+    </message>
+    <message>
+        <source>«%3» (%1) дважды в «%2» урока</source>
+        <translation>“%3” (%1) appears twice in the lesson’s “%2”</translation>
+    </message>
+    <message>
+        <source>«ranges» в «lesson» должен быть объектом пар ВХОД: [ОТ, ДО]</source>
+        <translation>“lesson”’s “ranges” must be an object of INPUT: [LOW, HIGH]</translation>
+    </message>
+    <message>
+        <source>пределы «%2» (%1) — два числа [ОТ, ДО], ОТ не больше ДО</source>
+        <translation>the range of “%2” (%1) must be two numbers [LOW, HIGH], LOW not above HIGH</translation>
+    </message>
+    <message>
+        <source>«%2» (%1) закреплено или скрыто, пределы ему не нужны</source>
+        <translation>“%2” (%1) is locked or hidden and so cannot have a range</translation>
+    </message>
+    <message>
+        <source>«%5» (%1) равно %2, вне пределов от %3 до %4</source>
+        <translation>“%5” (%1) is %2, outside its range, %3 to %4</translation>
+    </message>
+    <message>
+        <source>«questions» в «lesson» должен быть списком объектов: column, text, tolerance</source>
+        <translation>“lesson”’s “questions” must be a list of objects: column, text, tolerance</translation>
+    </message>
+    <message>
+        <source>в уроке не больше %1 вопросов</source>
+        <translation>a lesson asks at most %1 questions</translation>
+    </message>
+    <message>
+        <source>вопрос %1: «column» должен называть число из итогов полёта (%2)</source>
+        <translation>question %1: “column” must name a number of the summary (%2)</translation>
+    </message>
+    <message>
+        <source>вопрос %1: «tolerance» — число не меньше 0 или процент, например «5%»</source>
+        <translation>question %1: “tolerance” must be a number not below 0 or a percentage such as “5%”</translation>
+    </message>
+    <message>
+        <source>%1 — текст или объект текстов по языкам, например {&quot;ru&quot;: …, &quot;en&quot;: …}</source>
+        <translation>%1 must be a text, or an object of texts by language such as {&quot;ru&quot;: …, &quot;en&quot;: …}</translation>
+    </message>
+    <message>
+        <source>работа ученика («work») без урока («lesson»)</source>
+        <translation>a student’s work (“work”) without its lesson (“lesson”)</translation>
+    </message>
+    <message>
+        <source>«work» должен быть объектом: student, predictions и flights</source>
+        <translation>“work” must be an object: student, predictions and flights</translation>
+    </message>
+    <message>
+        <source>«student» в «work» должен быть текстом</source>
+        <translation>“work”’s “student” must be a text</translation>
+    </message>
+    <message>
+        <source>«predictions» в «work» — список из числа или null на каждый из вопросов (%1)</source>
+        <translation>“work”’s “predictions” must be a list of a number or null for each of the questions (%1)</translation>
+    </message>
+    <message>
+        <source>полёт %1 в «work»: нужны шесть начальных данных текстом и по числу или null на вопрос</source>
+        <translation>flight %1 in “work”: it needs the six inputs as texts and a number or null for each question</translation>
     </message>
 </context>
 <context>

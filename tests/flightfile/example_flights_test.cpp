@@ -88,7 +88,7 @@ struct LessonExample {
     const char* file;
     std::vector<std::optional<double>> goodPredictions;  // within, each
     std::vector<std::optional<double>> poorPredictions;  // outside, each
-    LaunchInputs (*student)(LaunchInputs);                // what the student changes
+    LaunchInputs (*student)(LaunchInputs);               // what the student changes
 };
 
 void PrintTo(const LessonExample& example, std::ostream* out) {
@@ -128,7 +128,8 @@ TEST_P(ExampleLesson, LeadsTheStudentToAnAnswerWithinItsTolerance) {
 
     // The work as the window saves it: hidden inputs withheld, the answers a student sees.
     FlightFile work = flight;
-    work.work = LessonWork{.student = "Аня", .predictions = GetParam().goodPredictions,
+    work.work = LessonWork{.student = "Аня",
+                           .predictions = GetParam().goodPredictions,
                            .flights = {{.inputs = flight.inputs,
                                         .answers = LessonAnswers(lesson, inputs, flown.summary)}}};
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
@@ -164,13 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, ExampleLesson,
     testing::Values(
         // A guess near 350 m; 300 m is too low.
-        LessonExample{"lesson-peak-altitude.korvella", {350}, {300},
-                      [](LaunchInputs in) { return in; }},
+        LessonExample{
+            "lesson-peak-altitude.korvella", {350}, {300}, [](LaunchInputs in) { return in; }},
         // As the instructions say: 0.00138 * 4155 / 5750, the landing second flown.
-        LessonExample{"lesson-hidden-gas-loss.korvella", {0.00138 * 4155 / 5750}, {0.00138},
+        LessonExample{"lesson-hidden-gas-loss.korvella",
+                      {0.00138 * 4155 / 5750},
+                      {0.00138},
                       [](LaunchInputs in) { return in; }},
         // 21 g lands 2.4 km away: a guess of 2 km is within 20%, 5 km is not.
-        LessonExample{"lesson-probe-mass.korvella", {2000}, {5000}, [](LaunchInputs in) {
+        LessonExample{"lesson-probe-mass.korvella",
+                      {2000},
+                      {5000},
+                      [](LaunchInputs in) {
                           in.probeMass = 21;
                           return in;
                       }}),

@@ -1,5 +1,7 @@
 // A lesson and a student's work in a flight file: what reads, what is refused and why, what is
 // written back, the tolerance's edges, and the class's table from work files.
+#include "lesson.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "class_sheet.h"
 #include "flight_file.h"
-#include "lesson.h"
 
 namespace korvella {
 namespace {
@@ -54,10 +55,10 @@ TEST(Lesson, ReadsWithItsMeaning) {
 
 TEST(Lesson, AnEarlierReaderPassesItOverAsAnUnknownKey) {
     // What an earlier version reads: the same file with "lesson" as a key it does not know.
-    const FlightFileRead read = ParseFlightFile(
-        "{\"format\": \"korvella-flight\", \"version\": 1, \"inputs\": {" + kSixInputs +
-            "}, \"lessons_of_the_future\": " + kLesson + "}",
-        "l.korvella");
+    const FlightFileRead read =
+        ParseFlightFile("{\"format\": \"korvella-flight\", \"version\": 1, \"inputs\": {" +
+                            kSixInputs + "}, \"lessons_of_the_future\": " + kLesson + "}",
+                        "l.korvella");
     ASSERT_TRUE(read.flight) << read.problem;
     EXPECT_FALSE(read.flight->lesson);
 }
@@ -65,11 +66,11 @@ TEST(Lesson, AnEarlierReaderPassesItOverAsAnUnknownKey) {
 TEST(Lesson, WorkIsWrittenAndReadBackByteForByte) {
     FlightFile flight = *ParseFlightFile(WithLesson(kLesson), "l.korvella").flight;
     flight.inputs[1] = kWithheld;
-    flight.work = LessonWork{
-        .student = "Аня «Петрова»",
-        .predictions = {350.5, std::nullopt},
-        .flights = {{.inputs = flight.inputs, .answers = {362.25, std::nullopt}},
-                    {.inputs = flight.inputs, .answers = {1e-300, std::nullopt}}}};
+    flight.work =
+        LessonWork{.student = "Аня «Петрова»",
+                   .predictions = {350.5, std::nullopt},
+                   .flights = {{.inputs = flight.inputs, .answers = {362.25, std::nullopt}},
+                               {.inputs = flight.inputs, .answers = {1e-300, std::nullopt}}}};
     const std::string bytes = FlightFileBytes(flight);
     const FlightFileRead read = ParseFlightFile(bytes, "w.korvella");
     ASSERT_TRUE(read.flight) << read.problem;
@@ -129,12 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         LessonRefusal{"range_reversed", WithLesson(R"({"ranges": {"probe_mass_g": [50, 5]}})"),
                       "the range of \"probe_mass_g\" must be two numbers [LOW, HIGH], LOW not "
                       "above HIGH"},
-        LessonRefusal{"range_of_texts",
-                      WithLesson(R"({"ranges": {"probe_mass_g": ["5", "50"]}})"),
+        LessonRefusal{"range_of_texts", WithLesson(R"({"ranges": {"probe_mass_g": ["5", "50"]}})"),
                       "the range of \"probe_mass_g\" must be two numbers [LOW, HIGH], LOW not "
                       "above HIGH"},
-        LessonRefusal{"range_of_a_locked_input",
-                      WithLesson(R"({"locked": ["probe_mass_g"],
+        LessonRefusal{"range_of_a_locked_input", WithLesson(R"({"locked": ["probe_mass_g"],
                                     "ranges": {"probe_mass_g": [5, 50]}})"),
                       "input \"probe_mass_g\" is locked or hidden and so cannot have a range"},
         LessonRefusal{"value_outside_its_range",
@@ -189,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"work\"'s \"predictions\" must be a list of a number or null for each "
                       "of the 2 questions"},
         LessonRefusal{"flight_without_answers",
-                      WithLesson(Questions(1), ", \"work\": {\"flights\": [{\"inputs\": {" +
-                                                   kSixInputs + "}}]}"),
+                      WithLesson(Questions(1),
+                                 ", \"work\": {\"flights\": [{\"inputs\": {" + kSixInputs + "}}]}"),
                       "\"work\"'s flight 1: \"answers\" must be a number or null for each of "
                       "the 1 questions"}),
     [](const testing::TestParamInfo<LessonRefusal>& info) { return info.param.name; });
@@ -273,9 +272,9 @@ TEST(ClassSheet, RowsFromWorkFilesAndTheHiddenValueOnlyFromTheTeachersLesson) {
                                        Work("boris.korvella", "Борис, 7Б", 300, 362.47), other};
     const ClassSheet sheet = ClassSheetOf(files);
     ASSERT_EQ(sheet.rows.size(), 2U);
-    EXPECT_EQ(sheet.leftOut,
-              (std::vector<std::pair<std::string, std::string>>{{"other.korvella",
-                                                                 "another lesson"}}));
+    EXPECT_EQ(
+        sheet.leftOut,
+        (std::vector<std::pair<std::string, std::string>>{{"other.korvella", "another lesson"}}));
     EXPECT_EQ(ClassSheetText(sheet, ','),
               "student,file,peak_altitude_m_prediction,peak_altitude_m_model,"
               "peak_altitude_m_difference,peak_altitude_m_within,gas_loss_g_m2_s_prediction,"

@@ -248,15 +248,14 @@ class LessonWindowTest final : public QObject, private korvella::support::Window
         QCOMPARE(Panel()->predictionField(0)->text(), QStringLiteral("0.000997"));
         QCOMPARE(Panel()->student(), QStringLiteral("Аня"));
         QCOMPARE(Edit(Field::kGasLoss)->text(), QStringLiteral("?"));
-        QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("lessonInputRefused")) !=
-                    nullptr);
+        QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("lessonInputRefused")) != nullptr);
     }
 
     // The class's table from a folder: a row a student, the teacher's lesson giving the hidden
     // value, a file that is no flight named with why; sorted by a column, copied as shown.
     void classTableFromAFolder() {
-        const QString lessonPath =
-            QDir(FlightFileActions::ExamplesFolder()).filePath(QStringLiteral("lesson-hidden-gas-loss.korvella"));
+        const QString lessonPath = QDir(FlightFileActions::ExamplesFolder())
+                                       .filePath(QStringLiteral("lesson-hidden-gas-loss.korvella"));
         const korvella::FlightFileRead lesson = korvella::LoadFlightFile(lessonPath.toStdString());
         QVERIFY(lesson.flight);
         QDir folder(PathOf(QStringLiteral("class")));
@@ -283,7 +282,8 @@ class LessonWindowTest final : public QObject, private korvella::support::Window
         // Sorted by the prediction, the third column.
         table->table()->sortByColumn(2, Qt::AscendingOrder);
         table->CopyToClipboard();
-        const QStringList lines = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].endsWith(QStringLiteral("gas_loss_g_m2_s_true")));
         QVERIFY(lines[1].startsWith(QStringLiteral("Борис\tБорис.korvella\t9e-04\t0.001\t")));
