@@ -425,6 +425,10 @@ QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {
     return WriteLogInBackground(*this, path, std::move(snapshot));
 }
 
+const LessonPanel* Form1::lessonPanel() const {
+    return flightFiles_ == nullptr ? nullptr : flightFiles_->lessonPanel();
+}
+
 QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path) {
     return form.SaveLog(path);
 }

@@ -49,6 +49,7 @@ class QPushButton;
 namespace korvella {
 
 class FlightFileActions;
+class LessonPanel;
 
 // One control of the window: where it stands and what it shows when the window opens. Places
 // and sizes are in twips, those of Frame1's controls relative to the frame.
@@ -106,6 +107,8 @@ class Form1 final : public QWidget, public WindowPort {
 
     // Opening, saving and handing on flight files.
     FlightFileActions& flightFiles() { return *flightFiles_; }
+    // The lesson of the flight file opened last, if it had one (lesson_panel.h).
+    const LessonPanel* lessonPanel() const;
 
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
     // полёта", "Разброс полёта" and "Сохранить журнал…", the flight files' entries

@@ -370,6 +370,14 @@
         <source>Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».</source>
         <translation>The flight stopped: %1. A new flight begins with “Enter data and initial values”.</translation>
     </message>
+    <message>
+        <source>Разброс в этом уроке недоступен.</source>
+        <translation>The spread is not available in this lesson.</translation>
+    </message>
+    <message>
+        <source>Урок скрывает начальное данное, а разброс показал бы его.</source>
+        <translation>The lesson hides a launch value, and a spread would show it.</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>

@@ -16,12 +16,15 @@
 #include <QTest>
 
 #include "class_table.h"
+#include "comparison_table.h"
 #include "flight_file.h"
 #include "flight_file_actions.h"
 #include "form1.h"
 #include "form_controls.h"
 #include "form_fixture.h"
 #include "lesson_panel.h"
+#include "plot_window.h"
+#include "spread_window.h"
 #include "window_with_folder.h"
 
 using korvella::Field;
@@ -110,6 +113,21 @@ class LessonWindowTest final : public QObject, private korvella::support::Window
         QVERIFY(Files().CopyCommand().isEmpty());
         Click(Command::kEnterData);
         QCOMPARE(form->runControl().history().current().inputs.gasLoss, 0.001);
+
+        // Nor the plot's comparison of flights, nor a spread around it.
+        QVERIFY(form->runControl().OnStep());
+        form->ShowPlot();
+        auto* plot = form->findChild<korvella::PlotWindow*>();
+        QVERIFY(plot != nullptr);
+        korvella::ComparisonTable* compared = plot->ShowComparison();
+        QCOMPARE(compared->rows().front().fields[1], std::string("?"));
+        QVERIFY(!QString::fromStdString(korvella::ComparisonText(compared->rows(), ','))
+                     .contains(QStringLiteral("0.001,")));
+        compared->close();
+        form->ShowSpread();
+        QTRY_VERIFY(form->findChild<QMessageBox*>(QStringLiteral("spreadRefusedInLesson")) !=
+                    nullptr);
+        QVERIFY(form->findChild<korvella::SpreadWindow*>() == nullptr);
     }
 
     // A value outside its range is refused with a sentence, the edges taken.
