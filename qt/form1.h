@@ -14,6 +14,8 @@
 // flight_file_actions.h's.
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
+//     (under a lesson, Enter data and Start pass its checks first: FlightFileActions'
+//     AllowEnterData and BeforeStart; a hidden input's field reads as the value it hides)
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
 //   F10 / Ctrl+G / Ctrl+R / Ctrl+S / F1 or the log's menu -> step / plot window / spread window /
 //   save dialog / manual; the log's menu -> About box
