@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -177,7 +178,9 @@ class KeySet {
 };
 
 // Where a kept value stands, which decides what of it is kept in turn.
-enum class Place { kTop, kInputs, kSpread, kVary, kTypeOnly, kPassedOver };
+// kWhole: a lesson or a student's work, kept whole (within the file's bounds), each key
+// appended once the key set has seen it only once, so that keeping costs no search.
+enum class Place { kTop, kInputs, kSpread, kVary, kWhole, kTypeOnly, kPassedOver };
 
 bool OneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
     return std::ranges::find(keys, key) != keys.end();
@@ -220,8 +223,8 @@ class Reader final : public nlohmann::json_sax<Json> {
         }
         switch (frame.place) {
             case Place::kTop:
-                frame.keep = OneOf(
-                    key, {"format", "version", "title", "note", "inputs", "tick_ms", "spread"});
+                frame.keep = OneOf(key, {"format", "version", "title", "note", "inputs", "tick_ms",
+                                         "spread", "lesson", "work"});
                 break;
             case Place::kSpread:
                 frame.keep = OneOf(key, {"n", "seed", "vary"});
@@ -229,6 +232,9 @@ class Reader final : public nlohmann::json_sax<Json> {
             case Place::kInputs:
             case Place::kVary:
                 frame.keep = frame.kept <= kLaunchInputs.size();
+                break;
+            case Place::kWhole:
+                frame.keep = true;
                 break;
             case Place::kTypeOnly:
             case Place::kPassedOver:
@@ -275,6 +281,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool Keeping() const {
         if (frames_.empty()) return true;
         const Frame& frame = frames_.back();
+        if (frame.place == Place::kWhole) return frame.container != nullptr;
         return frame.container != nullptr && frame.container->is_object() && frame.keep;
     }
 
@@ -286,6 +293,15 @@ class Reader final : public nlohmann::json_sax<Json> {
             return &document_;
         }
         Frame& frame = frames_.back();
+        if (frame.place == Place::kWhole) {
+            if (frame.container->is_array()) {
+                frame.container->push_back(std::move(value));
+                return &frame.container->back();
+            }
+            auto& members = frame.container->get_ref<Json::object_t&>();
+            members.emplace_back(frame.key, std::move(value));
+            return &members.back().second;
+        }
         Json& slot = (*frame.container)[frame.key];
         slot = std::move(value);
         return &slot;
@@ -303,7 +319,11 @@ class Reader final : public nlohmann::json_sax<Json> {
         Place place = Place::kPassedOver;
         if (Keeping()) {
             place = Place::kTypeOnly;
-            if (object && frames_.empty()) {
+            if (!frames_.empty() && (frames_.back().place == Place::kWhole ||
+                                     (frames_.back().place == Place::kTop &&
+                                      OneOf(frames_.back().key, {"lesson", "work"})))) {
+                place = Place::kWhole;
+            } else if (object && frames_.empty()) {
                 place = Place::kTop;
             } else if (object && !frames_.empty()) {
                 const Frame& parent = frames_.back();
@@ -400,6 +420,267 @@ FlightSpread SpreadOf(const Json& value) {
     return spread;
 }
 
+std::string ShortestText(double value) {
+    std::array<char, 32> buffer;
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), written.ptr);
+}
+
+// A finite JSON number, or nothing.
+std::optional<double> NumberOf(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+LessonText LessonTextOf(const Json& value, const std::string& where) {
+    LessonText text;
+    if (value.is_string()) {
+        text.plain = value.get<std::string>();
+        return text;
+    }
+    if (!value.is_object() || value.empty()) Refuse(F::kLessonText, {where});
+    for (const auto& [language, words] : value.items()) {
+        if (!words.is_string() || language.empty()) Refuse(F::kLessonText, {where});
+        text.byLanguage.emplace_back(language, words.get<std::string>());
+    }
+    return text;
+}
+
+std::array<bool, kLaunchInputs.size()> InputListOf(const Json& lesson, const char* key) {
+    std::array<bool, kLaunchInputs.size()> listed{};
+    const auto list = lesson.find(key);
+    if (list == lesson.end()) return listed;
+    if (!list->is_array()) Refuse(F::kLessonNotAList, {key});
+    for (const Json& name : *list) {
+        if (!name.is_string()) Refuse(F::kLessonNotAList, {key});
+        const std::string text = name.get<std::string>();
+        const std::optional<std::size_t> input = LaunchInputIndex(text);
+        if (!input) Refuse(F::kLessonUnknownInput, {Shown(text), key, InputNames()});
+        if (listed[*input]) Refuse(F::kLessonInputTwice, {text, key});
+        listed[*input] = true;
+    }
+    return listed;
+}
+
+std::string FieldNames() {
+    std::string names;
+    for (std::size_t field = 0; field < kSummaryFields; ++field) {
+        if (field == kLaunchInputs.size() + kStopColumn) continue;
+        if (!names.empty()) names += ", ";
+        names += FieldName(field);
+    }
+    return names;
+}
+
+Tolerance ToleranceOf(const Json& value, const std::string& number) {
+    if (const std::optional<double> amount = NumberOf(value); amount && *amount >= 0) {
+        return {.amount = *amount, .percent = false};
+    }
+    if (value.is_string()) {
+        std::string_view text = value.get_ref<const std::string&>();
+        if (text.ends_with('%')) {
+            text.remove_suffix(1);
+            if (const std::optional<double> percent = ReadStrictNumber(text);
+                percent && *percent >= 0) {
+                return {.amount = *percent, .percent = true};
+            }
+        }
+    }
+    Refuse(F::kLessonQuestionTolerance, {number});
+}
+
+Lesson LessonOf(const Json& value, const FlightFile& flight) {
+    if (!value.is_object()) Refuse(F::kLessonNotObject);
+    Lesson lesson;
+    if (const auto instructions = value.find("instructions"); instructions != value.end()) {
+        lesson.instructions = LessonTextOf(*instructions, "\"instructions\"");
+    }
+    lesson.locked = InputListOf(value, "locked");
+    lesson.hidden = InputListOf(value, "hidden");
+    if (const auto ranges = value.find("ranges"); ranges != value.end()) {
+        if (!ranges->is_object()) Refuse(F::kLessonRangesNotObject);
+        for (const auto& [name, range] : ranges->items()) {
+            const std::optional<std::size_t> input = LaunchInputIndex(name);
+            if (!input) Refuse(F::kLessonUnknownInput, {Shown(name), "ranges", InputNames()});
+            if (!range.is_array() || range.size() != 2) Refuse(F::kLessonRangeNotPair, {name});
+            const std::optional<double> low = NumberOf(range[0]);
+            const std::optional<double> high = NumberOf(range[1]);
+            if (!low || !high || !(*low <= *high)) Refuse(F::kLessonRangeNotPair, {name});
+            if (!lesson.Editable(*input)) Refuse(F::kLessonRangeOfFixed, {name});
+            // The file's own value is a student's first value: it must lie within.
+            const double given = ReadNumber(flight.inputs[*input]);
+            if (given < *low || given > *high) {
+                Refuse(F::kLessonOutsideRange, {name, Shown(flight.inputs[*input]),
+                                                ShortestText(*low), ShortestText(*high)});
+            }
+            lesson.ranges.push_back({.input = *input, .low = *low, .high = *high});
+        }
+    }
+    if (const auto questions = value.find("questions"); questions != value.end()) {
+        if (!questions->is_array()) Refuse(F::kLessonQuestionsNotList);
+        if (questions->size() > kMaxLessonQuestions) {
+            Refuse(F::kLessonTooManyQuestions, {std::to_string(kMaxLessonQuestions)});
+        }
+        for (const Json& question : *questions) {
+            if (!question.is_object()) Refuse(F::kLessonQuestionsNotList);
+            const std::string number = std::to_string(lesson.questions.size() + 1);
+            const auto column = question.find("column");
+            const std::optional<std::size_t> field =
+                column != question.end() && column->is_string()
+                    ? NumericFieldIndex(column->get_ref<const std::string&>())
+                    : std::nullopt;
+            if (!field) Refuse(F::kLessonQuestionColumn, {number, FieldNames()});
+            LessonQuestion asked{.field = *field, .text = {}, .tolerance = {}};
+            if (const auto text = question.find("text"); text != question.end()) {
+                asked.text = LessonTextOf(*text, "\"text\" of question " + number);
+            }
+            const auto tolerance = question.find("tolerance");
+            if (tolerance == question.end()) Refuse(F::kLessonQuestionTolerance, {number});
+            asked.tolerance = ToleranceOf(*tolerance, number);
+            lesson.questions.push_back(std::move(asked));
+        }
+    }
+    return lesson;
+}
+
+// A list of a number or null for each question.
+std::optional<std::vector<std::optional<double>>> NumbersOf(const Json& value, std::size_t count) {
+    if (!value.is_array() || value.size() != count) return std::nullopt;
+    std::vector<std::optional<double>> numbers;
+    numbers.reserve(count);
+    for (const Json& entry : value) {
+        if (entry.is_null()) {
+            numbers.emplace_back();
+            continue;
+        }
+        const std::optional<double> number = NumberOf(entry);
+        if (!number) return std::nullopt;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+LessonWork WorkOf(const Json& value, const Lesson& lesson) {
+    if (!value.is_object()) Refuse(F::kWorkNotObject);
+    LessonWork work;
+    const std::string count = std::to_string(lesson.questions.size());
+    if (const auto student = value.find("student"); student != value.end()) {
+        if (!student->is_string()) Refuse(F::kWorkStudent);
+        work.student = student->get<std::string>();
+    }
+    if (const auto predictions = value.find("predictions"); predictions != value.end()) {
+        auto numbers = NumbersOf(*predictions, lesson.questions.size());
+        if (!numbers) Refuse(F::kWorkPredictions, {count});
+        work.predictions = std::move(*numbers);
+    } else {
+        work.predictions.resize(lesson.questions.size());
+    }
+    const auto flights = value.find("flights");
+    if (flights == value.end()) return work;
+    if (!flights->is_array()) Refuse(F::kWorkFlights, {"1", "\"flights\" must be a list"});
+    for (const Json& flown : *flights) {
+        const std::string number = std::to_string(work.flights.size() + 1);
+        if (!flown.is_object()) Refuse(F::kWorkFlights, {number, "not an object"});
+        WorkFlight flight;
+        const auto inputs = flown.find("inputs");
+        if (inputs == flown.end() || !inputs->is_object() ||
+            inputs->size() != kLaunchInputs.size()) {
+            Refuse(F::kWorkFlights, {number, "\"inputs\" must hold the six inputs as texts"});
+        }
+        for (const auto& [name, text] : inputs->items()) {
+            const std::optional<std::size_t> input = LaunchInputIndex(name);
+            if (!input || !text.is_string()) {
+                Refuse(F::kWorkFlights, {number, "\"inputs\" must hold the six inputs as texts"});
+            }
+            flight.inputs[*input] = text.get<std::string>();
+        }
+        const auto answers = flown.find("answers");
+        std::optional<std::vector<std::optional<double>>> numbers =
+            answers == flown.end() ? std::nullopt : NumbersOf(*answers, lesson.questions.size());
+        if (!numbers) {
+            Refuse(F::kWorkFlights,
+                   {number, "\"answers\" must be a number or null for each of the " + count +
+                                " questions"});
+        }
+        flight.answers = std::move(*numbers);
+        work.flights.push_back(std::move(flight));
+    }
+    return work;
+}
+
+Json LessonTextJson(const LessonText& text) {
+    if (text.byLanguage.empty()) return text.plain;
+    Json object = Json::object();
+    for (const auto& [language, words] : text.byLanguage) object[language] = words;
+    return object;
+}
+
+Json InputListJson(const std::array<bool, kLaunchInputs.size()>& listed) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+        if (listed[i]) list.push_back(std::string(kLaunchInputs[i].column));
+    }
+    return list;
+}
+
+Json NumbersJson(const std::vector<std::optional<double>>& numbers) {
+    Json list = Json::array();
+    for (const std::optional<double>& number : numbers) {
+        if (number) {
+            list.push_back(*number);
+        } else {
+            list.push_back(nullptr);
+        }
+    }
+    return list;
+}
+
+Json LessonJson(const Lesson& lesson) {
+    Json object = Json::object();
+    const bool hasInstructions =
+        !lesson.instructions.plain.empty() || !lesson.instructions.byLanguage.empty();
+    if (hasInstructions) object["instructions"] = LessonTextJson(lesson.instructions);
+    object["locked"] = InputListJson(lesson.locked);
+    object["hidden"] = InputListJson(lesson.hidden);
+    Json ranges = Json::object();
+    for (const InputRange& range : lesson.ranges) {
+        ranges[std::string(kLaunchInputs[range.input].column)] =
+            Json::array({range.low, range.high});
+    }
+    object["ranges"] = std::move(ranges);
+    Json questions = Json::array();
+    for (const LessonQuestion& question : lesson.questions) {
+        Json asked = Json::object();
+        asked["column"] = std::string(FieldName(question.field));
+        asked["text"] = LessonTextJson(question.text);
+        if (question.tolerance.percent) {
+            asked["tolerance"] = ShortestText(question.tolerance.amount) + "%";
+        } else {
+            asked["tolerance"] = question.tolerance.amount;
+        }
+        questions.push_back(std::move(asked));
+    }
+    object["questions"] = std::move(questions);
+    return object;
+}
+
+Json WorkJson(const LessonWork& work) {
+    Json flights = Json::array();
+    for (const WorkFlight& flight : work.flights) {
+        Json inputs = Json::object();
+        for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+            inputs[std::string(kLaunchInputs[i].column)] = flight.inputs[i];
+        }
+        flights.push_back(
+            Json{{"inputs", std::move(inputs)}, {"answers", NumbersJson(flight.answers)}});
+    }
+    return Json{{"student", work.student},
+                {"predictions", NumbersJson(work.predictions)},
+                {"flights", std::move(flights)}};
+}
+
 void CheckVersion(const Json& document, const std::optional<std::string>& digits) {
     const auto version = document.find("version");
     const std::string known = std::to_string(kFlightFileVersion);
@@ -453,6 +734,13 @@ FlightFile FlightOf(const Json& document, const std::optional<std::string>& vers
     flight.note = OptionalText(document, "note");
     if (const auto spread = document.find("spread"); spread != document.end()) {
         flight.spread = SpreadOf(*spread);
+    }
+    if (const auto lesson = document.find("lesson"); lesson != document.end()) {
+        flight.lesson = LessonOf(*lesson, flight);
+    }
+    if (const auto work = document.find("work"); work != document.end()) {
+        if (!flight.lesson) Refuse(F::kWorkWithoutLesson);
+        flight.work = WorkOf(*work, *flight.lesson);
     }
     return flight;
 }
@@ -596,6 +884,8 @@ std::string FlightFileBytes(const FlightFile& flight) {
         document["spread"] =
             Json{{"n", flight.spread->n}, {"seed", flight.spread->seed}, {"vary", std::move(vary)}};
     }
+    if (flight.lesson) document["lesson"] = LessonJson(*flight.lesson);
+    if (flight.lesson && flight.work) document["work"] = WorkJson(*flight.work);
     // Texts from a window are UTF-8; a stray invalid byte becomes U+FFFD rather than a failure.
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

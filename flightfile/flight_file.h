@@ -13,7 +13,9 @@
 // "inputs", is refused with its reason (flight_file_reasons.h). Keys this version does not know
 // are passed over, so that a later version's additions do not make a file unreadable; they are
 // checked as JSON and for keys given twice, but not kept, so that reading takes time in
-// proportion to the file's size however many keys it holds.
+// proportion to the file's size however many keys it holds. A "lesson" and a student's "work"
+// are kept whole (their keys of later versions passed over when they are read for their meaning):
+// earlier versions of this program pass them over as any unknown key, and open the flight.
 #pragma once
 
 #include <array>
@@ -28,6 +30,7 @@
 #include "flight_design.h"
 #include "flight_file_reasons.h"
 #include "launch_inputs.h"
+#include "lesson.h"
 #include "reason.h"
 
 namespace korvella {
@@ -66,6 +69,9 @@ struct FlightFile {
     std::optional<std::string> title;
     std::optional<std::string> note;
     std::optional<FlightSpread> spread;
+    // A lesson (lesson.h), and a student's work on it: a file with "work" is a work file.
+    std::optional<Lesson> lesson;
+    std::optional<LessonWork> work;
 };
 
 // A flight file as the window's fields hold them now: the defaults of a new window.
@@ -95,8 +101,8 @@ FlightFileRead ParseFlightFile(std::string_view bytes, std::string_view name);
 FlightFileRead LoadFlightFile(const std::filesystem::path& path, std::string_view name = {});
 
 // The file's bytes: UTF-8 JSON, two-space indents, keys in a fixed order ("format", "version",
-// "title", "note", "inputs", "tick_ms", "spread"), absent optional parts left out, LF at the end.
-// Parsing these bytes and writing them again gives the same bytes.
+// "title", "note", "inputs", "tick_ms", "spread", "lesson", "work"), absent optional parts left
+// out, LF at the end. Parsing these bytes and writing them again gives the same bytes.
 std::string FlightFileBytes(const FlightFile& flight);
 
 }  // namespace korvella

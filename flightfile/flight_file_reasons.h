@@ -71,6 +71,25 @@ enum class FlightFileFault {
     kVaryNormal,
     kVaryUniform,
     kVaryDistribution,
+    // Its lesson and a student's work.
+    kLessonNotObject,
+    kLessonNotAList,
+    kLessonUnknownInput,
+    kLessonInputTwice,
+    kLessonRangesNotObject,
+    kLessonRangeNotPair,
+    kLessonRangeOfFixed,
+    kLessonOutsideRange,
+    kLessonQuestionsNotList,
+    kLessonTooManyQuestions,
+    kLessonQuestionColumn,
+    kLessonQuestionTolerance,
+    kLessonText,
+    kWorkWithoutLesson,
+    kWorkNotObject,
+    kWorkStudent,
+    kWorkPredictions,
+    kWorkFlights,
 };
 
 struct FlightFileFaultRow {
@@ -326,6 +345,114 @@ inline constexpr std::array kFlightFileFaults = [] {
                                      "разброс «%3» (%1): распределение — normal:СКО, normal:П%, "
                                      "uniform:ОТ:ДО или uniform:П%")},
             first},
+        FlightFileFaultRow{
+            F::kLessonNotObject,
+            {"\"lesson\" must be an object: instructions, locked, hidden, ranges and questions",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "«lesson» должен быть объектом: instructions, "
+                                     "locked, hidden, ranges и questions")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kLessonNotAList,
+            {"\"lesson\"'s \"%1\" must be a list of input names",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "«%1» в «lesson» должен быть списком имён начальных данных")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kLessonUnknownInput,
+            {"unknown input \"%1\" in \"lesson\"'s \"%2\" (the inputs are %3)",
+             KORVELLA_TRANSLATE_NOOP(
+                 "Reason", "неизвестное начальное данное «%1» в «%2» урока (известны: %3)")},
+            kNoInput},
+        FlightFileFaultRow{F::kLessonInputTwice,
+                           {"input \"%1\" appears twice in \"lesson\"'s \"%2\"",
+                            KORVELLA_TRANSLATE_NOOP("Reason", "«%3» (%1) дважды в «%2» урока")},
+                           first},
+        FlightFileFaultRow{
+            F::kLessonRangesNotObject,
+            {"\"lesson\"'s \"ranges\" must be an object of INPUT: [LOW, HIGH]",
+             KORVELLA_TRANSLATE_NOOP(
+                 "Reason", "«ranges» в «lesson» должен быть объектом пар ВХОД: [ОТ, ДО]")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kLessonRangeNotPair,
+            {"the range of \"%1\" must be two numbers [LOW, HIGH], LOW not above HIGH",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "пределы «%2» (%1) — два числа [ОТ, ДО], ОТ не больше ДО")},
+            first},
+        FlightFileFaultRow{F::kLessonRangeOfFixed,
+                           {"input \"%1\" is locked or hidden and so cannot have a range",
+                            KORVELLA_TRANSLATE_NOOP(
+                                "Reason", "«%2» (%1) закреплено или скрыто, пределы ему не нужны")},
+                           first},
+        FlightFileFaultRow{
+            F::kLessonOutsideRange,
+            {"input \"%1\" (%2) lies outside its range, %3 to %4",
+             KORVELLA_TRANSLATE_NOOP("Reason", "«%5» (%1) равно %2, вне пределов от %3 до %4")},
+            first},
+        FlightFileFaultRow{
+            F::kLessonQuestionsNotList,
+            {"\"lesson\"'s \"questions\" must be a list of objects: column, text, tolerance",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "«questions» в «lesson» должен быть списком "
+                                     "объектов: column, text, tolerance")},
+            kNoInput},
+        FlightFileFaultRow{F::kLessonTooManyQuestions,
+                           {"a lesson asks at most %1 questions",
+                            KORVELLA_TRANSLATE_NOOP("Reason", "в уроке не больше %1 вопросов")},
+                           kNoInput},
+        FlightFileFaultRow{
+            F::kLessonQuestionColumn,
+            {"question %1: \"column\" must name a number of the summary (%2)",
+             KORVELLA_TRANSLATE_NOOP(
+                 "Reason", "вопрос %1: «column» должен называть число из итогов полёта (%2)")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kLessonQuestionTolerance,
+            {"question %1: \"tolerance\" must be a number not below 0 or a percentage such as "
+             "\"5%\"",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "вопрос %1: «tolerance» — число не меньше 0 или "
+                                     "процент, например «5%»")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kLessonText,
+            {"%1 must be a text, or an object of texts by language such as {\"ru\": …, \"en\": …}",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "%1 — текст или объект текстов по языкам, "
+                                     "например {\"ru\": …, \"en\": …}")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kWorkWithoutLesson,
+            {"a student's \"work\" without its \"lesson\"",
+             KORVELLA_TRANSLATE_NOOP("Reason", "работа ученика («work») без урока («lesson»)")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kWorkNotObject,
+            {"\"work\" must be an object: student, predictions and flights",
+             KORVELLA_TRANSLATE_NOOP(
+                 "Reason", "«work» должен быть объектом: student, predictions и flights")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kWorkStudent,
+            {"\"work\"'s \"student\" must be a text",
+             KORVELLA_TRANSLATE_NOOP("Reason", "«student» в «work» должен быть текстом")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kWorkPredictions,
+            {"\"work\"'s \"predictions\" must be a list of a number or null for each of the "
+             "%1 questions",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "«predictions» в «work» — список из числа или null "
+                                     "на каждый из вопросов (%1)")},
+            kNoInput},
+        FlightFileFaultRow{
+            F::kWorkFlights,
+            {"\"work\"'s flight %1: %2",
+             KORVELLA_TRANSLATE_NOOP("Reason",
+                                     "полёт %1 в «work»: нужны шесть начальных данных "
+                                     "текстом и по числу или null на вопрос")},
+            kNoInput},
     };
 }();
 

@@ -10,10 +10,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -21,8 +24,10 @@
 #include <utility>
 
 #include "app_settings.h"
+#include "class_table.h"
 #include "flightlog_command.h"
 #include "form1_layout.h"
+#include "lesson_panel.h"
 #include "reason_text.h"
 #include "run_control.h"
 #include "save_dialog.h"
@@ -132,6 +137,37 @@ void FlightFileActions::AddTo(QMenu& menu) {
     menu.addMenu(RecentMenu(menu));
     menu.addMenu(ExamplesMenu(menu));
     menu.addAction(copyCommand_);
+    QAction* classFiles =
+        menu.addAction(QCoreApplication::translate("FlightFileActions", "Работы класса: файлы…"));
+    classFiles->setObjectName(QStringLiteral("actionClassFiles"));
+    connect(classFiles, &QAction::triggered, this, [this] { OpenClassDialog(false); });
+    QAction* classFolder =
+        menu.addAction(QCoreApplication::translate("FlightFileActions", "Работы класса: папка…"));
+    classFolder->setObjectName(QStringLiteral("actionClassFolder"));
+    connect(classFolder, &QAction::triggered, this, [this] { OpenClassDialog(true); });
+}
+
+QFileDialog* FlightFileActions::OpenClassDialog(bool folder) {
+    auto* dialog = new QFileDialog(
+        &window_, QCoreApplication::translate("FlightFileActions", "Работы класса"));
+    dialog->setObjectName(QStringLiteral("classWorkDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (folder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setNameFilters(
+            {QCoreApplication::translate("FlightFileActions", "Полёты Корвеллы (*.korvella)"),
+             QCoreApplication::translate("FlightFileActions", "Все файлы (*)")});
+    }
+    dialog->setDirectory(LastSaveFolder());
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this](const QStringList& paths) { OpenClassTable(window_, paths); });
+    dialog->open();
+    return dialog;
 }
 
 QMenu* FlightFileActions::RecentMenu(QMenu& parent) {
@@ -230,11 +266,12 @@ bool FlightFileActions::Open(const QString& path) {
         lineField_(kLaunchInputFields[i].field)
             ->setText(QString::fromStdString(document_.inputs[i]));
     }
+    ApplyLesson(document_);
     // Written as if typed, so the run control takes the new period as it takes an edit.
     if (document_.tickMs) {
         lineField_(Field::kTickDuration)->setText(QString::fromStdString(*document_.tickMs));
     }
-    control_.OnEnterData();
+    if (AllowEnterData()) control_.OnEnterData();
     // A spread shown takes the flight's spread, or none, as the fields take its inputs.
     spread_.ShowFileSpread(document_.spread);
     Remember(path);
@@ -247,6 +284,16 @@ FlightFile FlightFileActions::FlightOfFields() const {
         flight.inputs[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
     }
     flight.tickMs = lineField_(Field::kTickDuration)->text().toStdString();
+    // A student's save: the lesson as given (it names what is hidden, never a value), the work,
+    // and every hidden input as the fields show it, «?».
+    flight.work.reset();
+    if (lesson_ != nullptr) {
+        flight.lesson = lesson_->lesson();
+        flight.work = lesson_->Work();
+        for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+            if (flight.lesson->hidden[i]) flight.inputs[i] = std::string(kWithheld);
+        }
+    }
     // Once the spread is shown and the user has changed its rows, N or seed, they are the
     // flight's spread: none when they vary nothing. While they still show the file's spread, the
     // file's own is kept whole, its order and texts included, and one the window cannot show
@@ -289,11 +336,30 @@ QFileDialog* FlightFileActions::OpenOpenDialog() {
 }
 
 QFileDialog* FlightFileActions::OpenSaveDialog() {
+    // A student's work is saved under the student's name, asked once.
+    if (lesson_ != nullptr && lesson_->student().trimmed().isEmpty()) {
+        auto* ask = new QInputDialog(&window_);
+        ask->setObjectName(QStringLiteral("studentNameDialog"));
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        ask->setWindowTitle(QCoreApplication::translate("FlightFileActions", "Сохранить работу"));
+        ask->setLabelText(QCoreApplication::translate("FlightFileActions", "Ваше имя:"));
+        ask->setTextValue({});
+        connect(ask, &QInputDialog::textValueSelected, this, [this](const QString& name) {
+            if (lesson_ == nullptr || name.trimmed().isEmpty()) return;
+            lesson_->SetStudent(name.trimmed());
+            OpenSaveDialog();
+        });
+        ask->open();
+        return nullptr;
+    }
+    const QString name = lesson_ != nullptr
+                             ? lesson_->student() + QString::fromUtf8(kFlightFileExtension)
+                             : QCoreApplication::translate("FlightFileActions", "полёт.korvella");
     return korvella::OpenSaveDialog(
         window_,
         {.title = QCoreApplication::translate("FlightFileActions", "Сохранить полёт"),
          .objectName = QStringLiteral("saveFlightDialog"),
-         .defaultName = QCoreApplication::translate("FlightFileActions", "полёт.korvella"),
+         .defaultName = name,
          .filters = {{QCoreApplication::translate("FlightFileActions",
                                                   "Полёты Корвеллы (*.korvella)"),
                       QStringLiteral("korvella")},
@@ -302,7 +368,85 @@ QFileDialog* FlightFileActions::OpenSaveDialog() {
         [this](const QString& path) { Save(path); });
 }
 
+std::optional<std::string> FlightFileActions::HiddenText(Field field) const {
+    const std::optional<std::size_t> input = LaunchInputIndexOf(field);
+    if (lesson_ == nullptr || !input) return std::nullopt;
+    return lesson_->HiddenText(*input);
+}
+
+void FlightFileActions::ApplyLesson(const FlightFile& flight) {
+    if (lesson_ != nullptr) {
+        lesson_->hide();
+        lesson_->deleteLater();
+        lesson_ = nullptr;
+    }
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        QLineEdit* field = lineField_(kLaunchInputFields[i].field);
+        const bool fixed = flight.lesson && !flight.lesson->Editable(i);
+        field->setReadOnly(fixed);
+        if (flight.lesson && flight.lesson->hidden[i]) {
+            field->setText(QString::fromUtf8(kWithheld));
+        }
+    }
+    // The command would name the hidden value.
+    copyCommand_->setEnabled(!flight.lesson || !flight.lesson->HidesAny());
+    if (!flight.lesson) return;
+    lesson_ = new LessonPanel(*flight.lesson, flight.inputs, flight.work, control_, window_);
+    lesson_->show();
+}
+
+bool FlightFileActions::AllowEnterData() {
+    if (lesson_ == nullptr) return true;
+    std::array<std::string, kLaunchInputs.size()> texts;
+    for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
+        texts[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();
+    }
+    const std::optional<QString> refusal = lesson_->RefusalOfInputs(texts);
+    if (!refusal) return true;
+    ShowSaveFailure(window_, QStringLiteral("lessonInputRefused"),
+                    QCoreApplication::translate("FlightFileActions", "Полёт не начат."), *refusal);
+    return false;
+}
+
+void FlightFileActions::BeforeStart(std::function<void()> start) {
+    if (lesson_ == nullptr) {
+        start();
+        return;
+    }
+    if (!lesson_->PredictionsMissing()) {
+        lesson_->FreezePredictions();
+        start();
+        return;
+    }
+    auto* ask = new QMessageBox(
+        QMessageBox::Question, window_.windowTitle(),
+        QCoreApplication::translate("FlightFileActions",
+                                    "Прогноз ещё не записан. Запишите его до полёта: после "
+                                    "полёта прогноз уже не изменить."),
+        QMessageBox::NoButton, &window_);
+    ask->setObjectName(QStringLiteral("askPredictions"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* predict =
+        ask->addButton(QCoreApplication::translate("FlightFileActions", "Записать прогноз"),
+                       QMessageBox::AcceptRole);
+    predict->setObjectName(QStringLiteral("writePrediction"));
+    QPushButton* fly =
+        ask->addButton(QCoreApplication::translate("FlightFileActions", "Лететь без прогноза"),
+                       QMessageBox::RejectRole);
+    fly->setObjectName(QStringLiteral("flyWithoutPrediction"));
+    ask->setDefaultButton(predict);
+    connect(predict, &QPushButton::clicked, this, [this] {
+        if (lesson_ != nullptr) lesson_->FocusPredictions();
+    });
+    connect(fly, &QPushButton::clicked, this, [this, start = std::move(start)] {
+        if (lesson_ != nullptr) lesson_->FreezePredictions();
+        start();
+    });
+    ask->open();
+}
+
 QString FlightFileActions::CopyCommand() {
+    if (!copyCommand_->isEnabled()) return {};
     std::array<std::string, kLaunchInputs.size()> typed;
     for (std::size_t i = 0; i < kLaunchInputFields.size(); ++i) {
         typed[i] = lineField_(kLaunchInputFields[i].field)->text().toStdString();

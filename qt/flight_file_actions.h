@@ -8,6 +8,10 @@
 //       LoadFlightFile (flight_file.h) -> refused: message box, nothing changes
 //                                      -> the six fields and the tick duration written
 //                                      -> RunControl::OnEnterData, as «Ввод данных» -> recent
+//   a file with a lesson -> LessonPanel (lesson_panel.h) beside the window; locked and hidden
+//       inputs' fields read-only, a hidden one showing «?»
+//   Ctrl+Shift+S under a lesson -> the student's name, asked once -> a work file: the lesson,
+//       the name, the predictions and the flights, a hidden input «?» throughout
 //   Ctrl+Shift+S / «Сохранить полёт…» -> OpenSaveDialog (save_dialog.h) -> the fields as they
 //       stand, with the title and note of the flight opened last and its spread, as the file
 //       had it unless the user changed it in the spread window -> FlightFileBytes ->
@@ -15,6 +19,7 @@
 //   Open -> ShownSpread::ShowFileSpread (shown_spread.h), the file's spread or none; Save takes
 //       ShownSpread::Shown
 //   «Копировать как команду flightlog» -> FlightlogCsvCommand -> clipboard
+//   «Работы класса: файлы…» / «…: папка…» -> OpenClassTable (class_table.h)
 #pragma once
 
 #include <QFuture>
@@ -37,6 +42,7 @@ class QWidget;
 
 namespace korvella {
 
+class LessonPanel;
 class RunControl;
 
 // Why a flight file was refused, in the window's language, an input named by its field's label.
@@ -62,10 +68,23 @@ class FlightFileActions final : public QObject {
     // The non-blocking dialogs, each deleting itself when closed.
     QFileDialog* OpenOpenDialog();
     QFileDialog* OpenSaveDialog();
+    // The class's work files to compare (class_table.h): several files, or a folder.
+    QFileDialog* OpenClassDialog(bool folder);
     // Puts the flightlog command of the current flight on the clipboard and returns it.
     QString CopyCommand();
     // The flight file opened or saved last, as it was then: its title, note and spread.
     const FlightFile& document() const { return document_; }
+
+    // The lesson of the file opened last, if it had one: its panel beside the window.
+    LessonPanel* lessonPanel() const { return lesson_; }
+    // The text a hidden input's field stands for while a lesson hides it.
+    std::optional<std::string> HiddenText(Field field) const;
+    // Whether the fields may be set up as they stand: a lesson's ranges and a work file's withheld
+    // value may refuse them, saying why in a message box that does not block.
+    bool AllowEnterData();
+    // «Пуск» under a lesson: without every prediction the student is asked first, and `start`
+    // runs once the student declines; without a lesson, or with the predictions given, at once.
+    void BeforeStart(std::function<void()> start);
 
     // The flight files opened or saved last, newest first, at most kRecentKept.
     static constexpr int kRecentKept = 8;
@@ -92,6 +111,10 @@ class FlightFileActions final : public QObject {
     QAction* open_ = nullptr;
     QAction* save_ = nullptr;
     QAction* copyCommand_ = nullptr;
+    LessonPanel* lesson_ = nullptr;
+    // Applies the lesson of the file just read, or takes the last one's away.
+    void ApplyLesson(const FlightFile& flight);
+    void SaveWithDialog();
 };
 
 }  // namespace korvella

@@ -231,8 +231,12 @@ Form1::Form1(NumberFormat format, QWidget* parent)
 
     // Connected once the opening texts stand: Text2's "1000" is applied only when the user
     // changes it, so until then a simulated second lasts the opening 100 ms.
-    connect(enterData_, &QPushButton::clicked, this, [this] { control_.OnEnterData(); });
-    connect(start_, &QPushButton::clicked, this, [this] { control_.OnStart(); });
+    // A lesson may refuse the fields as they stand, and asks for predictions before a start.
+    connect(enterData_, &QPushButton::clicked, this, [this] {
+        if (flightFiles_->AllowEnterData()) control_.OnEnterData();
+    });
+    connect(start_, &QPushButton::clicked, this,
+            [this] { flightFiles_->BeforeStart([this] { control_.OnStart(); }); });
     connect(stop_, &QPushButton::clicked, this, [this] { control_.OnStop(); });
     connect(tickDuration_, &QLineEdit::textChanged, this,
             [this] { control_.OnTickDurationChanged(); });
@@ -358,6 +362,10 @@ QFuture<std::optional<QString>> Form1::SaveLog(const QString& path) {
     return WriteLogInBackground(*this, path, std::move(snapshot));
 }
 
+const LessonPanel* Form1::lessonPanel() const {
+    return flightFiles_ == nullptr ? nullptr : flightFiles_->lessonPanel();
+}
+
 QFuture<std::optional<QString>> SaveLogTo(Form1& form, const QString& path) {
     return form.SaveLog(path);
 }
@@ -376,6 +384,10 @@ std::string Form1::FieldText(Field field) const {
         QString text = log_->toPlainText();
         text.replace(u'\n', QStringLiteral("\r\n"));
         return text.toStdString();
+    }
+    // A hidden input's field shows «?»; the flight takes the value it stands for.
+    if (flightFiles_ != nullptr) {
+        if (std::optional<std::string> hidden = flightFiles_->HiddenText(field)) return *hidden;
     }
     return LineField(field)->text().toStdString();
 }

@@ -16,6 +16,8 @@
 // flight files (shown_spread.h).
 //
 //   Enter data/Start/Stop clicked, tick duration changed, tick timer timeout -> RunControl
+//     (under a lesson, Enter data and Start pass its checks first: FlightFileActions'
+//     AllowEnterData and BeforeStart; a hidden input's field reads as the value it hides)
 //   RunControl -> FieldText / ClearLog / AddLogRowAtTop / SetHeaderText / Start / tick timer
 //   F10 / Ctrl+G / Ctrl+R / Ctrl+S / F1 or the log's menu -> step / plot window / spread window /
 //   save dialog / manual; the log's menu -> About box
@@ -56,6 +58,7 @@ namespace korvella {
 
 class FlightFileActions;
 class SpreadWindow;
+class LessonPanel;
 
 class Form1 final : public QWidget, public WindowPort, private ShownSpread {
   public:
@@ -78,6 +81,8 @@ class Form1 final : public QWidget, public WindowPort, private ShownSpread {
 
     // Opening, saving and handing on flight files.
     FlightFileActions& flightFiles() { return *flightFiles_; }
+    // The lesson of the flight file opened last, if it had one (lesson_panel.h).
+    const LessonPanel* lessonPanel() const;
 
     // The log's context menu: Qt's standard entries, a separator, "Шаг на секунду", "График
     // полёта", "Разброс полёта" and "Сохранить журнал…", the flight files' entries

@@ -3,13 +3,27 @@
 // inputs as «Ввод данных» would read them from the fields now, and first opens with the spread
 // of the flight file opened last, if it had one, else with the window's own opening spread.
 // Form1 keeps it once opened and answers for it to the flight files (ShownSpread).
+#include <QCoreApplication>
+#include <QString>
+
 #include "flight_file_actions.h"
 #include "form1.h"
+#include "lesson_panel.h"
+#include "save_dialog.h"
 #include "spread_window.h"
 
 namespace korvella {
 
 void Form1::ShowSpread() {
+    // A spread around a hidden input would show it, in its rows and in how the flights spread.
+    if (const LessonPanel* lesson = flightFiles().lessonPanel();
+        lesson != nullptr && lesson->lesson().HidesAny()) {
+        ShowSaveFailure(*this, QStringLiteral("spreadRefusedInLesson"),
+                        QCoreApplication::translate("Form1", "Разброс в этом уроке недоступен."),
+                        QCoreApplication::translate(
+                            "Form1", "Урок скрывает начальное данное, а разброс показал бы его."));
+        return;
+    }
     LaunchInputs given;
     for (const LaunchInputField& input : kLaunchInputFields) {
         given.*input.member = ReadNumber(FieldText(input.field));

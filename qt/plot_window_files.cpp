@@ -19,6 +19,8 @@
 #include "app_settings.h"
 #include "atomic_file.h"
 #include "comparison_table.h"
+#include "form1.h"
+#include "lesson_panel.h"
 #include "plot_render.h"
 #include "plot_window.h"
 #include "save_dialog.h"
@@ -175,8 +177,16 @@ ComparisonTable* PlotWindow::ShowComparison() {
     for (const PlotOverlay& overlay : overlays_) {
         flights.push_back({QString::fromStdString(overlay.label), &overlay.run, &overlay});
     }
-    auto* const table =
-        new ComparisonTable(CompareFlights(flights, history.current().inputs), this);
+    std::vector<ComparisonRow> rows = CompareFlights(flights, history.current().inputs);
+    // A lesson's hidden inputs are «?» here as in the main window, in every row: the session's
+    // flights fly them, and a file laid over the plot may be the lesson itself.
+    const auto* form = dynamic_cast<const Form1*>(parentWidget());
+    const LessonPanel* lesson = form == nullptr ? nullptr : form->lessonPanel();
+    for (std::size_t i = 0; lesson != nullptr && i < kLaunchInputs.size(); ++i) {
+        if (!lesson->lesson().hidden[i]) continue;
+        for (ComparisonRow& row : rows) row.fields[i] = std::string(kWithheld);
+    }
+    auto* const table = new ComparisonTable(std::move(rows), this);
     table->show();
     return table;
 }

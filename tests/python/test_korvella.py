@@ -631,8 +631,12 @@ def test_everything_public_is_documented():
 
 # ---- Flight files ------------------------------------------------------------------------------
 
+# The example flights; the example lessons hold a "lesson" as well, which the module's
+# save_flight, writing a flight, has no argument for.
 EXAMPLE_FLIGHTS = sorted(
-    (pathlib.Path(__file__).resolve().parents[2] / "examples").glob("*.korvella")
+    p
+    for p in (pathlib.Path(__file__).resolve().parents[2] / "examples").glob("*.korvella")
+    if not p.name.startswith("lesson-")
 )
 
 

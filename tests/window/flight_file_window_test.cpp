@@ -405,7 +405,7 @@ class FlightFileWindowTest final : public QObject, private korvella::support::Wi
         QVERIFY(examples != nullptr);
         const QStringList files = QDir(FlightFileActions::ExamplesFolder())
                                       .entryList({QStringLiteral("*.korvella")}, QDir::Files);
-        QCOMPARE(files.size(), 5);
+        QCOMPARE(files.size(), 8);
         QCOMPARE(examples->menu()->actions().size(), files.size());
         QAction* neverRises = nullptr;
         for (QAction* entry : examples->menu()->actions()) {

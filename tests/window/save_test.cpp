@@ -311,7 +311,8 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
     }
 
     // The log's context menu keeps every standard entry in its order, then a separator, the
-    // step, plot, spread and save entries, the flight files' entries after a separator, another
+    // step, plot, spread and save entries, the flight files' entries (the class's work among
+    // them) after a separator, another
     // separator, the manual and the About entry, each with its shortcut.
     void theLogsContextMenuAddsOurEntries() {
         Fly(DefaultInputs(), 2);
@@ -325,7 +326,9 @@ class SaveTest final : public QObject, private korvella::support::WindowWithFold
                  << QStringLiteral("Сохранить журнал…") << QStringLiteral("---")
                  << QStringLiteral("Открыть полёт…") << QStringLiteral("Сохранить полёт…")
                  << QStringLiteral("Недавние полёты") << QStringLiteral("Примеры")
-                 << QStringLiteral("Копировать как команду flightlog") << QStringLiteral("---")
+                 << QStringLiteral("Копировать как команду flightlog")
+                 << QStringLiteral("Работы класса: файлы…")
+                 << QStringLiteral("Работы класса: папка…") << QStringLiteral("---")
                  << QStringLiteral("Справка") << QStringLiteral("О программе");
 
         const QPoint where(20, 20);
