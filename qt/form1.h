@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +45,13 @@ class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrintPreviewDialog;
 class QPushButton;
 
 namespace korvella {
 
 class FlightFileActions;
+class Report;
 
 // One control of the window: where it stands and what it shows when the window opens. Places
 // and sizes are in twips, those of Frame1's controls relative to the frame.
@@ -104,6 +107,11 @@ class Form1 final : public QWidget, public WindowPort {
     // them now, or raises it with those inputs.
     void ShowSpread();
 
+    // Ctrl+P: the current flight's report (form1_report.cpp) in a print preview that does not
+    // block, which also saves it as a PDF.
+    std::shared_ptr<const Report> MakeReport() const;
+    QPrintPreviewDialog* PrintReport();
+
     // Opening, saving and handing on flight files.
     FlightFileActions& flightFiles() { return *flightFiles_; }
 
@@ -137,6 +145,7 @@ class Form1 final : public QWidget, public WindowPort {
   private:
     // The shortcuts and the log's context menu, made once the controls exist.
     void CreateActions();
+    void CreateReportAction();
 
     // Starts, restarts or stops the tick timer to match the enabled state and period.
     void ApplyTimer();

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <ranges>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "comparison_table.h"
 #include "plot_render.h"
 #include "plot_window.h"
+#include "report_kinds.h"
 #include "save_dialog.h"
 
 namespace korvella {
@@ -162,7 +165,7 @@ void PlotWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-ComparisonTable* PlotWindow::ShowComparison() {
+std::vector<ComparisonRow> PlotWindow::ComparisonRows() const {
     const FlightHistory& history = control_.history();
     std::vector<ComparedFlight> flights;
     if (history.hasFlight()) {
@@ -175,10 +178,31 @@ ComparisonTable* PlotWindow::ShowComparison() {
     for (const PlotOverlay& overlay : overlays_) {
         flights.push_back({QString::fromStdString(overlay.label), &overlay.run, &overlay});
     }
-    auto* const table =
-        new ComparisonTable(CompareFlights(flights, history.current().inputs), this);
+    return CompareFlights(flights, history.current().inputs);
+}
+
+ComparisonTable* PlotWindow::ShowComparison() {
+    auto* const table = new ComparisonTable(ComparisonRows(), this);
     table->show();
     return table;
+}
+
+std::shared_ptr<const Report> PlotWindow::MakeReport() {
+    auto report = std::make_shared<Report>(windowTitle());
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    AddWindowPlot(*report, *plot_);
+    const QString summary = summary_->text();
+    report->AddParagraph(Qt::mightBeRichText(summary)
+                             ? QTextDocumentFragment::fromHtml(summary).toPlainText()
+                             : summary);
+    report->AddHeading(QCoreApplication::translate("PlotWindow", "Сравнение полётов"));
+    // The comparison table's own figures: the summary's, '.' as decimal point.
+    AddComparisonTables(*report, ComparisonRows(), NumberFormat{});
+    return report;
+}
+
+QPrintPreviewDialog* PlotWindow::PrintReport() {
+    return OpenPrintPreview(*this, MakeReport());
 }
 
 }  // namespace korvella
