@@ -219,7 +219,7 @@ bool Report::Paint(QPagedPaintDevice& device) const {
             format.setBorder(0.5 * point);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             format.setBorderCollapse(true);
-            format.setCellPadding(2.0 * point);
+            format.setCellPadding(3.0 * point);
             format.setCellSpacing(0);
             format.setBottomMargin(gap);
             QTextTable* cells = cursor.insertTable(rows, columns, format);
@@ -268,7 +268,7 @@ bool Report::Paint(QPagedPaintDevice& device) const {
             QTextTableFormat format;
             format.setBorder(0.75 * point);
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            format.setCellPadding(2.0 * point);
+            format.setCellPadding(3.0 * point);
             format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
             format.setBottomMargin(gap);
             QTextTable* frame = cursor.insertTable(1, 1, format);

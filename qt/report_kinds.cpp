@@ -19,10 +19,6 @@ namespace korvella {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("korvella::Report", text);
-}
-
 // The plots' own face and sizes, in pixels: the report draws them at the screen's 96 dots to the
 // inch and scales them to the paper, so that text in points would be scaled twice.
 QFont PlotFont(int pixels) {
@@ -109,38 +105,40 @@ QString LocalFigure(const std::string& field, const NumberFormat& format) {
 Report FlightReport(const FlightReportSource& source) {
     const design::ReportFlight flight =
         design::FlyForReport(source.request, source.format.decimalSeparator);
-    Report report(source.title.isEmpty() ? Tr("Отчёт о полёте") : source.title);
+    Report report(source.title.isEmpty() ? Report::tr("Отчёт о полёте") : source.title);
     if (!source.note.isEmpty()) report.AddParagraph(source.note);
 
-    report.AddHeading(Tr("Начальные данные"));
-    Report::Table inputs{.header = {Tr("Величина"), Tr("Значение")}, .rows = {}, .figuresFrom = 1};
+    report.AddHeading(Report::tr("Начальные данные"));
+    Report::Table inputs{
+        .header = {Report::tr("Величина"), Report::tr("Значение")}, .rows = {}, .figuresFrom = 1};
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
         inputs.rows.push_back({FieldLabel(i), FieldText(i, flight.fields[i], source.format)});
     }
     report.AddTable(std::move(inputs));
 
-    report.AddHeading(Tr("Итог полёта"));
-    Report::Table summary{.header = {Tr("Величина"), Tr("Значение")}, .rows = {}, .figuresFrom = 1};
+    report.AddHeading(Report::tr("Итог полёта"));
+    Report::Table summary{
+        .header = {Report::tr("Величина"), Report::tr("Значение")}, .rows = {}, .figuresFrom = 1};
     for (std::size_t i = kLaunchInputs.size(); i < kSummaryFields; ++i) {
         summary.rows.push_back({FieldLabel(i), FieldText(i, flight.fields[i], source.format)});
     }
     report.AddTable(std::move(summary));
 
-    report.AddHeading(Tr("Высота и расстояние"));
+    report.AddHeading(Report::tr("Высота и расстояние"));
     for (const std::string_view column : {"altitude_m", "distance_m"}) {
         report.AddPicture(Drawing(QuantityPlot(flight.record, QuantityOf(column))), 0.42);
     }
 
-    report.AddHeading(Tr("Журнал: первые и последние строки"));
+    report.AddHeading(Report::tr("Журнал: первые и последние строки"));
     if (flight.rowsFlown == 0) {
-        report.AddParagraph(Tr("Полёт не пролетел ни одной секунды."));
+        report.AddParagraph(Report::tr("Полёт не пролетел ни одной секунды."));
     } else {
         QStringList lines{QString::fromUtf8(kLogHeader.data(), kLogHeader.size())};
         for (const std::string& row : flight.firstRows) lines << QString::fromStdString(row);
         const int skipped = flight.rowsFlown - static_cast<int>(flight.firstRows.size()) -
                             static_cast<int>(flight.lastRows.size());
         if (skipped > 0) {
-            lines << QCoreApplication::translate("korvella::Report", "… ещё %n стр. …", "",
+            lines << QCoreApplication::translate("korvella::Report", "… ещё %n строк журнала …", "",
                                                  skipped);
         }
         for (const std::string& row : flight.lastRows) lines << QString::fromStdString(row);
@@ -152,14 +150,14 @@ Report FlightReport(const FlightReportSource& source) {
 void AddComparisonTables(Report& report, const std::vector<ComparisonRow>& rows,
                          const NumberFormat& format) {
     if (rows.empty()) {
-        report.AddParagraph(Tr("Нет полётов для сравнения."));
+        report.AddParagraph(Report::tr("Нет полётов для сравнения."));
         return;
     }
     // Sixteen fields do not fit across a page as columns; a few flights do.
     constexpr std::size_t kFlightsPerTable = 4;
     for (std::size_t from = 0; from < rows.size(); from += kFlightsPerTable) {
         const std::size_t to = std::min(rows.size(), from + kFlightsPerTable);
-        Report::Table table{.header = {Tr("Величина")}, .rows = {}, .figuresFrom = 1};
+        Report::Table table{.header = {Report::tr("Величина")}, .rows = {}, .figuresFrom = 1};
         for (std::size_t r = from; r < to; ++r) table.header << rows[r].label;
         for (std::size_t field = 0; field < kSummaryFields; ++field) {
             QStringList cells{FieldLabel(field)};
@@ -173,7 +171,7 @@ void AddComparisonTables(Report& report, const std::vector<ComparisonRow>& rows,
 }
 
 Report ComparisonReport(const std::vector<ComparisonRow>& rows, const NumberFormat& format) {
-    Report report(Tr("Сравнение полётов"));
+    Report report(Report::tr("Сравнение полётов"));
     AddComparisonTables(report, rows, format);
     return report;
 }
@@ -193,23 +191,25 @@ void AddWindowPlot(Report& report, QCustomPlot& plot) {
 
 Report WorksheetReport(const QString& title, const QString& instructions,
                        const std::vector<WorksheetQuestion>& questions, bool answers) {
-    Report report(answers ? Tr("%1: ответы").arg(title) : title);
+    Report report(answers ? Report::tr("%1: ответы").arg(title) : title);
     if (!answers) {
-        report.AddParagraph(Tr("Имя: ______________________________   Дата: ______________"));
+        report.AddParagraph(
+            Report::tr("Имя: ______________________________   Дата: ______________"));
     }
     if (!instructions.isEmpty()) report.AddParagraph(instructions);
-    report.AddHeading(Tr("Вопросы"));
+    report.AddHeading(Report::tr("Вопросы"));
     int number = 0;
     for (const WorksheetQuestion& question : questions) {
         report.AddParagraph(QStringLiteral("%1. %2").arg(++number).arg(question.text));
         if (answers) {
-            report.AddParagraph(Tr("Ответ модели: %1").arg(question.answer.value_or(Tr("—"))));
+            report.AddParagraph(
+                Report::tr("Ответ модели: %1").arg(question.answer.value_or(Report::tr("—"))));
         } else {
             report.AddBox(2);
         }
     }
     if (!answers) {
-        report.AddHeading(Tr("Набросок полёта"));
+        report.AddHeading(Report::tr("Набросок полёта"));
         for (const std::string_view column : {"altitude_m", "distance_m"}) {
             std::shared_ptr<QCustomPlot> plot = ReportPlot();
             plot->xAxis->setLabel(Translated("PlotWindow", kPlotAxisTitles[0]));

@@ -21,7 +21,7 @@ test_packages=(
     python3-wheel
     xvfb xauth xdotool xclip x11-utils openbox imagemagick
     desktop-file-utils appstream dpkg-dev file libxml2-utils
-    parallel time
+    parallel time poppler-utils
     lintian help2man man-db groff-base
 )
 ci_packages=(

@@ -516,6 +516,10 @@
         <source>Справка</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
+    </message>
 </context>
 <context>
     <name>Reason</name>
@@ -832,6 +836,112 @@
     </message>
 </context>
 <context>
+    <name>korvella::Report</name>
+    <message>
+        <source>стр. %1 из %2</source>
+        <translation>page %1 of %2</translation>
+    </message>
+    <message>
+        <source>отчёт не удалось нарисовать</source>
+        <translation>the report could not be drawn</translation>
+    </message>
+    <message>
+        <source>Печать: %1</source>
+        <translation>Print: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить в PDF…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт в PDF</source>
+        <translation>Save the report as PDF</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Отчёт не сохранён в «%1».</source>
+        <translation>The report was not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>Отчёт о полёте</source>
+        <translation>Flight report</translation>
+    </message>
+    <message>
+        <source>Начальные данные</source>
+        <translation>Launch inputs</translation>
+    </message>
+    <message>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Итог полёта</source>
+        <translation>Flight summary</translation>
+    </message>
+    <message>
+        <source>Высота и расстояние</source>
+        <translation>Altitude and distance</translation>
+    </message>
+    <message>
+        <source>Журнал: первые и последние строки</source>
+        <translation>Log: the first and last rows</translation>
+    </message>
+    <message>
+        <source>Полёт не пролетел ни одной секунды.</source>
+        <translation>The flight has not flown a second.</translation>
+    </message>
+    <message>
+        <source>Нет полётов для сравнения.</source>
+        <translation>No flights to compare.</translation>
+    </message>
+    <message>
+        <source>Сравнение полётов</source>
+        <translation>Flight comparison</translation>
+    </message>
+    <message>
+        <source>%1: ответы</source>
+        <translation>%1: answers</translation>
+    </message>
+    <message>
+        <source>Имя: ______________________________   Дата: ______________</source>
+        <translation>Name: ______________________________   Date: ______________</translation>
+    </message>
+    <message>
+        <source>Вопросы</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>Ответ модели: %1</source>
+        <translation>The model's answer: %1</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Набросок полёта</source>
+        <translation>Sketch of the flight</translation>
+    </message>
+    <message numerus="yes">
+        <source>… ещё %n строк журнала …</source>
+        <translation>
+            <numerusform>… %n more row of the log …</numerusform>
+            <numerusform>… %n more rows of the log …</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>korvella::SpreadWindow</name>
     <message>
         <source>фиксировано</source>
@@ -1103,6 +1213,30 @@
     <message>
         <source>N — целое число от %1 до %2</source>
         <translation>N is a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Те же полёты даёт команда:</source>
+        <translation>The same flights come from the command:</translation>
+    </message>
+    <message>
+        <source>Разброс ещё не запущен.</source>
+        <translation>No spread has been run yet.</translation>
+    </message>
+    <message>
+        <source>Таблица</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Огибающая и гистограмма</source>
+        <translation>Envelope and histogram</translation>
+    </message>
+    <message>
+        <source>Вероятность</source>
+        <translation>Probability</translation>
+    </message>
+    <message>
+        <source>Не спрошена.</source>
+        <translation>Not asked.</translation>
     </message>
 </context>
 <context>
