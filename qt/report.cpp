@@ -84,6 +84,9 @@ class PictureObject final : public QObject, public QTextObjectInterface {
                     const QTextFormat& format) override {
         const auto index = static_cast<std::size_t>(format.intProperty(kPictureIndex));
         if (index >= draws_.size() || !draws_[index]) return;
+        // A picture is drawn on the page it starts on only: QCustomPlot sets clips of its own,
+        // so the page's clip would not keep it off the page before.
+        if (rect.top() < page_.top() || rect.top() >= page_.bottom()) return;
         const double scale = dpi_ / kPictureDpi;
         const QSize size(static_cast<int>(std::lround(rect.width() / scale)),
                          static_cast<int>(std::lround(rect.height() / scale)));
@@ -96,8 +99,12 @@ class PictureObject final : public QObject, public QTextObjectInterface {
         page->restore();
     }
 
+    // The page being painted, in the document's coordinates.
+    void SetPage(const QRectF& page) { page_ = page; }
+
   private:
     std::vector<Report::Draw> draws_;
+    QRectF page_;
     double width_;
     double dpi_;
 };
@@ -282,12 +289,11 @@ bool Report::Paint(QPagedPaintDevice& device) const {
     const QString title = title_;
     for (int index = 0; index < pages; ++index) {
         if (index > 0 && !device.newPage()) return false;
+        const QRectF shown(QPointF(0, index * page.height()), page);
+        pictures.SetPage(shown);
         painter.save();
-        // A picture that crosses the page's foot belongs to the next page; on this one it would
-        // run into the footer.
-        painter.setClipRect(QRectF(QPointF(0, 0), page));
         painter.translate(0, -index * page.height());
-        document.drawContents(&painter, QRectF(QPointF(0, index * page.height()), page));
+        document.drawContents(&painter, shown);
         painter.restore();
         painter.setFont(footerFont);
         const QRectF footer(0, device.height() - footerHeight * 0.6, width, footerHeight * 0.6);
