@@ -73,11 +73,14 @@ class PictureObject final : public QObject, public QTextObjectInterface {
     Q_INTERFACES(QTextObjectInterface)
 
   public:
-    PictureObject(std::vector<Report::Draw> draws, double width, double dpi)
-        : draws_(std::move(draws)), width_(width), dpi_(dpi) {}
+    PictureObject(std::vector<Report::Draw> draws, const QSizeF& page, double dpi)
+        : draws_(std::move(draws)), pageSize_(page), dpi_(dpi) {}
 
     QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override {
-        return {width_, width_ * format.doubleProperty(kPictureAspect)};
+        const double aspect = format.doubleProperty(kPictureAspect);
+        const double tallest = pageSize_.height() * 0.85;
+        const double width = std::min(pageSize_.width(), aspect > 0 ? tallest / aspect : 0.0);
+        return {width, width * aspect};
     }
 
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
@@ -105,7 +108,7 @@ class PictureObject final : public QObject, public QTextObjectInterface {
   private:
     std::vector<Report::Draw> draws_;
     QRectF page_;
-    double width_;
+    QSizeF pageSize_;
     double dpi_;
 };
 
@@ -167,7 +170,7 @@ bool Report::Paint(QPagedPaintDevice& device) const {
     for (const Block& block : blocks_) {
         if (const auto* picture = std::get_if<Picture>(&block)) draws.push_back(picture->draw);
     }
-    PictureObject pictures(std::move(draws), width, dpi);
+    PictureObject pictures(std::move(draws), page, dpi);
     document.documentLayout()->registerHandler(kPictureObject, &pictures);
 
     QTextCursor cursor(&document);
@@ -240,8 +243,14 @@ bool Report::Paint(QPagedPaintDevice& device) const {
                     cell.insertText(texts[column], chars);
                 }
             };
-            fill(0, table->header, bold);
-            for (int row = 1; row < rows; ++row) fill(row, table->rows[row - 1], plain);
+            QTextCharFormat head = bold;
+            QTextCharFormat cellChars = plain;
+            if (table->points) {
+                head.setFontPointSize(*table->points);
+                cellChars.setFontPointSize(*table->points);
+            }
+            fill(0, table->header, head);
+            for (int row = 1; row < rows; ++row) fill(row, table->rows[row - 1], cellChars);
             cursor.movePosition(QTextCursor::End);
         } else if (const auto* lines = std::get_if<Lines>(&block)) {
             // The widest line sets the face's size, so that no line wraps.

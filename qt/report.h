@@ -41,6 +41,8 @@ class Report {
         std::vector<QStringList> rows;
         // Cells from this column on hold figures: set to the right, so that digits line up.
         int figuresFrom = 1;
+        // The face's size in points for a table of many columns; none for the text's own.
+        std::optional<double> points;
     };
 
     explicit Report(QString title);
@@ -52,7 +54,8 @@ class Report {
     void AddTable(Table table);
     // Lines kept as they are, in a fixed-width face small enough for the widest to fit the page.
     void AddLines(QStringList lines);
-    // A picture across the page's width, its height `aspect` times its width.
+    // A picture across the page's width, its height `aspect` times its width; narrower where
+    // that would be taller than most of a page, so that it always fits on one.
     void AddPicture(Draw draw, double aspect);
     // An empty box `lines` lines of text high, to write an answer in.
     void AddBox(int lines);

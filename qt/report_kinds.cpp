@@ -109,16 +109,20 @@ Report FlightReport(const FlightReportSource& source) {
     if (!source.note.isEmpty()) report.AddParagraph(source.note);
 
     report.AddHeading(Report::tr("Начальные данные"));
-    Report::Table inputs{
-        .header = {Report::tr("Величина"), Report::tr("Значение")}, .rows = {}, .figuresFrom = 1};
+    Report::Table inputs{.header = {Report::tr("Величина"), Report::tr("Значение")},
+                         .rows = {},
+                         .figuresFrom = 1,
+                         .points = {}};
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
         inputs.rows.push_back({FieldLabel(i), FieldText(i, flight.fields[i], source.format)});
     }
     report.AddTable(std::move(inputs));
 
     report.AddHeading(Report::tr("Итог полёта"));
-    Report::Table summary{
-        .header = {Report::tr("Величина"), Report::tr("Значение")}, .rows = {}, .figuresFrom = 1};
+    Report::Table summary{.header = {Report::tr("Величина"), Report::tr("Значение")},
+                          .rows = {},
+                          .figuresFrom = 1,
+                          .points = {}};
     for (std::size_t i = kLaunchInputs.size(); i < kSummaryFields; ++i) {
         summary.rows.push_back({FieldLabel(i), FieldText(i, flight.fields[i], source.format)});
     }
@@ -157,7 +161,8 @@ void AddComparisonTables(Report& report, const std::vector<ComparisonRow>& rows,
     constexpr std::size_t kFlightsPerTable = 4;
     for (std::size_t from = 0; from < rows.size(); from += kFlightsPerTable) {
         const std::size_t to = std::min(rows.size(), from + kFlightsPerTable);
-        Report::Table table{.header = {Report::tr("Величина")}, .rows = {}, .figuresFrom = 1};
+        Report::Table table{
+            .header = {Report::tr("Величина")}, .rows = {}, .figuresFrom = 1, .points = {}};
         for (std::size_t r = from; r < to; ++r) table.header << rows[r].label;
         for (std::size_t field = 0; field < kSummaryFields; ++field) {
             QStringList cells{FieldLabel(field)};

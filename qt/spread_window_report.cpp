@@ -26,7 +26,8 @@ std::shared_ptr<const Report> SpreadWindow::MakeReport() {
     report->AddParagraph(statusText());
 
     report->AddHeading(tr("Таблица"));
-    Report::Table table{.header = {}, .rows = {}, .figuresFrom = 1};
+    // A dozen columns of six-digit figures and their intervals fit across the page only small.
+    Report::Table table{.header = {}, .rows = {}, .figuresFrom = 1, .points = 6.5};
     for (int column = 0; column < table_->columnCount(); ++column) {
         const QTableWidgetItem* head = table_->horizontalHeaderItem(column);
         table.header << (head != nullptr ? head->text() : QString());
