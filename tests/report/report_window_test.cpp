@@ -20,6 +20,7 @@
 #include "form_fixture.h"
 #include "plot_window.h"
 #include "report.h"
+#include "report_kinds.h"
 #include "spread_window.h"
 #include "summary_columns.h"
 
@@ -165,6 +166,28 @@ class ReportWindowTest final : public QObject {
         }
         QVERIFY(!spread->queryText().isEmpty());
         QVERIFY(simple.contains(spread->queryText().simplified()));
+    }
+
+    // A worksheet shows the questions and never an answer; its key shows every answer.
+    void worksheetHoldsNoAnswerAndItsKeyEvery_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("worksheet") << false;
+        QTest::newRow("answer key") << true;
+    }
+    void worksheetHoldsNoAnswerAndItsKeyEvery() {
+        QFETCH(bool, answers);
+        const std::vector<korvella::WorksheetQuestion> questions{
+            {QStringLiteral("How high will it rise?"), QStringLiteral("362,0957088")},
+            {QStringLiteral("When will it land?"), QStringLiteral("4155")}};
+        const std::optional<QByteArray> pdf = korvella::ReportPdf(korvella::WorksheetReport(
+            QStringLiteral("Lesson"), QStringLiteral("Predict, then fly."), questions, answers));
+        QVERIFY(pdf.has_value());
+        const QString text = PdfText(*pdf);
+        QVERIFY(text.contains(QStringLiteral("Predict, then fly.")));
+        for (const korvella::WorksheetQuestion& question : questions) {
+            QVERIFY(text.contains(question.text));
+            QCOMPARE(text.contains(*question.answer), answers);
+        }
     }
 };
 
