@@ -2,6 +2,7 @@
 // title and note of the flight file opened last. Only a shortcut: the window's controls, texts
 // and log menu stay as they are; the preview itself saves the same report as a PDF.
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <algorithm>
 
@@ -30,7 +31,8 @@ QPrintPreviewDialog* Form1::PrintReport() {
 }
 
 void Form1::CreateReportAction() {
-    auto* const print = new QAction(this);
+    auto* const print =
+        new QAction(QCoreApplication::translate("WindowActions", "Печать отчёта…"), this);
     print->setObjectName(QStringLiteral("actionPrintReport"));
     print->setShortcut(QKeySequence::Print);
     print->setShortcutContext(Qt::WindowShortcut);

@@ -49,8 +49,16 @@ constexpr int kPictureIndex = QTextFormat::UserProperty + 1;
 constexpr int kPictureAspect = QTextFormat::UserProperty + 2;
 constexpr int kPictureObject = QTextFormat::UserObject + 1;
 
+// Any letter spacing turns the face's ligatures off: "fl" drawn as one glyph would be read back
+// out of the PDF as "ﬂ", and a search for the word would miss it. A 64th of a pixel, the least
+// the layout counts, is none to the eye.
+void WithoutLigatures(QFont& font) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
+}
+
 QFont BodyFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
+    WithoutLigatures(font);
     font.setPointSizeF(kBodyPoints);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

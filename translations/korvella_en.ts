@@ -834,6 +834,10 @@
         <source>Справка</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>Печать отчёта…</source>
+        <translation>Print the report…</translation>
+    </message>
 </context>
 <context>
     <name>korvella::Report</name>
@@ -923,7 +927,7 @@
     </message>
     <message>
         <source>Ответ модели: %1</source>
-        <translation>The model's answer: %1</translation>
+        <translation>The model&apos;s answer: %1</translation>
     </message>
     <message>
         <source>—</source>

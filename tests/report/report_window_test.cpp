@@ -183,7 +183,7 @@ class ReportWindowTest final : public QObject {
             QStringLiteral("Lesson"), QStringLiteral("Predict, then fly."), questions, answers));
         QVERIFY(pdf.has_value());
         const QString text = PdfText(*pdf);
-        QVERIFY(text.contains(QStringLiteral("Predict, then fly.")));
+        QVERIFY2(text.contains(QStringLiteral("Predict, then fly.")), qPrintable(text));
         for (const korvella::WorksheetQuestion& question : questions) {
             QVERIFY(text.contains(question.text));
             QCOMPARE(text.contains(*question.answer), answers);
