@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "korvella_about.h"
 
@@ -47,6 +49,17 @@ constexpr std::string_view kHelp =
     "  -h, --help       print this help and exit\n"
     "      --version    print the version and the licence and exit\n"
     "\n"
+    "Usage: korvella --report FILE --output OUT.pdf [--worksheet | --answers]\n"
+    "Write a report of the flight file FILE to OUT.pdf without opening a window (on the\n"
+    "offscreen platform unless -platform or QT_QPA_PLATFORM names another): its title and note,\n"
+    "the inputs, the summary of the whole flight (up to its last second, or the limit that\n"
+    "stops it), altitude and distance against time, and the first and last rows of the log,\n"
+    "in the language and number format the window would use.\n"
+    "  --worksheet      the lesson's worksheet instead: its instructions and questions\n"
+    "  --answers        the lesson's answer key instead\n"
+    "OUT.pdf is written whole or not at all: a report that cannot be written leaves no file,\n"
+    "and an earlier file of that name as it was.\n"
+    "\n"
     "Qt's own options are passed on to the toolkit, among them:\n"
     "  -platform NAME   the platform plugin: xcb, wayland or offscreen\n"
     "  -display NAME    the X display to open the window on\n"
@@ -57,8 +70,9 @@ constexpr std::string_view kHelp =
     "The window opens on the display that -display, DISPLAY (X11) or WAYLAND_DISPLAY names, or\n"
     "on the platform that -platform or QT_QPA_PLATFORM names (offscreen draws it nowhere).\n"
     "\n"
-    "Exit status: 0 when the window is closed, and after --help and --version; 1 when no\n"
-    "display can be opened; 2 for an unknown option or argument.\n";
+    "Exit status: 0 when the window is closed, after --help and --version, and when the report\n"
+    "is written; 1 when no display can be opened, or the report's file cannot be read or its\n"
+    "output written; 2 for an unknown option or argument.\n";
 
 }  // namespace
 
@@ -66,8 +80,31 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     bool help = false;
     bool version = false;
+    std::optional<std::string> report;
+    std::optional<std::string> output;
+    std::optional<std::string_view> reportKind;  // --worksheet or --answers, as given
+    const auto usage = [&line](std::string problem) {
+        line.action = CommandLine::Action::kUsageError;
+        line.problem = std::move(problem);
+        return line;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--report" || arg == "--output") {
+            std::optional<std::string>& value = arg == "--report" ? report : output;
+            if (value) return usage("option '" + std::string(arg) + "' given twice");
+            if (i + 1 == argc) return usage("option '" + std::string(arg) + "' needs a value");
+            value = std::string(argv[++i]);
+            if (value->empty()) return usage("option '" + std::string(arg) + "' needs a value");
+            continue;
+        }
+        if (arg == "--worksheet" || arg == "--answers") {
+            if (reportKind && *reportKind != arg) {
+                return usage("options '--worksheet' and '--answers' exclude each other");
+            }
+            reportKind = arg;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             help = true;
             continue;
@@ -107,6 +144,20 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         line.action = CommandLine::Action::kHelp;
     } else if (version) {
         line.action = CommandLine::Action::kVersion;
+    } else if (report) {
+        if (line.flightFile) {
+            return usage("unexpected argument '" + *line.flightFile + "' with --report");
+        }
+        if (!output) return usage("option '--report' needs '--output OUT.pdf'");
+        line.action = CommandLine::Action::kReport;
+        line.reportInput = *report;
+        line.reportOutput = *output;
+        line.reportKind = !reportKind                  ? CommandLine::ReportKind::kFlight
+                          : *reportKind == "--answers" ? CommandLine::ReportKind::kAnswers
+                                                       : CommandLine::ReportKind::kWorksheet;
+    } else if (output || reportKind) {
+        return usage("option '" + std::string(output ? "--output" : *reportKind) +
+                     "' is only for --report");
     }
     return line;
 }

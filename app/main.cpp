@@ -2,7 +2,8 @@
 // says so on stderr and exits with status 1 instead of letting the toolkit abort. --help and
 // --version answer before that, so they work anywhere, and an option neither Korvella nor Qt
 // knows is a usage error (status 2). A flight file named on the line is opened once the window
-// shows; a bad one leaves the defaults and says why.
+// shows; a bad one leaves the defaults and says why. --report writes a flight's report as a PDF
+// instead, with no window and no display (report_command.h).
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include "flight_file_actions.h"
 #include "form1.h"
 #include "korvella_about.h"
+#include "report_command.h"
 #include "translations.h"
 
 namespace {
@@ -86,7 +88,14 @@ int main(int argc, char** argv) {
             std::fputs(korvella::UsageErrorText("korvella", line.problem).c_str(), stderr);
             return 2;
         case korvella::CommandLine::Action::kRun:
+        case korvella::CommandLine::Action::kReport:
             break;
+    }
+    const bool report = line.action == korvella::CommandLine::Action::kReport;
+    // A report needs no display: it is drawn offscreen unless the line or the environment names
+    // a platform.
+    if (report && !line.choosesDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // Where nothing names a display, say so in those words; wherever something does, Qt judges
     // whether it can be opened.
@@ -110,6 +119,8 @@ int main(int argc, char** argv) {
     for (const QString& file : missing) {
         std::fprintf(stderr, "korvella: translation %s not found\n", qUtf8Printable(file));
     }
+
+    if (report) return korvella::RunReportCommand(line);
 
     korvella::Form1 form;
     form.show();

@@ -17,6 +17,7 @@
 #include "atomic_file.h"
 #include "flight_batch.h"
 #include "flight_csv.h"
+#include "report_kinds.h"
 #include "save_dialog.h"
 
 namespace korvella {
@@ -140,6 +141,11 @@ ComparisonTable::ComparisonTable(std::vector<ComparisonRow> rows, QWidget* paren
     connect(copyKey, &QShortcut::activated, this, &ComparisonTable::CopyToClipboard);
     auto* const saveKey = new QShortcut(QKeySequence::Save, this);
     connect(saveKey, &QShortcut::activated, this, &ComparisonTable::SaveWithDialog);
+    auto* const printKey = new QShortcut(QKeySequence::Print, this);
+    connect(printKey, &QShortcut::activated, this, [this] {
+        // The table's own figures: the summary's, '.' as decimal point.
+        OpenPrintPreview(*this, std::make_shared<const Report>(ComparisonReport(rows_, {})));
+    });
     auto* const close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
     resize(900, 80 + 30 * int(rows_.size()));

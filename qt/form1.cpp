@@ -252,6 +252,7 @@ Form1::Form1(NumberFormat format, QWidget* parent)
     }
 
     CreateActions();
+    CreateReportAction();
     GuardLargePastes(*tickDuration_);
     for (QLineEdit* field : launchFields_) GuardLargePastes(*field);
     GuardLargePastes(*header_);

@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPrintPreviewDialog;
 class QPushButton;
 
 namespace korvella {
@@ -59,6 +61,7 @@ namespace korvella {
 class FlightFileActions;
 class SpreadWindow;
 class LessonPanel;
+class Report;
 
 class Form1 final : public QWidget, public WindowPort, private ShownSpread {
   public:
@@ -78,6 +81,11 @@ class Form1 final : public QWidget, public WindowPort, private ShownSpread {
     // Opens the spread window (Ctrl+R) around the launch inputs as «Ввод данных» would read
     // them now, or raises it with those inputs.
     void ShowSpread();
+
+    // Ctrl+P: the current flight's report (form1_report.cpp) in a print preview that does not
+    // block, which also saves it as a PDF.
+    std::shared_ptr<const Report> MakeReport() const;
+    QPrintPreviewDialog* PrintReport();
 
     // Opening, saving and handing on flight files.
     FlightFileActions& flightFiles() { return *flightFiles_; }
@@ -119,6 +127,7 @@ class Form1 final : public QWidget, public WindowPort, private ShownSpread {
 
     // The shortcuts and the log's context menu, made once the controls exist.
     void CreateActions();
+    void CreateReportAction();
 
     // The spread window's, once it is open (form1_spread.cpp).
     std::optional<std::optional<FlightSpread>> Shown() const override;

@@ -32,6 +32,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,9 +59,13 @@ class QCPItemTracer;
 class QCPLayer;
 class QLabel;
 
+class QPrintPreviewDialog;
+
 namespace korvella {
 class ComparisonTable;
-}
+struct ComparisonRow;
+class Report;
+}  // namespace korvella
 
 namespace korvella {
 
@@ -128,6 +133,10 @@ class PlotWindow final : public QWidget {
     // «Сравнение полётов», Ctrl+T: a table of every drawn flight (comparison_table.h) in a
     // window of its own, which deletes itself when closed.
     ComparisonTable* ShowComparison();
+    // Ctrl+P, «Печать…»: the plot as drawn, the summary below it and the comparison table of the
+    // drawn flights, in a print preview that does not block and also saves it as a PDF.
+    std::shared_ptr<const Report> MakeReport();
+    QPrintPreviewDialog* PrintReport();
 
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -138,6 +147,8 @@ class PlotWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Every drawn flight's row of the comparison table.
+    std::vector<ComparisonRow> ComparisonRows() const;
     // plot_window.cpp: the flights into the plot, the ranges, the summary and the markers.
     void Rebuild();
     void AppendNewSeconds();

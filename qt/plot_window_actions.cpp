@@ -60,6 +60,8 @@ const std::vector<PlotWindow::Action>& PlotWindow::Actions() {
          [](PlotWindow& w) { w.AddOverlayWithDialog(); }},
         {QT_TRANSLATE_NOOP("PlotWindow", "Сравнение полётов"), "actionCompareFlights", kNone,
          Qt::CTRL | Qt::Key_T, PlotKeyReach::kWindow, [](PlotWindow& w) { w.ShowComparison(); }},
+        {QT_TRANSLATE_NOOP("PlotWindow", "Печать…"), "actionPrintReport", QKeySequence::Print,
+         Qt::Key_unknown, PlotKeyReach::kWindow, [](PlotWindow& w) { w.PrintReport(); }},
         {QT_TRANSLATE_NOOP("PlotWindow", "Справка"), "actionHelp", QKeySequence::HelpContents,
          Qt::Key_unknown, PlotKeyReach::kWindow,
          [](PlotWindow& w) { OpenManual(w, QStringLiteral("plot.md")); }},

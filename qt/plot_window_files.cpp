@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTextDocumentFragment>
 #include <ranges>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "lesson_panel.h"
 #include "plot_render.h"
 #include "plot_window.h"
+#include "report_kinds.h"
 #include "save_dialog.h"
 
 namespace korvella {
@@ -164,7 +167,7 @@ void PlotWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
-ComparisonTable* PlotWindow::ShowComparison() {
+std::vector<ComparisonRow> PlotWindow::ComparisonRows() const {
     const FlightHistory& history = control_.history();
     std::vector<ComparedFlight> flights;
     if (history.hasFlight()) {
@@ -186,9 +189,31 @@ ComparisonTable* PlotWindow::ShowComparison() {
         if (!lesson->lesson().hidden[i]) continue;
         for (ComparisonRow& row : rows) row.fields[i] = std::string(kWithheld);
     }
-    auto* const table = new ComparisonTable(std::move(rows), this);
+    return rows;
+}
+
+ComparisonTable* PlotWindow::ShowComparison() {
+    auto* const table = new ComparisonTable(ComparisonRows(), this);
     table->show();
     return table;
+}
+
+std::shared_ptr<const Report> PlotWindow::MakeReport() {
+    auto report = std::make_shared<Report>(windowTitle());
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+    AddWindowPlot(*report, *plot_);
+    const QString summary = summary_->text();
+    report->AddParagraph(Qt::mightBeRichText(summary)
+                             ? QTextDocumentFragment::fromHtml(summary).toPlainText()
+                             : summary);
+    report->AddHeading(QCoreApplication::translate("PlotWindow", "Сравнение полётов"));
+    // The comparison table's own figures: the summary's, '.' as decimal point.
+    AddComparisonTables(*report, ComparisonRows(), NumberFormat{});
+    return report;
+}
+
+QPrintPreviewDialog* PlotWindow::PrintReport() {
+    return OpenPrintPreview(*this, MakeReport());
 }
 
 }  // namespace korvella

@@ -323,6 +323,7 @@ void SpreadWindow::Build() {
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this,
             [this] { OpenManual(*this, QStringLiteral("spread.md")); });
+    CreateReportShortcut();
 }
 
 void SpreadWindow::SetGiven(const LaunchInputs& given) {

@@ -44,10 +44,13 @@ class QCPAxisRect;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPrintPreviewDialog;
 class QPushButton;
 class QTableWidget;
 
 namespace korvella {
+
+class Report;
 
 // How one input varies, as the window's row offers it.
 enum class SpreadKind { kFixed, kNormalPercent, kNormalUnit, kUniformPercent, kUniformBetween };
@@ -126,6 +129,11 @@ class SpreadWindow final : public QWidget {
     QString SaveTableTo(const QString& path) const;
     QString SaveLinesTo(const QString& path) const;
 
+    // Ctrl+P: the last spread as the window shows it (spread_window_report.cpp), in a print
+    // preview that does not block and also saves it as a PDF.
+    std::shared_ptr<const Report> MakeReport();
+    QPrintPreviewDialog* PrintReport();
+
     // A cell's figure: six significant digits in the window's number format.
     static QString Figure(double value, const NumberFormat& format);
 
@@ -147,6 +155,7 @@ class SpreadWindow final : public QWidget {
     struct Run;
 
     void Build();
+    void CreateReportShortcut();
     void Poll();
     void Finished();
     void ShowResult();

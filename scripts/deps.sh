@@ -27,7 +27,7 @@ test_packages=(
     python3-wheel python3-venv python3-pip python3-pybind11 python3-distributed
     xvfb xauth xdotool xclip x11-utils openbox imagemagick
     desktop-file-utils appstream dpkg-dev file libxml2-utils
-    parallel time
+    parallel time poppler-utils
     lintian help2man man-db groff-base
 )
 ci_packages=(

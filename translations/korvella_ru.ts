@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>korvella::Report</name>
+    <message numerus="yes">
+        <source>… ещё %n строк журнала …</source>
+        <translation>
+            <numerusform>… ещё %n строка журнала …</numerusform>
+            <numerusform>… ещё %n строки журнала …</numerusform>
+            <numerusform>… ещё %n строк журнала …</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>korvella::SpreadWindow</name>
     <message numerus="yes">
         <source>Отменено: показаны первые %n полётов из %1</source>
