@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en_US" sourcelanguage="ru">
 <context>
     <name>AboutBox</name>
@@ -13,11 +12,98 @@
     </message>
     <message>
         <source>&lt;h3&gt;%1 (%2)&lt;/h3&gt;&lt;p&gt;Версия %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (%5). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %6 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;%2 (%1)&lt;/h3&gt;&lt;p&gt;Version %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (%5). Korvella&apos;s own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %6 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;%2 (%1)&lt;/h3&gt;&lt;p&gt;Version %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (%5). Korvella's own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %6 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Корвелла моделирует свободный полёт небольшого водородного шара с зондом, секунда за секундой.</source>
         <translation>Korvella simulates the free flight of a small hydrogen balloon carrying a probe, one simulated second at a time.</translation>
+    </message>
+</context>
+<context>
+    <name>ClassTable</name>
+    <message>
+        <source>работа другого урока</source>
+        <translation>work on another lesson</translation>
+    </message>
+    <message>
+        <source>второй файл урока</source>
+        <translation>a second lesson file</translation>
+    </message>
+    <message>
+        <source>в файле нет урока</source>
+        <translation>the file holds no lesson</translation>
+    </message>
+    <message>
+        <source>в файле нет работы ученика</source>
+        <translation>the file holds no student’s work</translation>
+    </message>
+    <message>
+        <source>Взяты первые %1 файлов, остальные — нет.</source>
+        <translation>The first %1 files were taken, the rest were not.</translation>
+    </message>
+    <message>
+        <source>Корвелла — работы класса</source>
+        <translation>Korvella — the class’s work</translation>
+    </message>
+    <message>
+        <source>Ученик</source>
+        <translation>Student</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>%1. %2: прогноз</source>
+        <translation>%1. %2: prediction</translation>
+    </message>
+    <message>
+        <source>%1. модель</source>
+        <translation>%1. model</translation>
+    </message>
+    <message>
+        <source>%1. разница</source>
+        <translation>%1. difference</translation>
+    </message>
+    <message>
+        <source>%1. в допуске</source>
+        <translation>%1. within tolerance</translation>
+    </message>
+    <message>
+        <source>%1: скрытое значение</source>
+        <translation>%1: hidden value</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Не вошли в таблицу:</source>
+        <translation>Not in the table:</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Сохранить…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Сохранить работы класса</source>
+        <translation>Save the class’s work</translation>
+    </message>
+    <message>
+        <source>класс.csv</source>
+        <translation>class.csv</translation>
+    </message>
+    <message>
+        <source>Работы класса не сохранены в «%1».</source>
+        <translation>The class’s work was not saved to “%1”.</translation>
     </message>
 </context>
 <context>
@@ -67,7 +153,7 @@
     </message>
     <message>
         <source>объём шара стал отрицательным</source>
-        <translation>the balloon&apos;s volume became negative</translation>
+        <translation>the balloon's volume became negative</translation>
     </message>
     <message>
         <source>значение вышло за пределы представимых чисел</source>
@@ -132,6 +218,42 @@
         <source>полёт.korvella</source>
         <translation>flight.korvella</translation>
     </message>
+    <message>
+        <source>Работы класса: файлы…</source>
+        <translation>Class work: files…</translation>
+    </message>
+    <message>
+        <source>Работы класса: папка…</source>
+        <translation>Class work: folder…</translation>
+    </message>
+    <message>
+        <source>Работы класса</source>
+        <translation>Class work</translation>
+    </message>
+    <message>
+        <source>Сохранить работу</source>
+        <translation>Save your work</translation>
+    </message>
+    <message>
+        <source>Ваше имя:</source>
+        <translation>Your name:</translation>
+    </message>
+    <message>
+        <source>Полёт не начат.</source>
+        <translation>The flight was not set up.</translation>
+    </message>
+    <message>
+        <source>Прогноз ещё не записан. Запишите его до полёта: после полёта прогноз уже не изменить.</source>
+        <translation>You have not written your prediction yet. Write it before the flight: after the flight it can no longer be changed.</translation>
+    </message>
+    <message>
+        <source>Записать прогноз</source>
+        <translation>Write a prediction</translation>
+    </message>
+    <message>
+        <source>Лететь без прогноза</source>
+        <translation>Fly without a prediction</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -141,7 +263,7 @@
     </message>
     <message>
         <source>Начальные данные полёта</source>
-        <translation>The flight&apos;s launch data</translation>
+        <translation>The flight's launch data</translation>
     </message>
     <message>
         <source>Объем шара, м3</source>
@@ -229,7 +351,7 @@
     </message>
     <message>
         <source>Названия столбцов журнала</source>
-        <translation>The log&apos;s column names</translation>
+        <translation>The log's column names</translation>
     </message>
     <message>
         <source>Журнал полёта</source>
@@ -246,6 +368,14 @@
     <message>
         <source>Полёт остановлен: %1. Новый полёт начинает «Ввод данных и исходных значений».</source>
         <translation>The flight stopped: %1. A new flight begins with “Enter data and initial values”.</translation>
+    </message>
+    <message>
+        <source>Разброс в этом уроке недоступен.</source>
+        <translation>The spread is not available in this lesson.</translation>
+    </message>
+    <message>
+        <source>Урок скрывает начальное данное, а разброс показал бы его.</source>
+        <translation>The lesson hides a launch value, and a spread would show it.</translation>
     </message>
 </context>
 <context>
@@ -272,6 +402,61 @@
             <numerusform>%1 (%n match)</numerusform>
             <numerusform>%1 (%n matches)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LessonPanel</name>
+    <message>
+        <source>Корвелла — урок</source>
+        <translation>Korvella — lesson</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1</source>
+        <translation>Prediction: %1</translation>
+    </message>
+    <message>
+        <source>ваш прогноз: %1</source>
+        <translation>your prediction: %1</translation>
+    </message>
+    <message>
+        <source>Скрытое значение «%1» в работе ученика не хранится: чтобы летать, откройте урок учителя.</source>
+        <translation>A student’s work does not keep the hidden value of “%1”: to fly, open the teacher’s lesson.</translation>
+    </message>
+    <message>
+        <source>«%1» в этом уроке — от %2 до %3, а введено %4.</source>
+        <translation>In this lesson “%1” goes from %2 to %3, but %4 was entered.</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>±%1 %</source>
+        <translation>±%1%</translation>
+    </message>
+    <message>
+        <source>±%1</source>
+        <translation>±%1</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1. Ответ модели скрыт: его проверит учитель.</source>
+        <translation>Prediction: %1. The model’s answer is hidden: your teacher will check it.</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1. У модели ответа нет: полёт до него не дошёл.</source>
+        <translation>Prediction: %1. The model has no answer: the flight never got there.</translation>
+    </message>
+    <message>
+        <source>Прогноза нет. Модель: %1.</source>
+        <translation>No prediction. Model: %1.</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1, модель: %2 — в пределах допуска (%3).</source>
+        <translation>Prediction: %1, model: %2 — within the tolerance (%3).</translation>
+    </message>
+    <message>
+        <source>Прогноз: %1, модель: %2 — вне допуска (%3).</source>
+        <translation>Prediction: %1, model: %2 — outside the tolerance (%3).</translation>
     </message>
 </context>
 <context>
@@ -354,7 +539,7 @@
     </message>
     <message>
         <source>Часть значений лежит за пределами графика.</source>
-        <translation>Some values lie beyond the plot&apos;s range.</translation>
+        <translation>Some values lie beyond the plot's range.</translation>
     </message>
     <message>
         <source>Объём шара</source>
@@ -434,7 +619,7 @@
     </message>
     <message>
         <source>Значения полётов, CSV (*.csv)</source>
-        <translation>Flights&apos; values, CSV (*.csv)</translation>
+        <translation>Flights' values, CSV (*.csv)</translation>
     </message>
     <message>
         <source>Сохранить график</source>
@@ -515,6 +700,10 @@
     <message>
         <source>Справка</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
     </message>
 </context>
 <context>
@@ -761,11 +950,11 @@
     </message>
     <message>
         <source>%1, строка %2: «%4» в столбце «%3» — не число</source>
-        <translation>%1, line %2: &quot;%4&quot; in the column &quot;%3&quot; is not a number</translation>
+        <translation>%1, line %2: "%4" in the column "%3" is not a number</translation>
     </message>
     <message>
         <source>%1, строка %2: число «%4» в столбце «%3» вне допустимого диапазона</source>
-        <translation>%1, line %2: the number &quot;%4&quot; in the column &quot;%3&quot; is out of range</translation>
+        <translation>%1, line %2: the number "%4" in the column "%3" is out of range</translation>
     </message>
     <message>
         <source>%1, строка %2: время (time_s) должно быть от 0 до %3</source>
@@ -778,6 +967,78 @@
     <message>
         <source>«inputs» должен быть объектом из начальных данных</source>
         <translation>“inputs” must be an object of the launch inputs</translation>
+    </message>
+    <message>
+        <source>«lesson» должен быть объектом: instructions, locked, hidden, ranges и questions</source>
+        <translation>“lesson” must be an object: instructions, locked, hidden, ranges and questions</translation>
+    </message>
+    <message>
+        <source>«%1» в «lesson» должен быть списком имён начальных данных</source>
+        <translation>“lesson”’s “%1” must be a list of input names</translation>
+    </message>
+    <message>
+        <source>неизвестное начальное данное «%1» в «%2» урока (известны: %3)</source>
+        <translation>unknown input “%1” in the lesson’s “%2” (the inputs are %3)</translation>
+    </message>
+    <message>
+        <source>«%3» (%1) дважды в «%2» урока</source>
+        <translation>“%3” (%1) appears twice in the lesson’s “%2”</translation>
+    </message>
+    <message>
+        <source>«ranges» в «lesson» должен быть объектом пар ВХОД: [ОТ, ДО]</source>
+        <translation>“lesson”’s “ranges” must be an object of INPUT: [LOW, HIGH]</translation>
+    </message>
+    <message>
+        <source>пределы «%2» (%1) — два числа [ОТ, ДО], ОТ не больше ДО</source>
+        <translation>the range of “%2” (%1) must be two numbers [LOW, HIGH], LOW not above HIGH</translation>
+    </message>
+    <message>
+        <source>«%2» (%1) закреплено или скрыто, пределы ему не нужны</source>
+        <translation>“%2” (%1) is locked or hidden and so cannot have a range</translation>
+    </message>
+    <message>
+        <source>«%5» (%1) равно %2, вне пределов от %3 до %4</source>
+        <translation>“%5” (%1) is %2, outside its range, %3 to %4</translation>
+    </message>
+    <message>
+        <source>«questions» в «lesson» должен быть списком объектов: column, text, tolerance</source>
+        <translation>“lesson”’s “questions” must be a list of objects: column, text, tolerance</translation>
+    </message>
+    <message>
+        <source>в уроке не больше %1 вопросов</source>
+        <translation>a lesson asks at most %1 questions</translation>
+    </message>
+    <message>
+        <source>вопрос %1: «column» должен называть число из итогов полёта (%2)</source>
+        <translation>question %1: “column” must name a number of the summary (%2)</translation>
+    </message>
+    <message>
+        <source>вопрос %1: «tolerance» — число не меньше 0 или процент, например «5%»</source>
+        <translation>question %1: “tolerance” must be a number not below 0 or a percentage such as “5%”</translation>
+    </message>
+    <message>
+        <source>%1 — текст или объект текстов по языкам, например {"ru": …, "en": …}</source>
+        <translation>%1 must be a text, or an object of texts by language such as {"ru": …, "en": …}</translation>
+    </message>
+    <message>
+        <source>работа ученика («work») без урока («lesson»)</source>
+        <translation>a student’s work (“work”) without its lesson (“lesson”)</translation>
+    </message>
+    <message>
+        <source>«work» должен быть объектом: student, predictions и flights</source>
+        <translation>“work” must be an object: student, predictions and flights</translation>
+    </message>
+    <message>
+        <source>«student» в «work» должен быть текстом</source>
+        <translation>“work”’s “student” must be a text</translation>
+    </message>
+    <message>
+        <source>«predictions» в «work» — список из числа или null на каждый из вопросов (%1)</source>
+        <translation>“work”’s “predictions” must be a list of a number or null for each of the questions (%1)</translation>
+    </message>
+    <message>
+        <source>полёт %1 в «work»: нужны шесть начальных данных текстом и по числу или null на вопрос</source>
+        <translation>flight %1 in “work”: it needs the six inputs as texts and a number or null for each question</translation>
     </message>
 </context>
 <context>
@@ -829,6 +1090,114 @@
     <message>
         <source>Справка</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>Печать отчёта…</source>
+        <translation>Print the report…</translation>
+    </message>
+</context>
+<context>
+    <name>korvella::Report</name>
+    <message>
+        <source>стр. %1 из %2</source>
+        <translation>page %1 of %2</translation>
+    </message>
+    <message>
+        <source>отчёт не удалось нарисовать</source>
+        <translation>the report could not be drawn</translation>
+    </message>
+    <message>
+        <source>Печать: %1</source>
+        <translation>Print: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить в PDF…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт в PDF</source>
+        <translation>Save the report as PDF</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Отчёт не сохранён в «%1».</source>
+        <translation>The report was not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>Отчёт о полёте</source>
+        <translation>Flight report</translation>
+    </message>
+    <message>
+        <source>Начальные данные</source>
+        <translation>Launch inputs</translation>
+    </message>
+    <message>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Итог полёта</source>
+        <translation>Flight summary</translation>
+    </message>
+    <message>
+        <source>Высота и расстояние</source>
+        <translation>Altitude and distance</translation>
+    </message>
+    <message>
+        <source>Журнал: первые и последние строки</source>
+        <translation>Log: the first and last rows</translation>
+    </message>
+    <message>
+        <source>Полёт не пролетел ни одной секунды.</source>
+        <translation>The flight has not flown a second.</translation>
+    </message>
+    <message numerus="yes">
+        <source>… ещё %n строк журнала …</source>
+        <translation>
+            <numerusform>… %n more row of the log …</numerusform><numerusform>… %n more rows of the log …</numerusform></translation>
+    </message>
+    <message>
+        <source>Нет полётов для сравнения.</source>
+        <translation>No flights to compare.</translation>
+    </message>
+    <message>
+        <source>Сравнение полётов</source>
+        <translation>Flight comparison</translation>
+    </message>
+    <message>
+        <source>%1: ответы</source>
+        <translation>%1: answers</translation>
+    </message>
+    <message>
+        <source>Имя: ______________________________   Дата: ______________</source>
+        <translation>Name: ______________________________   Date: ______________</translation>
+    </message>
+    <message>
+        <source>Вопросы</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>Ответ модели: %1</source>
+        <translation>The model's answer: %1</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Набросок полёта</source>
+        <translation>Sketch of the flight</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1468,30 @@
     <message>
         <source>%1–%2 %</source>
         <translation>%1–%2 %</translation>
+    </message>
+    <message>
+        <source>Те же полёты даёт команда:</source>
+        <translation>The same flights come from the command:</translation>
+    </message>
+    <message>
+        <source>Разброс ещё не запущен.</source>
+        <translation>No spread has been run yet.</translation>
+    </message>
+    <message>
+        <source>Таблица</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Огибающая и гистограмма</source>
+        <translation>Envelope and histogram</translation>
+    </message>
+    <message>
+        <source>Вероятность</source>
+        <translation>Probability</translation>
+    </message>
+    <message>
+        <source>Не спрошена.</source>
+        <translation>Not asked.</translation>
     </message>
 </context>
 <context>
