@@ -9,7 +9,7 @@
 #   bench/figures.sh [--quick] [--runs N] [--bin DIR] [--page FILE] [PART...]
 #
 # PART is any of model, window, save, memory, plot, overlay, flightlog, input, python, spread,
-# dispersion_ci, envelope (all of them by default):
+# dispersion_ci, envelope, sensitivity, dask, report (all of them by default):
 #   model      bench_model: one simulated second and its row; bench_power: the model's power
 #              against the C library's
 #   window     bench_tick and pace: a tick by log length, the rows kept up at 1 ms, a whole flight
@@ -26,6 +26,11 @@
 #              the wait of a click while spreads run beside a flight, their peak memory
 #   dispersion_ci  bench/dispersion_ci.sh: --dispersion --ci and --prob against --dispersion
 #   envelope   flightlog --envelope's peak memory and K by flights and STEPS
+#   sensitivity  qmc_convergence and bench/indices_cost.sh: the quasi-random spread's error
+#              against plain draws', the Sobol indices' cost against their flights' batch
+#   dask       bench/bench_dask.py: korvella.batch on a two-worker Dask LocalCluster against
+#              flightlog -j 2 (needs the module built and python3-distributed)
+#   report     bench_report: a whole flight's printed report, flown and drawn into a PDF
 # --runs N repeats each measurement N times (default 5). --quick is for trying the script, not
 # for figures: 2 runs, short flights and small batches, Google Benchmark's shortest timing; it
 # writes no page unless --page names one. --bin DIR names the programs' folder (default
@@ -40,7 +45,7 @@ import json, os, re, shlex, statistics, subprocess, sys, tempfile, time
 here = sys.argv[1]
 args = sys.argv[2:]
 parts_all = ["model", "window", "save", "memory", "plot", "overlay", "flightlog", "input", "python",
-             "spread", "dispersion_ci", "envelope"]
+             "spread", "dispersion_ci", "envelope", "sensitivity", "dask", "report"]
 quick = False
 runs = None
 bin_dir = os.path.join(os.path.dirname(here), "build", "bin")
@@ -641,6 +646,84 @@ def part_envelope():
     rows("flightlog --envelope (the envelope's memory)", table,
          "The envelope keeps every value at every K-th second, K the smallest that keeps its store "
          "within 128 MiB; peak resident memory by `/usr/bin/time -f %M`.")
+
+
+
+# ---- sensitivity ----------------------------------------------------------------------------
+def part_sensitivity():
+    seeds, n, refs = (8, 256, 1000) if quick else (64, 1024, 5000)
+    q = [program("qmc_convergence"), str(seeds), str(n), str(refs)]
+
+    def qmc():
+        text = subprocess.run(q, env=env, check=True, capture_output=True, text=True).stdout
+        mean = re.search(r"RMSE of the mean: plain ([\d.]+) m, qmc ([\d.]+) m, ratio ([\d.]+)", text)
+        p95 = re.search(r"RMSE of the p95:\s+plain ([\d.]+) m, qmc ([\d.]+) m, ratio ([\d.]+)", text)
+        return {"mean_mc": float(mean[1]), "mean_qmc": float(mean[2]), "mean_ratio": float(mean[3]),
+                "p95_mc": float(p95[1]), "p95_qmc": float(p95[2]), "p95_ratio": float(p95[3])}
+
+    samples = 512 if quick else 8192
+    c = ["bash", os.path.join(here, "indices_cost.sh"), program("flightlog"), str(samples)]
+
+    def cost():
+        text = subprocess.run(c, env=env, check=True, capture_output=True, text=True).stdout
+        share = re.search(r"indices / batch: ([\d.]+) % of the CPU, ([\d.]+) % of the wall time", text)
+        return {"cpu": float(share[1]), "wall": float(share[2])}
+
+    v = repeat(qmc)
+    w = repeat(cost)
+    rows("the quasi-random spread and the indices' cost", [
+        (f"RMSE of the mean of `peak_altitude_m` over {seeds} seeds at N = {n:,}, plain ÷ `--qmc` (aim at least 5)",
+         figure(v["mean_ratio"]), show(q)),
+        ("the same: plain draws", figure(v["mean_mc"], "m"), show(q)),
+        ("the same: `--qmc`", figure(v["mean_qmc"], "m"), show(q)),
+        ("RMSE of its 95th percentile, plain ÷ `--qmc`", figure(v["p95_ratio"]), show(q)),
+        (f"`--indices` with 1,000 resamples ÷ `--batch --summary` of the design's flights, 6 inputs × N = {samples:,}, CPU time, % (aim at most 5)",
+         figure(w["cpu"]), show(c)),
+        ("the same, wall time, %", figure(w["wall"]), show(c))],
+        "`qmc_convergence` draws each seed's N lines both ways and compares their mean and 95th "
+        "percentile with all the flights' pooled; `indices_cost.sh` flies Saltelli's design for "
+        "all six inputs to the last second and times `--indices` on its summaries.")
+
+
+# ---- dask -----------------------------------------------------------------------------------
+def part_dask():
+    build = os.path.dirname(bin_dir)
+    interpreter = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    flights = 1000 if quick else 10000
+    cmd = [interpreter, os.path.join(here, "bench_dask.py"), "--build", build, "--flights", str(flights)]
+    penv = dict(env, PYTHONPATH=os.path.join(build, "python"))
+
+    def dask():
+        text = subprocess.run(cmd, env=penv, check=True, capture_output=True, text=True).stdout
+        m = re.search(r"flightlog -j \d+ ([\d.]+) s, batch\(executor=client\) ([\d.]+) s, throughput ratio ([\d.]+)", text)
+        return {"cli": float(m[1]), "dask": float(m[2]), "ratio": float(m[3])}
+
+    v = repeat(dask)
+    c = "PYTHONPATH=build/python python3 bench/bench_dask.py"
+    rows("the Python module on a Dask cluster", [
+        (f"`korvella.batch(executor=client)` of {flights:,} whole flights on a two-worker LocalCluster, throughput ÷ `flightlog --batch --summary -j 2` (aim at least 0.8)",
+         figure(v["ratio"]), c),
+        ("the same: on the cluster", figure(v["dask"], "s"), c),
+        ("the same: `flightlog -j 2`", figure(v["cli"], "s"), c)])
+
+
+# ---- report ---------------------------------------------------------------------------------
+def part_report():
+    cmd = [program("bench_report")]
+
+    def report():
+        b = gbench(cmd)
+        return {"whole": b["WholeFlightReport"]["ms"], "fly": b["FlyForTheReport"]["ms"],
+                "draw": b["DrawTheReportPdf"]["ms"]}
+
+    v = repeat(report)
+    rows("bench_report (a flight's printed report)", [
+        ("a whole flight's report, flown and drawn into a PDF (aim under 1 s)", figure(v["whole"], "ms"),
+         show(cmd + ["--benchmark_filter=WholeFlightReport"])),
+        ("the same: flying it, the log's ends kept", figure(v["fly"], "ms"),
+         show(cmd + ["--benchmark_filter=FlyForTheReport"])),
+        ("the same: drawing the PDF", figure(v["draw"], "ms"),
+         show(cmd + ["--benchmark_filter=DrawTheReportPdf"]))])
 
 
 def write_page(part, text, load_at_start, began):
