@@ -554,7 +554,9 @@ def test_stub_has_the_attributes_of_each_value(name, make):
 def test_stub_has_every_table_of_the_module():
     tables = {name for name in korvella.__all__ if not callable(getattr(korvella, name))}
     annotated = {node.target.id for node in STUB.body if isinstance(node, ast.AnnAssign)}
-    assert annotated == tables
+    # The package's own dunders (__version__) are annotated too, outside __all__.
+    assert {name for name in annotated if not name.startswith("__")} == tables
+    assert all(hasattr(korvella, name) for name in annotated)
 
 
 def test_help_states_the_tables_as_the_extension_has_them():
