@@ -275,6 +275,13 @@
     </message>
 </context>
 <context>
+    <name>LessonPanel</name>
+    <message>
+        <source>Печать листа…</source>
+        <translation>Print worksheet…</translation>
+    </message>
+</context>
+<context>
     <name>PlotWindow</name>
     <message>
         <source>м</source>
@@ -829,6 +836,37 @@
     <message>
         <source>Справка</source>
         <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>korvella::Report</name>
+    <message>
+        <source>Лист урока</source>
+        <translation>Lesson worksheet</translation>
+    </message>
+    <message>
+        <source>%1: ответы</source>
+        <translation>%1: answers</translation>
+    </message>
+    <message>
+        <source>Имя: ______________________________   Дата: ______________</source>
+        <translation>Name: ______________________________   Date: ______________</translation>
+    </message>
+    <message>
+        <source>Вопросы</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>Ответ модели: %1</source>
+        <translation>Model&apos;s answer: %1</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Набросок полёта</source>
+        <translation>Sketch of the flight</translation>
     </message>
 </context>
 <context>
