@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -222,10 +223,15 @@ class ReportWindowTest final : public QObject {
         QVERIFY(!plotText.isEmpty());
         QVERIFY2(!plotText.contains(hiddenValue), qPrintable(plotText));
 
-        QWidget* const panel = files.lessonPanel();
-        panel->activateWindow();
-        QPrintPreviewDialog* const preview = OpenPreview(*panel);
-        QVERIFY(preview != nullptr);
+        // «Печать листа…» on the panel: the worksheet's preview.
+        korvella::LessonPanel* const panel = files.lessonPanel();
+        auto* const print = panel->findChild<QPushButton*>(QStringLiteral("printWorksheet"));
+        QVERIFY(print != nullptr);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        print->click();
+        QPrintPreviewDialog* preview = nullptr;
+        QTRY_VERIFY((preview = panel->findChild<QPrintPreviewDialog*>(
+                         QStringLiteral("printPreview"))) != nullptr);
         preview->reject();
     }
 };
