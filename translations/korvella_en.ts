@@ -841,6 +841,78 @@
 <context>
     <name>korvella::Report</name>
     <message>
+        <source>стр. %1 из %2</source>
+        <translation>page %1 of %2</translation>
+    </message>
+    <message>
+        <source>отчёт не удалось нарисовать</source>
+        <translation>the report could not be drawn</translation>
+    </message>
+    <message>
+        <source>Печать: %1</source>
+        <translation>Print: %1</translation>
+    </message>
+    <message>
+        <source>Сохранить в PDF…</source>
+        <translation>Save as PDF…</translation>
+    </message>
+    <message>
+        <source>Сохранить отчёт в PDF</source>
+        <translation>Save the report as PDF</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Отчёт не сохранён в «%1».</source>
+        <translation>The report was not saved to «%1».</translation>
+    </message>
+    <message>
+        <source>Отчёт о полёте</source>
+        <translation>Flight report</translation>
+    </message>
+    <message>
+        <source>Начальные данные</source>
+        <translation>Launch inputs</translation>
+    </message>
+    <message>
+        <source>Величина</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Итог полёта</source>
+        <translation>Flight summary</translation>
+    </message>
+    <message>
+        <source>Высота и расстояние</source>
+        <translation>Altitude and distance</translation>
+    </message>
+    <message>
+        <source>Журнал: первые и последние строки</source>
+        <translation>Log: the first and last rows</translation>
+    </message>
+    <message>
+        <source>Полёт не пролетел ни одной секунды.</source>
+        <translation>The flight has not flown a single second.</translation>
+    </message>
+    <message>
+        <source>Нет полётов для сравнения.</source>
+        <translation>No flights to compare.</translation>
+    </message>
+    <message>
+        <source>Сравнение полётов</source>
+        <translation>Flight comparison</translation>
+    </message>
+    <message>
         <source>Лист урока</source>
         <translation>Lesson worksheet</translation>
     </message>
