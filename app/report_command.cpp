@@ -16,6 +16,7 @@
 #include "flight_file.h"
 #include "number_format.h"
 #include "report_kinds.h"
+#include "translations.h"
 
 namespace korvella {
 
@@ -76,20 +77,43 @@ int RunReportCommand(const CommandLine& line) {
         return 1;
     }
     const FlightFile& flight = *read.flight;
-    if (line.reportKind != CommandLine::ReportKind::kFlight) {
+    const bool isFlight = line.reportKind == CommandLine::ReportKind::kFlight;
+    const char* const sheet =
+        line.reportKind == CommandLine::ReportKind::kWorksheet ? "worksheet" : "answer key";
+    if (!isFlight && !flight.lesson) {
         // Worksheets and answer keys are a lesson's; this file gives none.
-        Complain(
-            input + ": has no lesson, so there is no " +
-            (line.reportKind == CommandLine::ReportKind::kWorksheet ? "worksheet" : "answer key") +
-            " to write; without --worksheet or --answers the flight's report is written");
+        Complain(input + ": has no lesson, so there is no " + sheet +
+                 " to write; without --worksheet or --answers the flight's report is written");
         return 1;
     }
-    const FlightReportSource source{
-        .title = QString::fromStdString(flight.title.value_or(std::string())),
-        .note = QString::fromStdString(flight.note.value_or(std::string())),
-        .request = {.steps = design::kMaxSteps, .inputs = InputsOf(flight)},
-        .format = NumberFormatOf(QLocale::system())};
-    const std::optional<QByteArray> pdf = ReportPdf(FlightReport(source));
+    const bool answers = line.reportKind == CommandLine::ReportKind::kAnswers;
+    if (answers) {
+        // A student's save withholds the hidden values the key's answers are flown from.
+        for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
+            if (flight.lesson->hidden[i] && flight.inputs[i] == kWithheld) {
+                Complain(input + ": " + std::string(kLaunchInputs[i].column) +
+                         " is withheld in this file, so there is no answer key to write; the "
+                         "teacher's lesson file holds its value");
+                return 1;
+            }
+        }
+    }
+    const NumberFormat format = NumberFormatOf(QLocale::system());
+    const QString title = QString::fromStdString(flight.title.value_or(std::string()));
+    FlightReportSource source{.title = title,
+                              .note = QString::fromStdString(flight.note.value_or(std::string())),
+                              .request = {.steps = design::kMaxSteps, .inputs = InputsOf(flight)},
+                              .format = format,
+                              .withheld = {}};
+    // A lesson's flight report is the student's: its hidden inputs stay «?».
+    if (flight.lesson) source.withheld = flight.lesson->hidden;
+    const std::string language =
+        ChooseLanguage(QLocale::system().uiLanguages()).name().section(u'_', 0, 0).toStdString();
+    const std::optional<QByteArray> pdf = ReportPdf(
+        isFlight
+            ? FlightReport(source)
+            : LessonReport(title, *flight.lesson, language,
+                           answers ? std::optional(source.request.inputs) : std::nullopt, format));
     if (!pdf) {
         Complain(output + ": the report could not be drawn");
         return 1;

@@ -392,6 +392,7 @@ void FlightFileActions::ApplyLesson(const FlightFile& flight) {
     copyCommand_->setEnabled(!flight.lesson || !flight.lesson->HidesAny());
     if (!flight.lesson) return;
     lesson_ = new LessonPanel(*flight.lesson, flight.inputs, flight.work, control_, window_);
+    lesson_->SetTitle(QString::fromStdString(flight.title.value_or(std::string())));
     lesson_->show();
 }
 

@@ -8,6 +8,7 @@
 
 #include "flight_file_actions.h"
 #include "form1.h"
+#include "lesson_panel.h"
 #include "report_kinds.h"
 
 namespace korvella {
@@ -19,11 +20,15 @@ std::shared_ptr<const Report> Form1::MakeReport() const {
     const int flown = static_cast<int>(run.record.seconds().size());
     const int steps = std::min(design::kMaxSteps, flown + (run.refusedBy ? 1 : 0));
     const FlightFile& document = flightFiles_->document();
-    return std::make_shared<const Report>(
-        FlightReport({.title = QString::fromStdString(document.title.value_or(std::string())),
-                      .note = QString::fromStdString(document.note.value_or(std::string())),
-                      .request = {.steps = steps, .inputs = run.inputs},
-                      .format = control_.format()}));
+    FlightReportSource source{
+        .title = QString::fromStdString(document.title.value_or(std::string())),
+        .note = QString::fromStdString(document.note.value_or(std::string())),
+        .request = {.steps = steps, .inputs = run.inputs},
+        .format = control_.format(),
+        .withheld = {}};
+    // A student's report, like the window's fields, never tells a hidden input.
+    if (const LessonPanel* lesson = lessonPanel()) source.withheld = lesson->lesson().hidden;
+    return std::make_shared<const Report>(FlightReport(source));
 }
 
 QPrintPreviewDialog* Form1::PrintReport() {

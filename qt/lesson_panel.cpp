@@ -3,17 +3,21 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "flight_summary.h"
 #include "form1.h"
 #include "readers.h"
+#include "report_kinds.h"
 #include "run_control.h"
 #include "translations.h"
 
@@ -84,6 +88,12 @@ LessonPanel::LessonPanel(Lesson lesson, const std::array<std::string, kLaunchInp
         judgements_.push_back(judgement);
     }
     layout->addStretch();
+    auto* const print =
+        new QPushButton(QCoreApplication::translate("LessonPanel", "Печать листа…"));
+    print->setObjectName(QStringLiteral("printWorksheet"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QPushButton::clicked, this, &LessonPanel::PrintWorksheet);
+    layout->addWidget(print, 0, Qt::AlignRight);
 
     if (work) {
         student_ = QString::fromStdString(work->student);
@@ -189,6 +199,12 @@ std::vector<std::optional<double>> LessonPanel::Predictions() const {
 
 LessonWork LessonPanel::Work() const {
     return {.student = student_.toStdString(), .predictions = Predictions(), .flights = flights_};
+}
+
+QPrintPreviewDialog* LessonPanel::PrintWorksheet() {
+    return OpenPrintPreview(
+        *this, std::make_shared<const Report>(
+                   LessonReport(title_, lesson_, LessonLanguage(), std::nullopt, NumberFormat{})));
 }
 
 QString LessonPanel::NumberText(double value) const {

@@ -10,6 +10,7 @@
 //   Form1's «Пуск» -> PredictionsMissing: the student is asked first, and may decline
 //   RunControl's history, watched -> a flight ended -> judged, kept in the work
 //   Ctrl+Shift+S -> Work() into the work file (flight_file_actions.h)
+//   Ctrl+P, «Печать листа…» -> the lesson's worksheet in a print preview (report_kinds.h)
 #pragma once
 
 #include <QString>
@@ -24,6 +25,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPrintPreviewDialog;
 
 namespace korvella {
 
@@ -37,6 +39,10 @@ class LessonPanel final : public QWidget {
                 std::optional<LessonWork> work, const RunControl& control, QWidget& mainWindow);
 
     const Lesson& lesson() const { return lesson_; }
+    // The flight file's title, which the printed worksheet carries.
+    void SetTitle(const QString& title) { title_ = title; }
+    // The worksheet's print preview (Ctrl+P in the panel, «Печать листа…»): never an answer.
+    QPrintPreviewDialog* PrintWorksheet();
     // The text a hidden input's field stands for; nothing for an input that is not hidden.
     std::optional<std::string> HiddenText(std::size_t input) const;
     // Why the fields cannot be set up, in the window's language: a value outside its range, or
@@ -71,6 +77,7 @@ class LessonPanel final : public QWidget {
 
     Lesson lesson_;
     std::array<std::optional<std::string>, kLaunchInputs.size()> hiddenTexts_;
+    QString title_;
     const RunControl& control_;
     QString student_;
     std::vector<WorkFlight> flights_;

@@ -114,7 +114,9 @@ Report FlightReport(const FlightReportSource& source) {
                          .figuresFrom = 1,
                          .points = {}};
     for (std::size_t i = 0; i < kLaunchInputs.size(); ++i) {
-        inputs.rows.push_back({FieldLabel(i), FieldText(i, flight.fields[i], source.format)});
+        inputs.rows.push_back({FieldLabel(i), source.withheld[i]
+                                                  ? QString::fromUtf8(kWithheld)
+                                                  : FieldText(i, flight.fields[i], source.format)});
     }
     report.AddTable(std::move(inputs));
 
@@ -226,6 +228,33 @@ Report WorksheetReport(const QString& title, const QString& instructions,
         }
     }
     return report;
+}
+
+Report LessonReport(const QString& title, const Lesson& lesson, std::string_view language,
+                    const std::optional<LaunchInputs>& keyInputs, const NumberFormat& format) {
+    std::vector<WorksheetQuestion> questions;
+    questions.reserve(lesson.questions.size());
+    for (const LessonQuestion& question : lesson.questions) {
+        QString asked = QString::fromStdString(question.text.In(language));
+        if (asked.isEmpty()) asked = FieldLabel(question.field);
+        questions.push_back({.text = asked, .answer = std::nullopt});
+    }
+    if (keyInputs) {
+        const LessonFlight flown = FlyLessonFlight(*keyInputs);
+        const std::vector<std::optional<double>> answers =
+            LessonAnswers(lesson, *keyInputs, flown.summary, /*withHidden=*/true);
+        // The summary line's own text for each answer, so that the key reads as the summary.
+        const std::array<std::string, kSummaryFields> fields = design::SummaryFields(
+            *keyInputs,
+            {.summary = flown.summary, .end = {.lastSecond = 0, .refusedBy = flown.refusedBy}});
+        for (std::size_t q = 0; q < questions.size(); ++q) {
+            const std::string& text = fields[lesson.questions[q].field];
+            if (answers[q] && !text.empty()) questions[q].answer = LocalFigure(text, format);
+        }
+    }
+    const QString shownTitle = title.isEmpty() ? Report::tr("Лист урока") : title;
+    return WorksheetReport(shownTitle, QString::fromStdString(lesson.instructions.In(language)),
+                           questions, keyInputs.has_value());
 }
 
 }  // namespace korvella

@@ -10,6 +10,7 @@
 
 #include "comparison_table.h"
 #include "flight_batch.h"
+#include "lesson.h"
 #include "readers.h"
 #include "report.h"
 
@@ -24,6 +25,8 @@ struct FlightReportSource {
     QString note;
     design::FlightRequest request;
     NumberFormat format;
+    // A lesson's hidden inputs: flown, written as kWithheld (a student's report).
+    std::array<bool, kLaunchInputs.size()> withheld{};
 };
 
 // Title and note; the inputs as read; the summary, each figure the text `flightlog --summary`
@@ -53,6 +56,13 @@ struct WorksheetQuestion {
 // which shows each question's answer where the worksheet leaves a box.
 Report WorksheetReport(const QString& title, const QString& instructions,
                        const std::vector<WorksheetQuestion>& questions, bool answers);
+
+// A lesson's worksheet, in `language` ("ru", "en"), titled `title` or, without one, as a lesson's
+// sheet. With `keyInputs` it is the teacher's answer key instead: each answer the model gives when
+// flown from those inputs (FlyLessonFlight), a hidden input's true value included, written as
+// `flightlog --summary` writes that field, in the format's separator.
+Report LessonReport(const QString& title, const Lesson& lesson, std::string_view language,
+                    const std::optional<LaunchInputs>& keyInputs, const NumberFormat& format);
 
 // A summary field ('.' as decimal point, '-' as sign) in the format's separator and sign.
 QString LocalFigure(const std::string& field, const NumberFormat& format);

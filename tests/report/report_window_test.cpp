@@ -4,20 +4,25 @@
 // it has flown, read back out of the PDF.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "flight_file_actions.h"
 #include "flight_report_data.h"
 #include "form_fixture.h"
+#include "lesson_panel.h"
 #include "plot_window.h"
 #include "report.h"
 #include "report_kinds.h"
@@ -188,6 +193,46 @@ class ReportWindowTest final : public QObject {
             QVERIFY(text.contains(question.text));
             QCOMPARE(text.contains(*question.answer), answers);
         }
+    }
+
+    // A student's reports, the main window's and the plot window's with its comparison table,
+    // fly the hidden gas loss and show «?» for it; the lesson panel's Ctrl+P previews the
+    // worksheet.
+    void aHiddenInputStaysHiddenInTheStudentsReports() {
+        korvella::FlightFileActions& files = form->flightFiles();
+        QVERIFY(files.Open(QDir(korvella::FlightFileActions::ExamplesFolder())
+                               .filePath(QStringLiteral("lesson-hidden-gas-loss.korvella"))));
+        QVERIFY(files.lessonPanel() != nullptr);
+        QCOMPARE(form->runControl().history().current().inputs.gasLoss, 0.001);
+        korvella::support::FlyWithoutTimer(*form, 300);
+        // The value as the summary writes it and as the window's number format does.
+        const QRegularExpression hiddenValue(QStringLiteral("(?<![\\d.,])0[.,]001(?!\\d)"));
+
+        const std::optional<QByteArray> main = korvella::ReportPdf(*form->MakeReport());
+        QVERIFY(main.has_value());
+        const QString mainText = PdfText(*main);
+        QVERIFY(!mainText.isEmpty());
+        QVERIFY2(!mainText.contains(hiddenValue), qPrintable(mainText));
+        QVERIFY(mainText.contains(QRegularExpression(QStringLiteral("\\s\\?\\s"))));
+
+        korvella::PlotWindow* plot = korvella::support::OpenPlot(*form);
+        QVERIFY(plot != nullptr);
+        const std::optional<QByteArray> plotted = korvella::ReportPdf(*plot->MakeReport());
+        QVERIFY(plotted.has_value());
+        const QString plotText = PdfText(*plotted);
+        QVERIFY(!plotText.isEmpty());
+        QVERIFY2(!plotText.contains(hiddenValue), qPrintable(plotText));
+
+        // «Печать листа…» on the panel: the worksheet's preview.
+        korvella::LessonPanel* const panel = files.lessonPanel();
+        auto* const print = panel->findChild<QPushButton*>(QStringLiteral("printWorksheet"));
+        QVERIFY(print != nullptr);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        print->click();
+        QPrintPreviewDialog* preview = nullptr;
+        QTRY_VERIFY((preview = panel->findChild<QPrintPreviewDialog*>(
+                         QStringLiteral("printPreview"))) != nullptr);
+        preview->reject();
     }
 };
 

@@ -2,6 +2,7 @@
 summary's own numbers in the window's language and number format; bad inputs and outputs are
 refused with their reasons; a write that fails leaves no file behind."""
 
+import json
 import os
 import re
 import resource
@@ -80,7 +81,12 @@ def test_report_holds_the_summary_numbers(tmp_path, language, example):
     shown = inputs + summary
     rows = input_rows + summary_rows
     assert len(shown) == len(names), rows
+    hidden = json.loads(flight.read_text(encoding="utf-8")).get("lesson", {}).get("hidden", [])
     for name, text, row in zip(names, shown, rows):
+        if name in hidden:
+            # A lesson's flight report is the student's: «?» where the lesson hides the input.
+            assert text is None and row.endswith(" ?"), (name, row)
+            continue
         if name == "stop":
             assert text is None and not re.search(r"\d", row), row
             continue
@@ -181,3 +187,109 @@ def test_a_failed_write_leaves_no_partial_file(tmp_path, earlier):
         assert not out.exists()
     else:
         assert out.read_bytes() == earlier
+
+
+# A lesson's sheets: the worksheet tells nothing the key tells, the key every answer, each as
+# the summary line writes it (a hidden input's true value among them).
+LESSON_FILES = sorted(p.name for p in EXAMPLES.glob("lesson-*.korvella"))
+FIGURE = r"-?\d[\d.,]*(?:[eE][-+]?\d+)?"
+
+
+def lesson_of(flight):
+    data = json.loads(flight.read_text(encoding="utf-8"))
+    return data["inputs"], data["lesson"]
+
+
+def in_language(text, language):
+    return text if isinstance(text, str) else text.get(language, text.get("en"))
+
+
+def local(figure, separator):
+    return figure.replace(".", separator)
+
+
+def sheet(tmp_path, flight, language, kind):
+    env = LANGUAGES[language][0]
+    pdf = tmp_path / f"{kind}.pdf"
+    done = run_korvella(["--report", str(flight), "--output", str(pdf), f"--{kind}"], env)
+    assert done.returncode == 0, done.stderr
+    assert pdf.read_bytes().startswith(b"%PDF-")
+    return pdf_text(pdf)
+
+
+def test_the_examples_include_three_lessons():
+    assert len(LESSON_FILES) >= 3, LESSON_FILES
+
+
+@pytest.mark.parametrize("language", sorted(LANGUAGES))
+@pytest.mark.parametrize("example", LESSON_FILES)
+def test_a_worksheet_holds_no_answer(tmp_path, language, example):
+    flight = EXAMPLES / example
+    inputs, lesson = lesson_of(flight)
+    separator = LANGUAGES[language][2]
+    lines = sheet(tmp_path, flight, language, "worksheet")
+    text = " ".join(lines)
+    flat = re.sub(r"\s+", " ", text)
+    # The student's own words: the instructions' start and every question, in that language.
+    instructions = in_language(lesson["instructions"], language)
+    assert " ".join(instructions.split()[:4]) in flat
+    for question in lesson["questions"]:
+        assert " ".join(in_language(question["text"], language).split()[:4]) in flat
+    expected = summary_fields(flight)
+    secrets = [expected[q["column"]] for q in lesson["questions"]]
+    secrets += [inputs[name] for name in lesson["hidden"]]
+    for secret in secrets:
+        # The answer's digits, in either separator, nowhere on the sheet; short or round
+        # answers could be any number, so only those with at least three digits are telling.
+        if len(re.sub(r"\D", "", secret)) < 3:
+            continue
+        for form in {secret, local(secret, separator)}:
+            # As a number of its own: 0.001 is not told by 0.00138 in the instructions.
+            assert not re.search(r"(?<![\d.,])" + re.escape(form) + r"(?!\d)", text), (form, lines)
+    assert not any(re.search(r":\s*" + FIGURE + "$", line) for line in lines), lines
+
+
+@pytest.mark.parametrize("language", sorted(LANGUAGES))
+@pytest.mark.parametrize("example", LESSON_FILES)
+def test_an_answer_key_holds_every_answer_as_the_summary_writes_it(tmp_path, language, example):
+    flight = EXAMPLES / example
+    inputs, lesson = lesson_of(flight)
+    separator = LANGUAGES[language][2]
+    lines = sheet(tmp_path, flight, language, "answers")
+    expected = summary_fields(flight)
+    # Each answer closes the line after its question, "…: figure", in the questions' order.
+    shown = [m.group(1) for line in lines
+             if (m := re.search(r":\s*(" + FIGURE + ")$", line))]
+    wanted = [local(expected[q["column"]], separator) for q in lesson["questions"]]
+    assert shown == wanted, lines
+    for name in lesson["hidden"]:
+        # The key is the teacher's: the hidden value is there, as the file gives it.
+        assert float(expected[name]) == float(inputs[name])
+        assert local(expected[name], separator) in shown
+
+
+def test_a_lessons_flight_report_withholds_its_hidden_inputs(tmp_path):
+    flight = EXAMPLES / "lesson-hidden-gas-loss.korvella"
+    inputs, lesson = lesson_of(flight)
+    env, (inputs_heading, summary_heading, _), separator = LANGUAGES["ru"]
+    pdf = tmp_path / "report.pdf"
+    done = run_korvella(["--report", str(flight), "--output", str(pdf)], env)
+    assert done.returncode == 0, done.stderr
+    lines = pdf_text(pdf)
+    rows = section(lines, inputs_heading, [summary_heading])[1:]
+    assert lesson["hidden"]
+    assert sum(row.endswith(" ?") for row in rows) == len(lesson["hidden"]), rows
+    for name in lesson["hidden"]:
+        assert local(inputs[name], separator) not in " ".join(lines)
+
+
+def test_a_students_save_gives_no_answer_key(tmp_path):
+    data = json.loads((EXAMPLES / "lesson-hidden-gas-loss.korvella").read_text(encoding="utf-8"))
+    data["inputs"]["gas_loss_g_m2_s"] = "?"
+    saved = tmp_path / "student.korvella"
+    saved.write_text(json.dumps(data, ensure_ascii=False), encoding="utf-8")
+    pdf = tmp_path / "answers.pdf"
+    done = run_korvella(["--report", str(saved), "--output", str(pdf), "--answers"])
+    assert done.returncode == 1
+    assert "gas_loss_g_m2_s is withheld" in done.stderr, done.stderr
+    assert not pdf.exists()
