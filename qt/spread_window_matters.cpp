@@ -84,12 +84,11 @@ void Compute(WhatMattersPanel::Result& result, std::atomic<std::uint64_t>& done,
     result.sweeps.resize(k);
     for (std::size_t s = 0; s < k; ++s) {
         const std::array<double, 2>& ends = result.tornadoFlights.ends[s];
-        const design::SweepRequest sweep{
-            .flight = result.tornado.flight,
-            .sweeps = {{.input = result.tornado.spreads[s].input,
-                        .from = ends[0],
-                        .to = ends[1],
-                        .count = WhatMattersPanel::kSweepPoints}}};
+        const design::SweepRequest sweep{.flight = result.tornado.flight,
+                                         .sweeps = {{.input = result.tornado.spreads[s].input,
+                                                     .from = ends[0],
+                                                     .to = ends[1],
+                                                     .count = WhatMattersPanel::kSweepPoints}}};
         for (long long at = 0; at < WhatMattersPanel::kSweepPoints; ++at) {
             if (cancel) {
                 cancelled = true;
@@ -185,6 +184,11 @@ void WhatMattersPanel::Build() {
     plot_->legend->setLayer(QStringLiteral("legend"));
     plot_->legend->setVisible(true);
     plot_->legend->setBrush(QColor(255, 255, 255, 210));
+    // The tornado's two ends have their own legend beside their bars.
+    tornadoLegend_ = new QCPLegend;
+    tornadoRect_->insetLayout()->addElement(tornadoLegend_, Qt::AlignBottom | Qt::AlignRight);
+    tornadoLegend_->setLayer(QStringLiteral("legend"));
+    tornadoLegend_->setBrush(QColor(255, 255, 255, 210));
 
     auto* saves = new QHBoxLayout;
     const std::array<QString, 3> saveTexts{tr("Сохранить рисунок…"), tr("Сохранить индексы…"),
@@ -192,8 +196,7 @@ void WhatMattersPanel::Build() {
     for (std::size_t i = 0; i < saveTexts.size(); ++i) {
         auto* button = new QPushButton(saveTexts[i], this);
         button->setObjectName(QStringLiteral("mattersSave%1").arg(i));
-        connect(button, &QPushButton::clicked, this,
-                [this, i] { OpenSave(static_cast<int>(i)); });
+        connect(button, &QPushButton::clicked, this, [this, i] { OpenSave(static_cast<int>(i)); });
         saves->addWidget(button);
     }
 
@@ -333,6 +336,10 @@ void WhatMattersPanel::DrawTornado() {
     high->setName(tr("при 95-м процентиле"));
     low->setBrush(QColor(70, 120, 200, 170));
     high->setBrush(QColor(220, 110, 60, 170));
+    for (QCPBars* bars : {low, high}) {
+        bars->removeFromLegend();
+        bars->addToLegend(tornadoLegend_);
+    }
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     // The widest bar on top.
     const auto count = static_cast<double>(bars.size());
@@ -370,8 +377,9 @@ void WhatMattersPanel::DrawIndices() {
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     const std::size_t k = result_->tornado.spreads.size();
     for (std::size_t i = 0; i < k; ++i) {
-        ticker->addTick(static_cast<double>(i + 1),
-                        LaunchInputLabel(static_cast<std::size_t>(result_->tornado.spreads[i].input)));
+        ticker->addTick(
+            static_cast<double>(i + 1),
+            LaunchInputLabel(static_cast<std::size_t>(result_->tornado.spreads[i].input)));
     }
     keys->setTicker(ticker);
     keys->setRange(0.4, static_cast<double>(k) + 0.6);

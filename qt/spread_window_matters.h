@@ -26,6 +26,7 @@
 class QComboBox;
 class QCustomPlot;
 class QCPAxisRect;
+class QCPLegend;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -55,7 +56,7 @@ class WhatMattersPanel final : public QWidget {
     ~WhatMattersPanel() override;
 
     void SetSamples(int samples);
-    void SetColumn(int output);  // from 0, among design::kOutputColumns
+    void SetColumn(int output);      // from 0, among design::kOutputColumns
     void SetSweepInput(int varied);  // among the request's varied inputs
 
     // False (the reason in the status line) when the window's rows describe no spread, or one
@@ -110,6 +111,7 @@ class WhatMattersPanel final : public QWidget {
     QCPAxisRect* tornadoRect_ = nullptr;
     QCPAxisRect* indicesRect_ = nullptr;
     QCPAxisRect* sweepRect_ = nullptr;
+    QCPLegend* tornadoLegend_ = nullptr;
     QTimer poll_{this};
     bool running_ = false;
     std::shared_ptr<Run> run_;

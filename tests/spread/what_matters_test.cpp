@@ -90,9 +90,8 @@ class WhatMattersTest : public QObject {
         QString problem;
         const std::optional<korvella::spread::SpreadRequest> request = window->Request(problem);
         QVERIFY2(request, qPrintable(problem));
-        const design::SensitivityRequest sensitivity{.flight = request->sample.flight,
-                                                     .seed = kSeed,
-                                                     .spreads = request->sample.spreads};
+        const design::SensitivityRequest sensitivity{
+            .flight = request->sample.flight, .seed = kSeed, .spreads = request->sample.spreads};
         const std::string lines =
             design::FlySensitivityDesign(sensitivity, kSamples, 1, [](std::string_view) {});
         design::DesignSummaries summaries;
@@ -127,24 +126,22 @@ class WhatMattersTest : public QObject {
         // The tornado's bars, top to bottom, in TornadoBars' order of the core's own flights.
         const design::TornadoRequest tornado{.flight = request->sample.flight,
                                              .spreads = request->sample.spreads};
-        const design::TornadoFlights flights =
-            design::FlyTornado(tornado, [](std::string_view) {});
+        const design::TornadoFlights flights = design::FlyTornado(tornado, [](std::string_view) {});
         const int peak = *design::TargetColumnIndex("peak_altitude_m");
         const std::vector<design::TornadoBar> bars = design::TornadoBars(flights, peak);
         auto* plot = Panel().findChild<QCustomPlot*>(QStringLiteral("mattersPlot"));
         QVERIFY(plot != nullptr);
-        const auto ticker = plot->axisRect(0)->axis(QCPAxis::atLeft)->ticker().dynamicCast<
-            QCPAxisTickerText>();
+        const auto ticker =
+            plot->axisRect(0)->axis(QCPAxis::atLeft)->ticker().dynamicCast<QCPAxisTickerText>();
         QVERIFY(!ticker.isNull());
         QCOMPARE(ticker->ticks().size(), static_cast<int>(bars.size()));
         for (std::size_t b = 0; b < bars.size(); ++b) {
             const double key = static_cast<double>(bars.size() - b);
             QCOMPARE(ticker->ticks().value(key),
-                     korvella::LaunchInputLabel(static_cast<std::size_t>(
-                         tornado.spreads[bars[b].spread].input)));
+                     korvella::LaunchInputLabel(
+                         static_cast<std::size_t>(tornado.spreads[bars[b].spread].input)));
         }
-        QCOMPARE(design::TornadoBars(shown.tornadoFlights, peak).front().width,
-                 bars.front().width);
+        QCOMPARE(design::TornadoBars(shown.tornadoFlights, peak).front().width, bars.front().width);
     }
 
     void theTablesSavedAreFlightlogs() {
@@ -169,10 +166,9 @@ class WhatMattersTest : public QObject {
         const QByteArray lines = RunFlightlog(design);
         const QByteArray summaries =
             RunFlightlog({QStringLiteral("--batch"), QStringLiteral("--summary")}, lines);
-        QCOMPARE(Read(indices),
-                 RunFlightlog({QStringLiteral("--indices"), QStringLiteral("--seed"),
-                               QString::number(kSeed)},
-                              summaries));
+        QCOMPARE(Read(indices), RunFlightlog({QStringLiteral("--indices"), QStringLiteral("--seed"),
+                                              QString::number(kSeed)},
+                                             summaries));
 
         QStringList tornadoArguments = sample;
         const qsizetype seed = tornadoArguments.indexOf(QStringLiteral("--seed"));
