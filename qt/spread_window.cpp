@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@
 #include "form1_layout.h"
 #include "help_window.h"
 #include "spread_terms.h"
+#include "spread_window_matters.h"
 #include "summary_columns.h"
 #include "translations.h"
 
@@ -77,6 +79,7 @@ SpreadWindow::SpreadWindow(const LaunchInputs& given, NumberFormat format, QWidg
 
 void SpreadWindow::closeEvent(QCloseEvent* event) {
     Cancel();
+    matters_->Cancel();
     QWidget::closeEvent(event);
 }
 
@@ -283,9 +286,16 @@ void SpreadWindow::Build() {
     left->addLayout(query);
     left->addWidget(queryAnswer_);
     left->addLayout(saves);
-    auto* right = new QVBoxLayout;
+    auto* spreadPage = new QWidget(this);
+    auto* right = new QVBoxLayout(spreadPage);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addLayout(choices);
     right->addWidget(plot_, 1);
+    matters_ = new WhatMattersPanel([this](QString& problem) { return Request(problem); }, this);
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("spreadPages"));
+    pages->addTab(spreadPage, tr("Разброс"));
+    pages->addTab(matters_, tr("Что важнее"));
     auto* whole = new QHBoxLayout(this);
     // The table's columns fit to their contents (FillTable); the window opens wide enough for
     // them at their usual widths, six significant digits each and a percentile over its
@@ -309,7 +319,7 @@ void SpreadWindow::Build() {
                            static_cast<int>(headers.size()) * cellMargin +
                            table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     whole->addLayout(left, 1);
-    whole->addLayout(right, 0);
+    whole->addWidget(pages, 0);
     resize(tableWidth + plot_->minimumWidth() + 3 * whole->spacing() +
                whole->contentsMargins().left() + whole->contentsMargins().right(),
            960);

@@ -51,6 +51,7 @@ class QTableWidget;
 namespace korvella {
 
 class Report;
+class WhatMattersPanel;
 
 // How one input varies, as the window's row offers it.
 enum class SpreadKind { kFixed, kNormalPercent, kNormalUnit, kUniformPercent, kUniformBetween };
@@ -121,6 +122,8 @@ class SpreadWindow final : public QWidget {
     QString queryText() const;
 
     QTableWidget& table() const { return *table_; }
+    // «Что важнее»: which of the varied inputs moves a summary column.
+    WhatMattersPanel& whatMatters() const { return *matters_; }
     QString statusText() const;
 
     // Saves: the picture as the name's extension says (.png, .svg, .pdf), the table as CSV, the
@@ -188,6 +191,7 @@ class SpreadWindow final : public QWidget {
     QCPAxisRect* envelopeRect_ = nullptr;
     QCPAxisRect* histogramRect_ = nullptr;
     QTableWidget* table_ = nullptr;
+    WhatMattersPanel* matters_ = nullptr;
     QLabel* counts_ = nullptr;
     QComboBox* queryColumn_ = nullptr;
     QComboBox* queryCompare_ = nullptr;

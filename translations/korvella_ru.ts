@@ -50,4 +50,23 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>korvella::WhatMattersPanel</name>
+    <message numerus="yes">
+        <source>Расчёт: %n полётов</source>
+        <translation>
+            <numerusform>Расчёт: %n полёт</numerusform>
+            <numerusform>Расчёт: %n полёта</numerusform>
+            <numerusform>Расчёт: %n полётов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Готово: %n полётов</source>
+        <translation>
+            <numerusform>Готово: %n полёт</numerusform>
+            <numerusform>Готово: %n полёта</numerusform>
+            <numerusform>Готово: %n полётов</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -514,7 +514,8 @@ class SpreadWindowTest : public QObject {
         QVERIFY(RunToTheEnd(*window));
         window->SetHistogramColumn(5);
         QCPAxis* axis = nullptr;
-        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+        for (QCPAxisRect* rect :
+             window->findChild<QCustomPlot*>(QStringLiteral("spreadPlot"))->axisRects()) {
             if (rect->axis(QCPAxis::atBottom)->label().startsWith(u"Vh0, м/с")) {
                 axis = rect->axis(QCPAxis::atBottom);
             }
@@ -536,7 +537,8 @@ class SpreadWindowTest : public QObject {
             QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
             QStringLiteral(", в единицах 1e308");
         QCPAxis* valueAxis = nullptr;
-        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+        for (QCPAxisRect* rect :
+             window->findChild<QCustomPlot*>(QStringLiteral("spreadPlot"))->axisRects()) {
             if (rect->axis(QCPAxis::atLeft)->label() == expected)
                 valueAxis = rect->axis(QCPAxis::atLeft);
         }
@@ -586,7 +588,8 @@ class SpreadWindowTest : public QObject {
                  peak);
         QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("queryColumn"))->currentText(), peak);
         QStringList titles;
-        for (QCPAxisRect* rect : window->findChild<QCustomPlot*>()->axisRects()) {
+        for (QCPAxisRect* rect :
+             window->findChild<QCustomPlot*>(QStringLiteral("spreadPlot"))->axisRects()) {
             titles << rect->axis(QCPAxis::atBottom)->label()
                    << rect->axis(QCPAxis::atLeft)->label();
         }
