@@ -458,6 +458,10 @@
         <source>Прогноз: %1, модель: %2 — вне допуска (%3).</source>
         <translation>Prediction: %1, model: %2 — outside the tolerance (%3).</translation>
     </message>
+    <message>
+        <source>Печать листа…</source>
+        <translation>Print worksheet…</translation>
+    </message>
 </context>
 <context>
     <name>PlotWindow</name>
@@ -1165,7 +1169,9 @@
     <message numerus="yes">
         <source>… ещё %n строк журнала …</source>
         <translation>
-            <numerusform>… %n more row of the log …</numerusform><numerusform>… %n more rows of the log …</numerusform></translation>
+            <numerusform>… %n more row of the log …</numerusform>
+            <numerusform>… %n more rows of the log …</numerusform>
+        </translation>
     </message>
     <message>
         <source>Нет полётов для сравнения.</source>
@@ -1198,6 +1204,10 @@
     <message>
         <source>Набросок полёта</source>
         <translation>Sketch of the flight</translation>
+    </message>
+    <message>
+        <source>Лист урока</source>
+        <translation>Lesson worksheet</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1503,14 @@
         <source>Не спрошена.</source>
         <translation>Not asked.</translation>
     </message>
+    <message>
+        <source>Разброс</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>Что важнее</source>
+        <translation>What matters</translation>
+    </message>
 </context>
 <context>
     <name>korvella::SummaryColumn</name>
@@ -1531,6 +1549,127 @@
     <message>
         <source>Конечный объём, л</source>
         <translation>Final volume, l</translation>
+    </message>
+</context>
+<context>
+    <name>korvella::WhatMattersPanel</name>
+    <message>
+        <source>Величина:</source>
+        <translation>Column:</translation>
+    </message>
+    <message>
+        <source>Кривая по:</source>
+        <translation>Curve over:</translation>
+    </message>
+    <message>
+        <source>Выборок N:</source>
+        <translation>Samples N:</translation>
+    </message>
+    <message>
+        <source>Рассчитать</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок…</source>
+        <translation>Save the picture…</translation>
+    </message>
+    <message>
+        <source>Сохранить индексы…</source>
+        <translation>Save the indices…</translation>
+    </message>
+    <message>
+        <source>Сохранить торнадо…</source>
+        <translation>Save the tornado…</translation>
+    </message>
+    <message>
+        <source>Какой-то из входов не меняется: у его разброса нет ширины.</source>
+        <translation>An input does not vary: its spread has no width.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Расчёт: %n полётов</source>
+        <translation>
+            <numerusform>Computing: %n flight</numerusform><numerusform>Computing: %n flights</numerusform></translation>
+    </message>
+    <message>
+        <source>Отменено.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Готово: %n полётов</source>
+        <translation>
+            <numerusform>Done: %n flight</numerusform><numerusform>Done: %n flights</numerusform></translation>
+    </message>
+    <message>
+        <source>при 5-м процентиле</source>
+        <translation>at the 5th percentile</translation>
+    </message>
+    <message>
+        <source>при 95-м процентиле</source>
+        <translation>at the 95th percentile</translation>
+    </message>
+    <message>
+        <source>Изменение: %1 (при заданных %2)</source>
+        <translation>Change: %1 (at the given inputs %2)</translation>
+    </message>
+    <message>
+        <source>Индексы Соболя</source>
+        <translation>Sobol indices</translation>
+    </message>
+    <message>
+        <source>S1, первый порядок</source>
+        <translation>S1, first order</translation>
+    </message>
+    <message>
+        <source>ST, полный</source>
+        <translation>ST, total</translation>
+    </message>
+    <message>
+        <source>имя файла должно оканчиваться на .png, .svg или .pdf</source>
+        <translation>the file name must end in .png, .svg or .pdf</translation>
+    </message>
+    <message>
+        <source>не удалось нарисовать рисунок</source>
+        <translation>the picture could not be drawn</translation>
+    </message>
+    <message>
+        <source>индексы ещё не получены</source>
+        <translation>no indices yet</translation>
+    </message>
+    <message>
+        <source>торнадо ещё не получено</source>
+        <translation>no tornado yet</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save the picture</translation>
+    </message>
+    <message>
+        <source>что-важнее.png</source>
+        <translation>what-matters.png</translation>
+    </message>
+    <message>
+        <source>Сохранить индексы</source>
+        <translation>Save the indices</translation>
+    </message>
+    <message>
+        <source>Сохранить торнадо</source>
+        <translation>Save the tornado</translation>
+    </message>
+    <message>
+        <source>индексы.csv</source>
+        <translation>indices.csv</translation>
+    </message>
+    <message>
+        <source>торнадо.csv</source>
+        <translation>tornado.csv</translation>
+    </message>
+    <message>
+        <source>Не сохранено в «%1».</source>
+        <translation>Not saved to “%1”.</translation>
     </message>
 </context>
 </TS>
