@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fixed_text.h"
 #include "dispersion_table.h"
+#include "fixed_text.h"
 #include "flight_model.h"
 #include "flight_record.h"
 #include "flight_summary.h"
