@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +51,25 @@ QStringList PagesInOrder(const QString& folder) {
 
 constexpr int kPageRole = Qt::UserRole;
 
+// The manual's pictures are screenshots up to 1280 pixels wide; the help's page is narrower,
+// so a wide one is shown scaled down to a width its page holds rather than cut off at the right.
+constexpr int kWidestPicture = 560;
+
+class ManualBrowser : public QTextBrowser {
+  public:
+    using QTextBrowser::QTextBrowser;
+
+  protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QVariant loaded = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::ImageResource) return loaded;
+        QImage picture;
+        if (loaded.canConvert<QByteArray>()) picture.loadFromData(loaded.toByteArray());
+        if (picture.isNull() || picture.width() <= kWidestPicture) return loaded;
+        return picture.scaledToWidth(kWidestPicture, Qt::SmoothTransformation);
+    }
+};
+
 }  // namespace
 
 QString HelpWindow::Folder() {
@@ -71,7 +91,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     search_->setClearButtonEnabled(true);
     pages_ = new QListWidget(this);
     pages_->setObjectName(QStringLiteral("helpPages"));
-    browser_ = new QTextBrowser(this);
+    browser_ = new ManualBrowser(this);
     browser_->setObjectName(QStringLiteral("helpPage"));
     browser_->setOpenExternalLinks(true);
 
