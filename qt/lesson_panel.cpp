@@ -60,6 +60,9 @@ LessonPanel::LessonPanel(Lesson lesson, const std::array<std::string, kLaunchInp
     auto* const instructions =
         new QLabel(QString::fromStdString(lesson_.instructions.In(language)));
     instructions->setObjectName(QStringLiteral("lessonInstructions"));
+    // The lesson's texts come from a file: plain text, never rich text that could load from
+    // elsewhere.
+    instructions->setTextFormat(Qt::PlainText);
     instructions->setWordWrap(true);
     instructions->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(instructions);
@@ -69,6 +72,7 @@ LessonPanel::LessonPanel(Lesson lesson, const std::array<std::string, kLaunchInp
         QString asked = QString::fromStdString(question.text.In(language));
         if (asked.isEmpty()) asked = FieldLabel(question.field);
         auto* const text = new QLabel(QStringLiteral("%1. %2").arg(q + 1).arg(asked));
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         auto* const field = new QLineEdit;
         field->setObjectName(QStringLiteral("prediction%1").arg(q + 1));
@@ -79,6 +83,7 @@ LessonPanel::LessonPanel(Lesson lesson, const std::array<std::string, kLaunchInp
         field->setMaxLength(64);
         text->setBuddy(field);
         auto* const judgement = new QLabel;
+        judgement->setTextFormat(Qt::PlainText);
         judgement->setObjectName(QStringLiteral("judgement%1").arg(q + 1));
         judgement->setWordWrap(true);
         layout->addWidget(text);
