@@ -27,7 +27,8 @@
 #   dispersion_ci  bench/dispersion_ci.sh: --dispersion --ci and --prob against --dispersion
 #   envelope   flightlog --envelope's peak memory and K by flights and STEPS
 #   sensitivity  qmc_convergence and bench/indices_cost.sh: the quasi-random spread's error
-#              against plain draws', the Sobol indices' cost against their flights' batch
+#              against plain draws', the Sobol indices' cost against their flights' batch;
+#              spread_figures --what-matters: the wait of a click while «Что важнее» runs
 #   dask       bench/bench_dask.py: korvella.batch on a two-worker Dask LocalCluster against
 #              flightlog -j 2 (needs the module built and python3-distributed)
 #   report     bench_report: a whole flight's printed report, flown and drawn into a PDF
@@ -669,8 +670,16 @@ def part_sensitivity():
         share = re.search(r"indices / batch: ([\d.]+) % of the CPU, ([\d.]+) % of the wall time", text)
         return {"cpu": float(share[1]), "wall": float(share[2])}
 
+    matters_n = 256 if quick else 1024
+    m = [program("spread_figures"), "--what-matters", str(matters_n)]
+
+    def matters():
+        r = keyed(run(m, stdout=None)[2])
+        return {"s": r["matters_s"], "wait": r["worst_event_wait_ms"], "rss": r["peak_rss_mb"]}
+
     v = repeat(qmc)
     w = repeat(cost)
+    x = repeat(matters)
     rows("the quasi-random spread and the indices' cost", [
         (f"RMSE of the mean of `peak_altitude_m` over {seeds} seeds at N = {n:,}, plain ÷ `--qmc` (aim at least 5)",
          figure(v["mean_ratio"]), show(q)),
@@ -679,10 +688,16 @@ def part_sensitivity():
         ("RMSE of its 95th percentile, plain ÷ `--qmc`", figure(v["p95_ratio"]), show(q)),
         (f"`--indices` with 1,000 resamples ÷ `--batch --summary` of the design's flights, 6 inputs × N = {samples:,}, CPU time, % (aim at most 5)",
          figure(w["cpu"]), show(c)),
-        ("the same, wall time, %", figure(w["wall"]), show(c))],
+        ("the same, wall time, %", figure(w["wall"]), show(c)),
+        (f"«Что важнее» in the spread window, N = {matters_n:,}, three inputs varied: longest wait of a posted event",
+         figure(x["wait"], "ms"), show(m)),
+        ("the same: its run, from «Рассчитать» to drawn", figure(x["s"], "s"), show(m)),
+        ("the same: peak resident memory", figure(x["rss"], "MB"), show(m))],
         "`qmc_convergence` draws each seed's N lines both ways and compares their mean and 95th "
         "percentile with all the flights' pooled; `indices_cost.sh` flies Saltelli's design for "
-        "all six inputs to the last second and times `--indices` on its summaries.")
+        "all six inputs to the last second and times `--indices` on its summaries; "
+        "`spread_figures --what-matters` runs the window's part once, offscreen, probing the event "
+        "loop every 20 ms.")
 
 
 # ---- dask -----------------------------------------------------------------------------------

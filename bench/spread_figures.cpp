@@ -10,6 +10,12 @@
 // how long a posted event (a click) waited at worst for the window's event loop while the
 // window's spreads ran and were shown, probed every 20 ms; last the peak resident memory of this
 // process, which held the window's spreads.
+//
+//   spread_figures --what-matters N
+//
+// Instead, runs «Что важнее» once, shown, with N samples and three inputs varied (the volume and
+// the gas loss as normal with a 10 % SD, the probe's mass with 3 %): its time, and the worst wait
+// of a posted event while it runs and is drawn.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -18,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +38,7 @@
 #include "event_wait_probe.h"
 #include "memory_figures.h"
 #include "spread_window.h"
+#include "spread_window_matters.h"
 
 namespace {
 
@@ -43,8 +51,54 @@ double Median(std::vector<double> values) {
 }
 
 int Usage() {
-    std::fputs("usage: spread_figures --flightlog PATH [--flights N] [--repeats R]\n", stderr);
+    std::fputs(
+        "usage: spread_figures --flightlog PATH [--flights N] [--repeats R]\n"
+        "       spread_figures --what-matters N\n",
+        stderr);
     return 2;
+}
+
+// Runs the event loop until `signal` of `sender`, in a loop of its own as the program runs, not
+// QTest::qWaitFor, whose 10 ms naps between passes would count as waits; then answers the probes
+// posted before the end. The seconds on `clock` at the signal.
+template <typename Sender, typename Signal>
+double RunUntil(korvella::bench::EventWaitProbe& probe, const QElapsedTimer& clock, Sender* sender,
+                Signal signal) {
+    QEventLoop running;
+    const QMetaObject::Connection ended =
+        QObject::connect(sender, signal, &running, &QEventLoop::quit);
+    running.exec();
+    QObject::disconnect(ended);
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    QEventLoop drain;
+    QTimer::singleShot(50, &drain, &QEventLoop::quit);
+    drain.exec();
+    probe.Stop();
+    QCoreApplication::processEvents();
+    return seconds;
+}
+
+int WhatMatters(korvella::SpreadWindow& window, long long samples) {
+    window.SetSpread(0, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
+    window.SetSpread(1, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
+    window.SetSpread(2, korvella::SpreadKind::kNormalPercent, QStringLiteral("3"));
+    window.SetSeed(1);
+    window.findChild<QTabWidget*>(QStringLiteral("spreadPages"))->setCurrentIndex(1);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    korvella::WhatMattersPanel& panel = window.whatMatters();
+    panel.SetSamples(static_cast<int>(samples));
+    korvella::bench::EventWaitProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    probe.Start();
+    if (!panel.Start()) return 1;
+    const double seconds = RunUntil(probe, clock, &panel, &korvella::WhatMattersPanel::finished);
+    if (panel.result() == nullptr) return 1;
+    std::printf("samples=%lld inputs=%zu\n", samples, panel.result()->tornado.spreads.size());
+    std::printf("matters_s=%s worst_event_wait_ms=%s peak_rss_mb=%s\n", Fixed(seconds, 3).c_str(),
+                Fixed(probe.worstWaitMs(), 1).c_str(), Fixed(PeakResidentMegabytes(), 1).c_str());
+    return 0;
 }
 
 }  // namespace
@@ -53,6 +107,7 @@ int main(int argc, char** argv) {
     QString flightlog;
     long long flights = 1000;
     long long repeats = 3;
+    long long matters = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view name = argv[i];
         const std::string_view value = argv[i + 1];
@@ -60,14 +115,16 @@ int main(int argc, char** argv) {
             flightlog = QString::fromLocal8Bit(argv[i + 1]);
             continue;
         }
-        long long* target = name == "--flights"   ? &flights
-                            : name == "--repeats" ? &repeats
-                                                  : nullptr;
+        long long* target = name == "--flights"        ? &flights
+                            : name == "--repeats"      ? &repeats
+                            : name == "--what-matters" ? &matters
+                                                       : nullptr;
         if (target == nullptr) return Usage();
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), *target);
         if (ec != std::errc{} || end != value.data() + value.size() || *target < 1) return Usage();
     }
-    if (flightlog.isEmpty()) return Usage();
+    if (matters > korvella::WhatMattersPanel::kMaxSamples) return Usage();
+    if (flightlog.isEmpty() && matters == 0) return Usage();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -75,6 +132,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
 
     korvella::SpreadWindow window(korvella::kDefaultInputs, korvella::NumberFormat{});
+    if (matters > 0) return WhatMatters(window, matters);
     window.SetSpread(0, korvella::SpreadKind::kNormalPercent, QStringLiteral("10"));
     window.SetFlights(static_cast<std::uint64_t>(flights));
     window.SetSeed(1);
@@ -107,23 +165,10 @@ int main(int argc, char** argv) {
         clock.start();
         probe.Start();
         if (!window.Start()) return 1;
-        // Until the spread is on screen: its table, its answer and its pictures. In an event
-        // loop of its own, as the program runs, not QTest::qWaitFor, whose 10 ms naps between
-        // passes would count as waits.
-        QEventLoop running;
-        const QMetaObject::Connection ended = QObject::connect(
-            &window, &korvella::SpreadWindow::resultShown, &running, &QEventLoop::quit);
-        running.exec();
-        QObject::disconnect(ended);
-        windowS.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        // The probes posted before the end are answered too.
-        QEventLoop drain;
-        QTimer::singleShot(50, &drain, &QEventLoop::quit);
-        drain.exec();
-        probe.Stop();
-        // A probe posted in the drain's last pass is answered now, not after the batch below
-        // has held this thread for seconds.
-        QCoreApplication::processEvents();
+        // Until the spread is on screen: its table, its answer and its pictures. A probe
+        // posted in the drain's last pass is answered then, not after the batch below has held
+        // this thread for seconds.
+        windowS.push_back(RunUntil(probe, clock, &window, &korvella::SpreadWindow::resultShown));
         if (window.result()->flown != static_cast<std::uint64_t>(flights)) return 1;
 
         QProcess batch;

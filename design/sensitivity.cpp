@@ -2,6 +2,7 @@
 #include "sensitivity.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -270,26 +271,29 @@ void AppendSensitivityLine(std::string& out, const SensitivityRequest& request,
     AppendInputLine(out, flight.steps, flight.inputs);
 }
 
-std::string FlySensitivityDesign(const SensitivityRequest& request, long long samples, int workers,
-                                 const std::function<void(std::string_view message)>& stopped,
-                                 const std::atomic<bool>* cancel, const Progress& progress) {
-    const std::uint64_t lines = static_cast<std::uint64_t>(samples) * SensitivityBlock(request);
-    std::string summaries;
+namespace {
+
+// `lines` lines that `line` makes (from 0, LF-terminated), flown on `workers` threads of the
+// batch's pool; `take` hears their summary output, header first, in line order.
+void FlyLines(std::uint64_t lines, const std::function<void(std::string&, std::uint64_t)>& line,
+              int workers, const std::function<void(std::string_view text)>& take,
+              const std::function<void(std::string_view message)>& stopped,
+              const std::atomic<bool>* cancel, const Progress& progress) {
     std::uint64_t next = 0;
     std::uint64_t written = 0;
     const BatchIo io{
         .readLine =
-            [&](std::string& line) {
+            [&](std::string& text) {
                 if (next == lines || (cancel != nullptr && cancel->load(std::memory_order_relaxed)))
                     return LineRead::kEnd;
-                line.clear();
-                AppendSensitivityLine(line, request, next++);
-                line.pop_back();
+                text.clear();
+                line(text, next++);
+                text.pop_back();
                 return LineRead::kLine;
             },
         .writeOut =
             [&](std::string_view text) {
-                summaries += text;
+                take(text);
                 if (progress) {
                     written +=
                         static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
@@ -303,7 +307,71 @@ std::string FlySensitivityDesign(const SensitivityRequest& request, long long sa
                 if (stopped) stopped(message);
             }};
     RunBatch({.output = BatchOutput::kSummary, .workers = workers}, io);
+}
+
+}  // namespace
+
+std::string FlySensitivityDesign(const SensitivityRequest& request, long long samples, int workers,
+                                 const std::function<void(std::string_view message)>& stopped,
+                                 const std::atomic<bool>* cancel, const Progress& progress) {
+    std::string summaries;
+    FlyLines(
+        static_cast<std::uint64_t>(samples) * SensitivityBlock(request),
+        [&request](std::string& out, std::uint64_t index) {
+            AppendSensitivityLine(out, request, index);
+        },
+        workers, [&summaries](std::string_view text) { summaries += text; }, stopped, cancel,
+        progress);
     return summaries;
+}
+
+// ---- A sweep's band ---------------------------------------------------------------------------
+
+SampleRequest SweepBandSample(const SweepBandRequest& request, std::size_t at) {
+    SampleRequest sample = request.sample;
+    const Spread swept = sample.spreads[request.swept];
+    sample.spreads.erase(sample.spreads.begin() + static_cast<std::ptrdiff_t>(request.swept));
+    InputOf(sample.flight.inputs, swept.input) = request.values[at];
+    return sample;
+}
+
+SweepBand FlySweepBand(const SweepBandRequest& request, int workers,
+                       const std::atomic<bool>* cancel, const Progress& progress) {
+    SweepBand band;
+    const auto flights = static_cast<std::uint64_t>(std::max(request.flights, 1LL));
+    std::vector<SampleRequest> samples;
+    for (std::size_t at = 0; at < request.values.size(); ++at) {
+        samples.push_back(SweepBandSample(request, at));
+    }
+    // The values' samples one after another, line n (from 1) of value (n - 1) / flights.
+    std::vector<Dispersion> dispersions(samples.size());
+    std::string pending;
+    const auto take = [&](std::string_view text) {
+        pending += text;
+        std::size_t at = 0;
+        for (std::size_t end; (end = pending.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string_view line = std::string_view(pending).substr(at, end - at);
+            std::uint64_t number = 0;
+            const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), number);
+            // The header, which has no number, is passed over.
+            if (ec != std::errc{} || number == 0) continue;
+            std::string problem;
+            dispersions[(number - 1) / flights].Add(line, problem);
+        }
+        pending.erase(0, at);
+    };
+    FlyLines(
+        flights * samples.size(),
+        [&](std::string& out, std::uint64_t index) {
+            AppendSampleLine(out, samples[index / flights], index % flights);
+        },
+        workers, take, {}, cancel, progress);
+    if (cancel != nullptr && cancel->load()) {
+        band.cancelled = true;
+        return band;
+    }
+    for (Dispersion& dispersion : dispersions) band.tables.push_back(dispersion.Table());
+    return band;
 }
 
 // ---- The indices ------------------------------------------------------------------------------

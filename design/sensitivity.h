@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dispersion_table.h"
 #include "flight_design.h"
 
 namespace korvella::design {
@@ -216,5 +217,34 @@ inline constexpr std::size_t kOutputColumns = kNumericColumns.size() - kLaunchIn
 // "column,input,S1,S1_low,S1_high,ST,ST_low,ST_high" and a row for each output and input.
 void AppendIndicesTable(std::string& out, const DesignSummaries::Read& design,
                         const IndicesResult& result);
+
+// ---- A sweep's band ---------------------------------------------------------------------------
+
+// The flights of the other inputs' spread each value of a sweep gets: their 5th and 95th
+// percentiles are then the 5th and the 95th of them.
+inline constexpr long long kBandFlights = 100;
+
+struct SweepBandRequest {
+    SampleRequest sample;              // the given flight, the seed and every varied input's spread
+    std::size_t swept = 0;             // the swept input's spread, in sample.spreads
+    std::vector<double> values;        // the sweep's values
+    long long flights = kBandFlights;  // at each value
+};
+
+// The sample at value `at`: the swept spread taken out and its input set to the value. Line j
+// draws the others from the seed and j alone, the same draws at every value, so that the band
+// moves with the swept input and not with fresh draws.
+SampleRequest SweepBandSample(const SweepBandRequest& request, std::size_t at);
+
+struct SweepBand {
+    // For each value, its flights' table as --dispersion counts the same sample's summaries.
+    std::vector<DispersionTable> tables;
+    bool cancelled = false;  // stopped by its cancel: nothing else holds
+};
+
+// Every value's flights, on `workers` threads of the batch's pool; `progress` hears the flights
+// done of all of them.
+SweepBand FlySweepBand(const SweepBandRequest& request, int workers,
+                       const std::atomic<bool>* cancel = nullptr, const Progress& progress = {});
 
 }  // namespace korvella::design

@@ -32,8 +32,9 @@ namespace korvella {
 // What a computation shares with its thread.
 struct WhatMattersPanel::Run {
     std::atomic<bool> cancel{false};
-    std::atomic<std::uint64_t> done{0};
-    std::uint64_t total = 0;
+    std::atomic<std::uint64_t> done{0};  // of `units`
+    std::uint64_t flights = 0;
+    std::uint64_t units = 0;  // the flights and the bootstrap's share of the bar
     std::unique_ptr<Result> result;
     bool cancelled = false;
 };
@@ -41,28 +42,53 @@ struct WhatMattersPanel::Run {
 namespace {
 
 // The flights before the current stage's, so that the stages' progress adds up into one bar.
-design::Progress StageProgress(std::atomic<std::uint64_t>& done, std::uint64_t before) {
-    return [&done, before](std::uint64_t d, std::uint64_t) { done = before + d; };
+design::Progress StageProgress(std::atomic<std::uint64_t>& done, std::uint64_t before,
+                               std::uint64_t units = 0) {
+    return [&done, before, units](std::uint64_t d, std::uint64_t total) {
+        done = before + (units == 0 || total == 0 ? d : d * units / total);
+    };
+}
+
+// The stages' sizes, in flights but for the bootstrap, which is far cheaper than a flight a
+// resample (measured at under 1 % of the design's flights' time); it gets 1 % of the design's
+// share of the bar, so that the bar still moves while it runs.
+struct Stages {
+    std::uint64_t tornado = 0, design = 0, bootstrap = 0, sweeps = 0, bands = 0;
+    std::uint64_t flights() const { return tornado + design + sweeps + bands; }
+    std::uint64_t units() const { return flights() + bootstrap; }
+};
+
+Stages StagesOf(const WhatMattersPanel::Result& result) {
+    const std::uint64_t k = result.tornado.spreads.size();
+    Stages stages;
+    stages.tornado = 2 * k + 1;
+    stages.design = static_cast<std::uint64_t>(result.samples) * (k + 2);
+    stages.bootstrap = stages.design / 100 + 1;
+    stages.sweeps = k * WhatMattersPanel::kSweepPoints;
+    // With one input varied there are no others to spread around its curve.
+    if (k > 1) stages.bands = stages.sweeps * design::kBandFlights;
+    return stages;
 }
 
 void Compute(WhatMattersPanel::Result& result, std::atomic<std::uint64_t>& done,
              const std::atomic<bool>& cancel, int workers, bool& cancelled) {
     const auto ignore = [](std::string_view) {};
     const std::size_t k = result.tornado.spreads.size();
+    const Stages stages = StagesOf(result);
     result.tornadoFlights =
         design::FlyTornado(result.tornado, ignore, &cancel, StageProgress(done, 0));
     if (result.tornadoFlights.cancelled || cancel) {
         cancelled = true;
         return;
     }
-    std::uint64_t before = 2 * k + 1;
+    std::uint64_t before = stages.tornado;
     const std::string lines = design::FlySensitivityDesign(
         result.sensitivity, result.samples, workers, ignore, &cancel, StageProgress(done, before));
     if (cancel) {
         cancelled = true;
         return;
     }
-    before += static_cast<std::uint64_t>(result.samples) * (k + 2);
+    before += stages.design;
     design::DesignSummaries summaries;
     std::string problem;
     for (std::size_t at = 0; at < lines.size();) {
@@ -75,12 +101,15 @@ void Compute(WhatMattersPanel::Result& result, std::atomic<std::uint64_t>& done,
         design::IndicesOptions options;
         options.seed = result.sensitivity.seed;
         options.workers = workers;
-        result.indices = design::EstimateIndices(result.design->outputs, k, options, &cancel);
+        result.indices = design::EstimateIndices(result.design->outputs, k, options, &cancel,
+                                                 StageProgress(done, before, stages.bootstrap));
         if (result.indices.cancelled) {
             cancelled = true;
             return;
         }
     }
+    before += stages.bootstrap;
+    done = before;
     result.sweeps.resize(k);
     for (std::size_t s = 0; s < k; ++s) {
         const std::array<double, 2>& ends = result.tornadoFlights.ends[s];
@@ -99,6 +128,18 @@ void Compute(WhatMattersPanel::Result& result, std::atomic<std::uint64_t>& done,
                 design::FlySummary(design::SweepFlight(sweep, static_cast<std::uint64_t>(at))));
             done = ++before;
         }
+    }
+    if (stages.bands == 0) return;
+    for (std::size_t s = 0; s < k; ++s) {
+        design::SweepBandRequest band{.sample = result.spread, .swept = s, .values = {}};
+        for (const auto& point : result.sweeps[s]) band.values.push_back(point.first);
+        result.bands.push_back(
+            design::FlySweepBand(band, workers, &cancel, StageProgress(done, before)));
+        if (result.bands.back().cancelled) {
+            cancelled = true;
+            return;
+        }
+        before += band.values.size() * static_cast<std::uint64_t>(band.flights);
     }
 }
 
@@ -189,6 +230,10 @@ void WhatMattersPanel::Build() {
     tornadoRect_->insetLayout()->addElement(tornadoLegend_, Qt::AlignBottom | Qt::AlignRight);
     tornadoLegend_->setLayer(QStringLiteral("legend"));
     tornadoLegend_->setBrush(QColor(255, 255, 255, 210));
+    sweepLegend_ = new QCPLegend;
+    sweepRect_->insetLayout()->addElement(sweepLegend_, Qt::AlignTop | Qt::AlignLeft);
+    sweepLegend_->setLayer(QStringLiteral("legend"));
+    sweepLegend_->setBrush(QColor(255, 255, 255, 210));
 
     auto* saves = new QHBoxLayout;
     const std::array<QString, 3> saveTexts{tr("Сохранить рисунок…"), tr("Сохранить индексы…"),
@@ -249,6 +294,7 @@ bool WhatMattersPanel::Start() {
     }
     auto result = std::make_unique<Result>();
     result->tornado = {.flight = request->sample.flight, .spreads = request->sample.spreads};
+    result->spread = request->sample;
     result->sensitivity = {.flight = request->sample.flight,
                            .seed = request->sample.seed,
                            .spreads = request->sample.spreads,
@@ -259,10 +305,10 @@ bool WhatMattersPanel::Start() {
         return false;
     }
     result->samples = samples_->value();
-    const std::size_t k = result->tornado.spreads.size();
     run_ = std::make_shared<Run>();
-    run_->total = (2 * k + 1) + static_cast<std::uint64_t>(result->samples) * (k + 2) +
-                  k * static_cast<std::uint64_t>(kSweepPoints);
+    const Stages stages = StagesOf(*result);
+    run_->flights = stages.flights();
+    run_->units = stages.units();
     run_->result = std::move(result);
     const int workers = std::max(1, QThread::idealThreadCount() - 1);
     running_ = true;
@@ -270,7 +316,7 @@ bool WhatMattersPanel::Start() {
     cancel_->setEnabled(true);
     progress_->setRange(0, 1000);
     progress_->setValue(0);
-    status_->setText(tr("Расчёт: %n полётов", "", static_cast<int>(run_->total)));
+    status_->setText(tr("Расчёт: %n полётов", "", static_cast<int>(run_->flights)));
     future_ = QtConcurrent::run([run = run_, workers] {
         Compute(*run->result, run->done, run->cancel, workers, run->cancelled);
     });
@@ -284,8 +330,8 @@ void WhatMattersPanel::Cancel() {
 }
 
 void WhatMattersPanel::Poll() {
-    if (!run_ || run_->total == 0) return;
-    progress_->setValue(static_cast<int>(1000 * run_->done / run_->total));
+    if (!run_ || run_->units == 0) return;
+    progress_->setValue(static_cast<int>(1000 * run_->done / run_->units));
 }
 
 void WhatMattersPanel::Finished() {
@@ -306,13 +352,16 @@ void WhatMattersPanel::Finished() {
             sweepInput_->addItem(LaunchInputLabel(static_cast<std::size_t>(spread.input)));
         }
         sweepInput_->blockSignals(false);
-        status_->setText(tr("Готово: %n полётов", "", static_cast<int>(run->total)));
+        status_->setText(tr("Готово: %n полётов", "", static_cast<int>(run->flights)));
         Draw();
     }
     emit finished();
 }
 
 void WhatMattersPanel::Draw() {
+    // The plot clears its own legend of the plottables it deletes, but not these.
+    tornadoLegend_->clearItems();
+    sweepLegend_->clearItems();
     plot_->clearPlottables();
     plot_->clearItems();
     if (result_) {
@@ -425,19 +474,64 @@ void WhatMattersPanel::DrawSweep() {
     QCPAxis* keys = sweepRect_->axis(QCPAxis::atBottom);
     QCPAxis* values = sweepRect_->axis(QCPAxis::atLeft);
     values->setLabel(column_->currentText());
+    sweepLegend_->setVisible(false);
     const int at = sweepInput_->currentIndex();
     if (at < 0 || static_cast<std::size_t>(at) >= result_->sweeps.size()) return;
     keys->setLabel(LaunchInputLabel(
         static_cast<std::size_t>(result_->tornado.spreads[static_cast<std::size_t>(at)].input)));
+    const auto& sweep = result_->sweeps[static_cast<std::size_t>(at)];
+    // The band first, under the curve: the other inputs' 5th to 95th percentile, and their
+    // median dashed, at each value where the column has values.
+    if (static_cast<std::size_t>(at) < result_->bands.size()) {
+        const design::SweepBand& band = result_->bands[static_cast<std::size_t>(at)];
+        const std::size_t numeric =
+            kLaunchInputs.size() + static_cast<std::size_t>(column_->currentIndex());
+        auto* low = new QCPGraph(keys, values);
+        auto* high = new QCPGraph(keys, values);
+        auto* median = new QCPGraph(keys, values);
+        const QColor shade(70, 120, 200);
+        for (QCPGraph* edge : {low, high}) {
+            edge->removeFromLegend();
+            edge->setPen(QPen(shade.lighter(130), 1));
+        }
+        high->setBrush(QColor(shade.red(), shade.green(), shade.blue(), 60));
+        high->setChannelFillGraph(low);
+        high->setName(tr("остальные входы в разбросе: от 5-го до 95-го процентиля"));
+        median->setPen(QPen(shade, 1, Qt::DashLine));
+        median->setName(tr("их медиана"));
+        for (QCPGraph* shown : {high, median}) {
+            shown->removeFromLegend();
+            shown->addToLegend(sweepLegend_);
+        }
+        constexpr std::size_t kMedian = static_cast<std::size_t>(
+            std::find(design::kPercents.begin(), design::kPercents.end(), 50) -
+            design::kPercents.begin());
+        for (std::size_t i = 0; i < band.tables.size() && i < sweep.size(); ++i) {
+            const design::ColumnStats& stats = band.tables[i].columns[numeric];
+            if (stats.count == 0) continue;
+            const double key = sweep[i].first;
+            low->addData(key, stats.percentiles.front().value);
+            high->addData(key, stats.percentiles.back().value);
+            median->addData(key, stats.percentiles[kMedian].value);
+        }
+    }
+    // With one input varied there are no others, and the curve needs no words.
+    sweepLegend_->setVisible(sweepLegend_->itemCount() > 0);
     auto* graph = new QCPGraph(keys, values);
     graph->removeFromLegend();
+    graph->setName(tr("остальные входы как заданы"));
+    if (sweepLegend_->itemCount() > 0) graph->addToLegend(sweepLegend_);
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
-    for (const auto& [input, flight] : result_->sweeps[static_cast<std::size_t>(at)]) {
+    for (const auto& [input, flight] : sweep) {
         if (const std::optional<double> value = ColumnValue(flight, column)) {
             graph->addData(input, *value);
         }
     }
     graph->rescaleAxes();
+    // The band may reach beyond the curve.
+    for (int p = 0; p + 1 < plot_->graphCount(); ++p) {
+        if (plot_->graph(p)->keyAxis() == keys) plot_->graph(p)->rescaleValueAxis(true);
+    }
     keys->scaleRange(1.1);
     values->scaleRange(1.2);
 }

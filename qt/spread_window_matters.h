@@ -1,11 +1,13 @@
 // «Что важнее», the spread window's part that says which varied input moves a summary column:
 // the tornado (each input alone at the 5th and 95th percentiles), the Sobol indices S1 and ST
-// with their bootstrap intervals, and the column swept over one input's middle 90 %. Every
+// with their bootstrap intervals, and the column swept over one input's middle 90 % in the band
+// of the other inputs' spread (their 5th to 95th percentile at each value). Every
 // figure comes from the design core (sensitivity.h), as flightlog's --tornado and --indices
 // print them; this part only flies them off the window's thread and draws them.
 //
 //   «Рассчитать» -> the spread window's request -> QtConcurrent: FlyTornado, FlySensitivityDesign
-//       read back through DesignSummaries, EstimateIndices, the sweeps -> finished -> Draw
+//       read back through DesignSummaries, EstimateIndices, the sweeps, FlySweepBand
+//       -> finished -> Draw
 //   poll timer -> flights done, progress bar
 //   «Отмена», or the window closed -> the cancel flag; what is cut short is not shown
 //   saves -> RenderPlot (PNG, SVG, PDF) / AppendIndicesTable / AppendTornadoTable
@@ -69,12 +71,16 @@ class WhatMattersPanel final : public QWidget {
     struct Result {
         design::TornadoRequest tornado;
         design::TornadoFlights tornadoFlights;
+        design::SampleRequest spread;  // the spread window's rows, whose spread makes the band
         design::SensitivityRequest sensitivity;
         long long samples = 0;
         std::optional<design::DesignSummaries::Read> design;
         design::IndicesResult indices;
         // For each varied input: its values and the flights at them.
         std::vector<std::vector<std::pair<double, design::SummarizedFlight>>> sweeps;
+        // For each varied input, the other inputs' spread at each of its sweep's values; none
+        // where only one input varies.
+        std::vector<design::SweepBand> bands;
     };
     const Result* result() const { return result_.get(); }
     QString statusText() const;
@@ -112,6 +118,7 @@ class WhatMattersPanel final : public QWidget {
     QCPAxisRect* indicesRect_ = nullptr;
     QCPAxisRect* sweepRect_ = nullptr;
     QCPLegend* tornadoLegend_ = nullptr;
+    QCPLegend* sweepLegend_ = nullptr;
     QTimer poll_{this};
     bool running_ = false;
     std::shared_ptr<Run> run_;

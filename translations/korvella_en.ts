@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru">
 <context>
     <name>AboutBox</name>
@@ -12,7 +13,7 @@
     </message>
     <message>
         <source>&lt;h3&gt;%1 (%2)&lt;/h3&gt;&lt;p&gt;Версия %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Лицензия.&lt;/b&gt; Программа в этой сборке связана с библиотекой QCustomPlot и поэтому распространяется на условиях GNU General Public License версии 3 или более поздней (%5). Собственные исходные тексты Корвеллы распространяются по лицензии MIT и могут использоваться отдельно от QCustomPlot. Программа поставляется без каких-либо гарантий.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Благодарности.&lt;/b&gt; Окна построены на Qt %6 (The Qt Company, LGPL-3.0), график — на QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;%2 (%1)&lt;/h3&gt;&lt;p&gt;Version %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (%5). Korvella's own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %6 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
+        <translation>&lt;h3&gt;%2 (%1)&lt;/h3&gt;&lt;p&gt;Version %3&lt;/p&gt;&lt;p&gt;%4&lt;/p&gt;&lt;p&gt;&lt;b&gt;Licence.&lt;/b&gt; As built, the program links the QCustomPlot library and is therefore distributed under the GNU General Public License, version 3 or later (%5). Korvella&apos;s own source files are under the MIT licence and may be used apart from QCustomPlot. The program comes with no warranty of any kind.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Credits.&lt;/b&gt; The windows are built with Qt %6 (The Qt Company, LGPL-3.0), the plot with QCustomPlot (Emanuel Eichhammer, GPL-3.0).&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Корвелла моделирует свободный полёт небольшого водородного шара с зондом, секунда за секундой.</source>
@@ -153,7 +154,7 @@
     </message>
     <message>
         <source>объём шара стал отрицательным</source>
-        <translation>the balloon's volume became negative</translation>
+        <translation>the balloon&apos;s volume became negative</translation>
     </message>
     <message>
         <source>значение вышло за пределы представимых чисел</source>
@@ -263,7 +264,7 @@
     </message>
     <message>
         <source>Начальные данные полёта</source>
-        <translation>The flight's launch data</translation>
+        <translation>The flight&apos;s launch data</translation>
     </message>
     <message>
         <source>Объем шара, м3</source>
@@ -351,7 +352,7 @@
     </message>
     <message>
         <source>Названия столбцов журнала</source>
-        <translation>The log's column names</translation>
+        <translation>The log&apos;s column names</translation>
     </message>
     <message>
         <source>Журнал полёта</source>
@@ -543,7 +544,7 @@
     </message>
     <message>
         <source>Часть значений лежит за пределами графика.</source>
-        <translation>Some values lie beyond the plot's range.</translation>
+        <translation>Some values lie beyond the plot&apos;s range.</translation>
     </message>
     <message>
         <source>Объём шара</source>
@@ -623,7 +624,7 @@
     </message>
     <message>
         <source>Значения полётов, CSV (*.csv)</source>
-        <translation>Flights' values, CSV (*.csv)</translation>
+        <translation>Flights&apos; values, CSV (*.csv)</translation>
     </message>
     <message>
         <source>Сохранить график</source>
@@ -954,11 +955,11 @@
     </message>
     <message>
         <source>%1, строка %2: «%4» в столбце «%3» — не число</source>
-        <translation>%1, line %2: "%4" in the column "%3" is not a number</translation>
+        <translation>%1, line %2: &quot;%4&quot; in the column &quot;%3&quot; is not a number</translation>
     </message>
     <message>
         <source>%1, строка %2: число «%4» в столбце «%3» вне допустимого диапазона</source>
-        <translation>%1, line %2: the number "%4" in the column "%3" is out of range</translation>
+        <translation>%1, line %2: the number &quot;%4&quot; in the column &quot;%3&quot; is out of range</translation>
     </message>
     <message>
         <source>%1, строка %2: время (time_s) должно быть от 0 до %3</source>
@@ -1021,8 +1022,8 @@
         <translation>question %1: “tolerance” must be a number not below 0 or a percentage such as “5%”</translation>
     </message>
     <message>
-        <source>%1 — текст или объект текстов по языкам, например {"ru": …, "en": …}</source>
-        <translation>%1 must be a text, or an object of texts by language such as {"ru": …, "en": …}</translation>
+        <source>%1 — текст или объект текстов по языкам, например {&quot;ru&quot;: …, &quot;en&quot;: …}</source>
+        <translation>%1 must be a text, or an object of texts by language such as {&quot;ru&quot;: …, &quot;en&quot;: …}</translation>
     </message>
     <message>
         <source>работа ученика («work») без урока («lesson»)</source>
@@ -1195,7 +1196,7 @@
     </message>
     <message>
         <source>Ответ модели: %1</source>
-        <translation>The model's answer: %1</translation>
+        <translation>The model&apos;s answer: %1</translation>
     </message>
     <message>
         <source>—</source>
@@ -1592,7 +1593,9 @@
     <message numerus="yes">
         <source>Расчёт: %n полётов</source>
         <translation>
-            <numerusform>Computing: %n flight</numerusform><numerusform>Computing: %n flights</numerusform></translation>
+            <numerusform>Computing: %n flight</numerusform>
+            <numerusform>Computing: %n flights</numerusform>
+        </translation>
     </message>
     <message>
         <source>Отменено.</source>
@@ -1601,7 +1604,9 @@
     <message numerus="yes">
         <source>Готово: %n полётов</source>
         <translation>
-            <numerusform>Done: %n flight</numerusform><numerusform>Done: %n flights</numerusform></translation>
+            <numerusform>Done: %n flight</numerusform>
+            <numerusform>Done: %n flights</numerusform>
+        </translation>
     </message>
     <message>
         <source>при 5-м процентиле</source>
@@ -1670,6 +1675,18 @@
     <message>
         <source>Не сохранено в «%1».</source>
         <translation>Not saved to “%1”.</translation>
+    </message>
+    <message>
+        <source>остальные входы в разбросе: от 5-го до 95-го процентиля</source>
+        <translation>the other inputs spread: 5th to 95th percentile</translation>
+    </message>
+    <message>
+        <source>их медиана</source>
+        <translation>their median</translation>
+    </message>
+    <message>
+        <source>остальные входы как заданы</source>
+        <translation>the other inputs as given</translation>
     </message>
 </context>
 </TS>

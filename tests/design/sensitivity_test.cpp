@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flight_batch.h"
 #include "flight_csv.h"
 #include "quasi_random.h"
 
@@ -423,6 +424,103 @@ TEST(TornadoTest, BarsAreTheQuantilesFlownWidestFirst) {
     // The horizontal speed cannot move the peak: its bar is empty and last.
     EXPECT_EQ(bars[2].spread, 0u);
     EXPECT_EQ(*bars[2].width, 0);
+}
+
+// ---- A sweep's band ---------------------------------------------------------------------------
+
+SweepBandRequest BandRequest(std::vector<Spread> spreads, std::vector<double> values) {
+    return {.sample = {.flight = {.steps = 300, .inputs = kDefaultInputs},
+                       .seed = 11,
+                       .spreads = std::move(spreads),
+                       .qmc = false},
+            .swept = 0,
+            .values = std::move(values),
+            .flights = 20};
+}
+
+std::string Written(const DispersionTable& table) {
+    std::string out;
+    WriteDispersionTable(out, table);
+    return out;
+}
+
+// Each value's table is --dispersion's of that value's sample, flown line by line: the pool's
+// flights go back to their own value, whatever the threads.
+TEST(BandTest, EachValuesTableIsTheDispersionOfItsOwnSample) {
+    const SweepBandRequest request =
+        BandRequest({SpreadOf("volume_m3=uniform:2%"), SpreadOf("probe_mass_g=normal:5%"),
+                     SpreadOf("gas_loss_g_m2_s=normal:10%")},
+                    {0.02, 0.025, 0.03});
+    std::uint64_t done = 0;
+    const SweepBand band = FlySweepBand(request, 3, nullptr, [&](std::uint64_t d, std::uint64_t t) {
+        EXPECT_EQ(t, 60u);
+        done = d;
+    });
+    EXPECT_EQ(done, 60u);
+    ASSERT_EQ(band.tables.size(), 3u);
+    for (std::size_t at = 0; at < 3; ++at) {
+        const SampleRequest sample = SweepBandSample(request, at);
+        Dispersion dispersion;
+        for (std::uint64_t j = 0; j < 20; ++j) {
+            std::string line;
+            AppendSampleLine(line, sample, j);
+            line.pop_back();
+            const FlightRequest flight = ParseBatchLine(line).request;
+            std::string row = std::to_string(j + 1) + ",";
+            AppendSummaryRow(row, flight.inputs, FlySummary(flight));
+            row.pop_back();
+            std::string problem;
+            ASSERT_TRUE(dispersion.Add(row, problem)) << problem;
+        }
+        EXPECT_EQ(Written(band.tables[at]), Written(dispersion.Table())) << "value " << at;
+        EXPECT_EQ(band.tables[at].flights, 20u);
+    }
+}
+
+// The others are drawn alike at every value: only the swept input differs, so the band follows
+// the input; where the others cannot move the column it is the sweep's curve itself.
+TEST(BandTest, TheOthersAreDrawnAlikeAtEveryValue) {
+    const double volume = InputOf(kDefaultInputs, *InputIndex("volume_m3"));
+    const SweepBandRequest request =
+        BandRequest({SpreadOf("volume_m3=uniform:2%"), SpreadOf("horizontal_speed_m_s=normal:1")},
+                    {volume * 0.98, volume * 1.02});
+    for (std::uint64_t j = 0; j < 5; ++j) {
+        std::array<std::string, 2> lines;
+        for (std::size_t at = 0; at < 2; ++at) {
+            AppendSampleLine(lines[at], SweepBandSample(request, at), j);
+            const LaunchInputs inputs = ParseBatchLine(lines[at]).request.inputs;
+            EXPECT_EQ(InputOf(inputs, *InputIndex("volume_m3")), request.values[at]);
+            EXPECT_NE(InputOf(inputs, *InputIndex("horizontal_speed_m_s")),
+                      InputOf(kDefaultInputs, *InputIndex("horizontal_speed_m_s")));
+        }
+        const auto speed = [](const std::string& line) {
+            return InputOf(ParseBatchLine(line).request.inputs,
+                           *InputIndex("horizontal_speed_m_s"));
+        };
+        EXPECT_EQ(speed(lines[0]), speed(lines[1]));
+    }
+    const SweepBand band = FlySweepBand(request, 2);
+    const std::size_t peak = kLaunchInputs.size() + Output("peak_altitude_m");
+    for (std::size_t at = 0; at < 2; ++at) {
+        FlightRequest flight = request.sample.flight;
+        InputOf(flight.inputs, *InputIndex("volume_m3")) = request.values[at];
+        const double curve =
+            *kSummaryColumns[static_cast<std::size_t>(*TargetColumnIndex("peak_altitude_m"))].value(
+                FlySummary(flight).summary);
+        const ColumnStats& stats = band.tables[at].columns[peak];
+        EXPECT_EQ(stats.percentiles.front().value, curve);
+        EXPECT_EQ(stats.percentiles.back().value, curve);
+    }
+}
+
+TEST(BandTest, ACancelledBandKeepsNothing) {
+    const std::atomic<bool> cancel{true};
+    const SweepBand band = FlySweepBand(
+        BandRequest({SpreadOf("volume_m3=uniform:2%"), SpreadOf("probe_mass_g=normal:5%")},
+                    {0.02, 0.03}),
+        2, &cancel);
+    EXPECT_TRUE(band.cancelled);
+    EXPECT_TRUE(band.tables.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Not a test: renders the spread window's «Что важнее» part in Russian after a design of 256
-// samples for three varied inputs (the volume, the gas loss and the probe's mass).
+// samples for three varied inputs (the volume, the gas loss and the probe's mass), beside the
+// table of their spread of 1000 flights: the manual's docs/what-matters.png.
 //   what_matters_screenshot OUTPUT.png
 #include <QApplication>
 #include <QStandardPaths>
@@ -23,9 +24,13 @@ int main(int argc, char** argv) {
     window.findChild<QTabWidget*>(QStringLiteral("spreadPages"))->setCurrentIndex(1);
     window.show();
     korvella::WhatMattersPanel& panel = window.whatMatters();
+    bool shown = false;
     bool done = false;
+    QObject::connect(&window, &korvella::SpreadWindow::resultShown, &app,
+                     [&shown] { shown = true; });
     QObject::connect(&panel, &korvella::WhatMattersPanel::finished, &app, [&done] { done = true; });
-    if (!QTest::qWaitForWindowExposed(&window) || !panel.Start()) return 1;
+    if (!QTest::qWaitForWindowExposed(&window) || !window.Start()) return 1;
+    if (!QTest::qWaitFor([&shown] { return shown; }, 600'000) || !panel.Start()) return 1;
     if (!QTest::qWaitFor([&done] { return done; }, 600'000)) return 1;
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -179,6 +179,62 @@ class WhatMattersTest : public QObject {
         QCOMPARE(Read(tornado), RunFlightlog(tornadoArguments));
     }
 
+    // The sweep's curve in the band of the other inputs' spread: the band at each value is the
+    // core's FlySweepBand of the window's own spread, for whichever column is shown, and with
+    // one input varied there is no band.
+    void theSweepSitsInTheBandOfTheOtherInputsSpread() {
+        QVERIFY(RunToEnd());
+        QString problem;
+        const std::optional<korvella::spread::SpreadRequest> request = window->Request(problem);
+        QVERIFY2(request, qPrintable(problem));
+        auto* plot = Panel().findChild<QCustomPlot*>(QStringLiteral("mattersPlot"));
+        QCPAxisRect* sweepRect = plot->axisRect(2);
+        const WhatMattersPanel::Result& shown = *Panel().result();
+        QCOMPARE(shown.bands.size(), request->sample.spreads.size());
+        for (const char* column : {"peak_altitude_m", "final_distance_m"}) {
+            const auto numeric = static_cast<std::size_t>(
+                std::find(design::kNumericColumns.begin(), design::kNumericColumns.end(), column) -
+                design::kNumericColumns.begin());
+            QVERIFY(numeric < design::kNumericColumns.size());
+            Panel().SetColumn(static_cast<int>(numeric - korvella::kLaunchInputs.size()));
+            for (int input = 0; input < 2; ++input) {
+                Panel().SetSweepInput(input);
+                const QList<QCPGraph*> graphs = sweepRect->graphs();
+                QCOMPARE(graphs.size(), 4);  // the band's ends, its median, the curve
+                design::SweepBandRequest band{.sample = request->sample,
+                                              .swept = static_cast<std::size_t>(input),
+                                              .values = {}};
+                for (const auto& point : shown.sweeps[static_cast<std::size_t>(input)]) {
+                    band.values.push_back(point.first);
+                }
+                const design::SweepBand direct = design::FlySweepBand(band, 1);
+                QCOMPARE(graphs[0]->dataCount(), WhatMattersPanel::kSweepPoints);
+                QCOMPARE(graphs[3]->dataCount(), WhatMattersPanel::kSweepPoints);
+                for (int i = 0; i < WhatMattersPanel::kSweepPoints; ++i) {
+                    const design::ColumnStats& stats =
+                        direct.tables[static_cast<std::size_t>(i)].columns[numeric];
+                    QCOMPARE(graphs[0]->data()->at(i)->key,
+                             band.values[static_cast<std::size_t>(i)]);
+                    QCOMPARE(graphs[0]->data()->at(i)->value, stats.percentiles.front().value);
+                    QCOMPARE(graphs[1]->data()->at(i)->value, stats.percentiles.back().value);
+                    QVERIFY(graphs[0]->data()->at(i)->value <= graphs[2]->data()->at(i)->value);
+                    QVERIFY(graphs[2]->data()->at(i)->value <= graphs[1]->data()->at(i)->value);
+                }
+                // The whole band is in view.
+                const QCPRange shownRange = sweepRect->axis(QCPAxis::atLeft)->range();
+                bool found = false;
+                QVERIFY(shownRange.contains(graphs[0]->getValueRange(found).lower));
+                QVERIFY(shownRange.contains(graphs[1]->getValueRange(found).upper));
+            }
+        }
+
+        window->SetSpread(1, SpreadKind::kFixed, QString());
+        window->SetSpread(2, SpreadKind::kFixed, QString());
+        QVERIFY(RunToEnd());
+        QVERIFY(Panel().result()->bands.empty());
+        QCOMPARE(sweepRect->graphs().size(), 1);
+    }
+
     void aCancelStopsItAndLeavesThePartUsable() {
         Panel().SetSamples(WhatMattersPanel::kMaxSamples);
         auto* progress = Panel().findChild<QProgressBar*>(QStringLiteral("mattersProgress"));
