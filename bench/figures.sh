@@ -246,7 +246,7 @@ def part_window():
     p = pace("--seconds", seconds, "--prefill", 32767)
     v = repeat(lambda: keyed(run(p, stdout=None)[2]))
     table += [("rows made ÷ rows due, 1 ms a second, a whole flight in the log", figure(v["ratio"], digits=4), show(p)),
-              ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p))]
+              ("the same: longest wait of an event (a click)", figure(v["worst_event_wait_ms"], "ms"), show(p))]
     whole = 5 if quick else 34
     p = pace("--seconds", whole)
 
@@ -344,7 +344,7 @@ def part_plot():
         p = pace(option, "--seconds", seconds, "--prefill", 32767)
         v = repeat(lambda: keyed(run(p, stdout=None)[2]))
         table += [("rows made ÷ rows due", figure(v["ratio"], digits=4), show(p)),
-                  ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p)),
+                  ("the same: longest wait of an event (a click)", figure(v["worst_event_wait_ms"], "ms"), show(p)),
                   ("the same: peak resident memory", figure(v["peak_rss_mb"], "MB"), show(p))]
         if option == "--readout":
             table.append(("the same: read-out moves", figure(v["readout_moves"]), show(p)))
@@ -561,7 +561,7 @@ def part_spread():
                    figure(v["ratio"]), show(cmd)),
                   ("the same: the window's spread", figure(v["window"], "s"), show(cmd)),
                   ("the same: the batch", figure(v["batch"], "s"), show(cmd)),
-                  ("the same: longest wait of a posted event in the window", figure(v["wait"], "ms"), show(cmd)),
+                  ("the same: longest wait of an event (a click) in the window", figure(v["wait"], "ms"), show(cmd)),
                   ("the same: peak resident memory", figure(v["rss"], "MB"), show(cmd)),
                   ("the same: the envelope's K (every K-th second)", figure(v["k"]), show(cmd))]
     seconds = 5 if quick else 10
@@ -569,12 +569,12 @@ def part_spread():
     v = repeat(lambda: keyed(run(p, stdout=None)[2]))
     table += [("rows made ÷ rows due at 10 ms a second while spreads of 1,000 flights run beside", figure(v["ratio"], digits=4), show(p)),
               ("the same: spreads finished", figure(v["spreads_finished"]), show(p)),
-              ("the same: longest wait of a posted event", figure(v["worst_event_wait_ms"], "ms"), show(p)),
+              ("the same: longest wait of an event (a click)", figure(v["worst_event_wait_ms"], "ms"), show(p)),
               ("the same: peak resident memory", figure(v["peak_rss_mb"], "MB"), show(p))]
     rows("spread_figures and pace --spread (the spread window, offscreen)", table,
          "`spread_figures` times the window's spread against `flightlog --batch --summary -j W` on "
-         "the same lines with the window's worker count W, alternating, and the wait of a posted "
-         "event in the window's loop while the spread runs and is shown; `pace --spread` keeps a "
+         "the same lines with the window's worker count W, alternating, and the longest wait of an "
+         "event (a click) for the window's loop while the spread runs and is shown; `pace --spread` keeps a "
          "spread of 1,000 whole flights running beside the main window's flight, a new one as soon "
          "as one ends.")
 
@@ -689,7 +689,7 @@ def part_sensitivity():
         (f"`--indices` with 1,000 resamples ÷ `--batch --summary` of the design's flights, 6 inputs × N = {samples:,}, CPU time, % (aim at most 5)",
          figure(w["cpu"]), show(c)),
         ("the same, wall time, %", figure(w["wall"]), show(c)),
-        (f"«Что важнее» in the spread window, N = {matters_n:,}, three inputs varied: longest wait of a posted event",
+        (f"«Что важнее» in the spread window, N = {matters_n:,}, three inputs varied: longest wait of an event (a click)",
          figure(x["wait"], "ms"), show(m)),
         ("the same: its run, from «Рассчитать» to drawn", figure(x["s"], "s"), show(m)),
         ("the same: peak resident memory", figure(x["rss"], "MB"), show(m))],
