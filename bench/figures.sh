@@ -86,11 +86,13 @@ def program(name):
 
 
 def show(command):
-    """The command as the page writes it: build/bin/... relative to the source tree."""
+    """The command as the page writes it: build/bin/... and bench/... relative to the source tree."""
     words = []
     for w in command:
         if w.startswith(bin_dir + "/"):
             w = "build/bin/" + w[len(bin_dir) + 1:]
+        elif w.startswith(here + "/"):
+            w = "bench/" + w[len(here) + 1:]
         words.append(shlex.quote(w))
     return " ".join(words)
 
