@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QFileDialog>
 #include <QFuture>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <optional>
 
@@ -30,6 +33,14 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
 template <typename T>
 T* ActiveModal() {
     return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// Types `path` into the file dialog's name field and confirms it, as a user does.
+inline void Choose(QFileDialog& dialog, const QString& path) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 class WindowWithFolder : public WindowUnderTest {

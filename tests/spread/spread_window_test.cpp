@@ -38,6 +38,7 @@
 #include "flight_file.h"
 #include "flight_file_actions.h"
 #include "flight_summary.h"
+#include "flightlog_process.h"
 #include "form1.h"
 #include "form_controls.h"
 #include "form_fixture.h"
@@ -48,22 +49,9 @@ using korvella::SpreadKind;
 using korvella::SpreadWindow;
 namespace spread = korvella::spread;
 
-namespace {
+using korvella::support::RunFlightlog;
 
-QByteArray RunFlightlog(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("FLIGHTLOG"), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qFatal("flightlog %s failed: %s", qPrintable(arguments.join(u' ')),
-               process.readAllStandardError().constData());
-    }
-    return process.readAllStandardOutput();
-}
+namespace {
 
 // The flight file saved now from the main window's fields and its spread window.
 std::optional<korvella::FlightFile> SavedFlight(korvella::Form1& form, const QString& path) {

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "flight_design.h"
+#include "flightlog_process.h"
 #include "form1_layout.h"
 #include "sensitivity.h"
 #include "spread_window.h"
@@ -26,22 +27,9 @@ using korvella::SpreadWindow;
 using korvella::WhatMattersPanel;
 namespace design = korvella::design;
 
-namespace {
+using korvella::support::RunFlightlog;
 
-QByteArray RunFlightlog(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("FLIGHTLOG"), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qFatal("flightlog %s failed: %s", qPrintable(arguments.join(u' ')),
-               process.readAllStandardError().constData());
-    }
-    return process.readAllStandardOutput();
-}
+namespace {
 
 QByteArray Read(const QString& path) {
     QFile file(path);

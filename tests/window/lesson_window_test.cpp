@@ -33,21 +33,10 @@ using korvella::FlightFileActions;
 using korvella::LessonPanel;
 using korvella::RunState;
 using korvella::support::ActiveModal;
+using korvella::support::Choose;
 using korvella::support::Command;
 using korvella::support::FileContents;
 using korvella::support::WriteFile;
-
-namespace {
-
-// Types `path` into the dialog's name field and confirms it, as a user does.
-void Choose(QFileDialog& dialog, const QString& path) {
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name != nullptr);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
-
-}  // namespace
 
 class LessonWindowTest final : public QObject, private korvella::support::WindowWithFolder {
     Q_OBJECT
